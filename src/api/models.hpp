@@ -1,0 +1,320 @@
+#pragma once
+// The reference data of the office: one plain record per table, each with its field table.
+// Field order is the JSON order of replies.
+
+#include <cstdint>
+#include <string>
+
+#include "record.hpp"
+
+namespace api {
+
+struct Attestation {
+    std::uint64_t ID = 0;
+    std::string Name;
+    std::string Shortname;
+};
+template <>
+struct RecordInfo<Attestation> {
+    static constexpr std::string_view table = "attestation";
+    static constexpr std::array<Field<Attestation>, 3> fields{{
+        {"ID", "id", &Attestation::ID},
+        {"Name", "name", &Attestation::Name},
+        {"Shortname", "shortname", &Attestation::Shortname},
+    }};
+};
+
+struct Building {
+    std::uint64_t ID = 0;
+    std::string Address;
+};
+template <>
+struct RecordInfo<Building> {
+    static constexpr std::string_view table = "building";
+    static constexpr std::array<Field<Building>, 2> fields{{
+        {"ID", "id", &Building::ID},
+        {"Address", "address", &Building::Address},
+    }};
+};
+
+struct Classroom {
+    std::uint64_t ID = 0;
+    std::uint64_t Placequantity = 0;
+    bool Iscomputer = false;
+    std::uint64_t IDBuilding = 0;
+    std::string Name;
+};
+template <>
+struct RecordInfo<Classroom> {
+    static constexpr std::string_view table = "classroom";
+    static constexpr std::array<Field<Classroom>, 5> fields{{
+        {"ID", "id", &Classroom::ID},
+        {"Placequantity", "placequantity", &Classroom::Placequantity},
+        {"Iscomputer", "iscomputer", &Classroom::Iscomputer},
+        {"IDBuilding", "id_building", &Classroom::IDBuilding},
+        {"Name", "name", &Classroom::Name},
+    }};
+};
+
+struct Cycle {
+    std::uint64_t ID = 0;
+    std::string Name;
+    std::string Shortname;
+};
+template <>
+struct RecordInfo<Cycle> {
+    static constexpr std::string_view table = "cycle";
+    static constexpr std::array<Field<Cycle>, 3> fields{{
+        {"ID", "id", &Cycle::ID},
+        {"Name", "name", &Cycle::Name},
+        {"Shortname", "shortname", &Cycle::Shortname},
+    }};
+};
+
+struct Group {
+    std::uint64_t ID = 0;
+    std::uint64_t IDSpecialty = 0;
+    std::uint64_t Year = 0;
+    std::uint64_t IDTeacher = 0;
+    std::string Groupnumber;
+    std::uint64_t Studentsquantity = 0;
+};
+template <>
+struct RecordInfo<Group> {
+    static constexpr std::string_view table = "group";
+    static constexpr std::array<Field<Group>, 6> fields{{
+        {"ID", "id", &Group::ID},
+        {"IDSpecialty", "id_specialty", &Group::IDSpecialty},
+        {"Year", "year", &Group::Year},
+        {"IDTeacher", "id_teacher", &Group::IDTeacher},
+        {"Groupnumber", "groupnumber", &Group::Groupnumber},
+        {"Studentsquantity", "studentsquantity", &Group::Studentsquantity},
+    }};
+};
+
+struct Lesson {
+    std::uint64_t ID = 0;
+    std::string Timestart;
+    std::string Timeend;
+};
+template <>
+struct RecordInfo<Lesson> {
+    static constexpr std::string_view table = "lesson";
+    static constexpr std::array<Field<Lesson>, 3> fields{{
+        {"ID", "id", &Lesson::ID},
+        {"Timestart", "timestart", &Lesson::Timestart},
+        {"Timeend", "timeend", &Lesson::Timeend},
+    }};
+};
+
+struct Professionalmodule {
+    std::uint64_t ID = 0;
+    std::string Name;
+    std::string Shortname;
+    std::uint64_t IDCycle = 0;
+};
+template <>
+struct RecordInfo<Professionalmodule> {
+    static constexpr std::string_view table = "professionalmodule";
+    static constexpr std::array<Field<Professionalmodule>, 4> fields{{
+        {"ID", "id", &Professionalmodule::ID},
+        {"Name", "name", &Professionalmodule::Name},
+        {"Shortname", "shortname", &Professionalmodule::Shortname},
+        {"IDCycle", "id_cycle", &Professionalmodule::IDCycle},
+    }};
+};
+
+struct Schedule {
+    std::uint64_t ID = 0;
+    bool IsShort = false;
+    std::uint64_t IDGroup = 0;
+    bool IsEvenWeek = false;
+    std::string Weekday;
+};
+template <>
+struct RecordInfo<Schedule> {
+    static constexpr std::string_view table = "schedule";
+    static constexpr std::array<Field<Schedule>, 5> fields{{
+        {"ID", "id", &Schedule::ID},
+        {"IsShort", "is_short", &Schedule::IsShort},
+        {"IDGroup", "id_group", &Schedule::IDGroup},
+        {"IsEvenWeek", "is_even_week", &Schedule::IsEvenWeek},
+        {"Weekday", "weekday", &Schedule::Weekday},
+    }};
+};
+
+struct Scheduleofgroup {
+    std::uint64_t ID = 0;
+    std::uint64_t IDSubject = 0;
+    std::uint64_t IDGroup = 0;
+    std::uint64_t IDSchedule = 0;
+    std::uint64_t IDLessonnumber = 0;
+    std::uint64_t IDClassroom = 0;
+};
+template <>
+struct RecordInfo<Scheduleofgroup> {
+    static constexpr std::string_view table = "scheduleofgroup";
+    static constexpr std::array<Field<Scheduleofgroup>, 6> fields{{
+        {"ID", "id", &Scheduleofgroup::ID},
+        {"IDSubject", "id_subject", &Scheduleofgroup::IDSubject},
+        {"IDGroup", "id_group", &Scheduleofgroup::IDGroup},
+        {"IDSchedule", "id_schedule", &Scheduleofgroup::IDSchedule},
+        {"IDLessonnumber", "id_lessonnumber", &Scheduleofgroup::IDLessonnumber},
+        {"IDClassroom", "id_classroom", &Scheduleofgroup::IDClassroom},
+    }};
+};
+
+struct Semester {
+    std::uint64_t ID = 0;
+    std::uint64_t Weeksquantity = 0;
+};
+template <>
+struct RecordInfo<Semester> {
+    static constexpr std::string_view table = "semester";
+    static constexpr std::array<Field<Semester>, 2> fields{{
+        {"ID", "id", &Semester::ID},
+        {"Weeksquantity", "weeksquantity", &Semester::Weeksquantity},
+    }};
+};
+
+struct Specialty {
+    std::uint64_t ID = 0;
+    std::string Code;
+    std::string Name;
+    std::uint64_t IDDuration = 0;
+};
+template <>
+struct RecordInfo<Specialty> {
+    static constexpr std::string_view table = "specialty";
+    static constexpr std::array<Field<Specialty>, 4> fields{{
+        {"ID", "id", &Specialty::ID},
+        {"Code", "code", &Specialty::Code},
+        {"Name", "name", &Specialty::Name},
+        {"IDDuration", "id_duration", &Specialty::IDDuration},
+    }};
+};
+
+struct Studyplan {
+    std::uint64_t ID = 0;
+    std::uint64_t IDSpecialty = 0;
+};
+template <>
+struct RecordInfo<Studyplan> {
+    static constexpr std::string_view table = "studyplan";
+    static constexpr std::array<Field<Studyplan>, 2> fields{{
+        {"ID", "id", &Studyplan::ID},
+        {"IDSpecialty", "id_specialty", &Studyplan::IDSpecialty},
+    }};
+};
+
+struct Subject {
+    std::uint64_t ID = 0;
+    std::string Name;
+    std::string Shortname;
+    std::uint64_t ID_professionalmodule = 0;
+    std::uint64_t IDStype = 0;
+};
+template <>
+struct RecordInfo<Subject> {
+    static constexpr std::string_view table = "subject";
+    static constexpr std::array<Field<Subject>, 5> fields{{
+        {"ID", "id", &Subject::ID},
+        {"Name", "name", &Subject::Name},
+        {"Shortname", "shortname", &Subject::Shortname},
+        {"ID_professionalmodule", "id_professionalmodule", &Subject::ID_professionalmodule},
+        {"IDStype", "id_stype", &Subject::IDStype},
+    }};
+};
+
+struct Subjectofgroup {
+    std::uint64_t ID = 0;
+    std::uint64_t IDSubject = 0;
+    std::uint64_t IDGroup = 0;
+    std::uint64_t IDTeacher = 0;
+    std::uint64_t IDSemester = 0;
+    std::uint64_t IDAttestation = 0;
+    std::uint64_t Hoursquantity = 0;
+};
+template <>
+struct RecordInfo<Subjectofgroup> {
+    static constexpr std::string_view table = "subjectofgroup";
+    static constexpr std::array<Field<Subjectofgroup>, 7> fields{{
+        {"ID", "id", &Subjectofgroup::ID},
+        {"IDSubject", "id_subject", &Subjectofgroup::IDSubject},
+        {"IDGroup", "id_group", &Subjectofgroup::IDGroup},
+        {"IDTeacher", "id_teacher", &Subjectofgroup::IDTeacher},
+        {"IDSemester", "id_semester", &Subjectofgroup::IDSemester},
+        {"IDAttestation", "id_attestation", &Subjectofgroup::IDAttestation},
+        {"Hoursquantity", "hoursquantity", &Subjectofgroup::Hoursquantity},
+    }};
+};
+
+struct Subjectofplan {
+    std::uint64_t ID = 0;
+    std::uint64_t IDPlan = 0;
+    std::uint64_t IDSubject = 0;
+    std::uint64_t Hoursquantitytotal = 0;
+    std::uint64_t idepentwork = 0;
+    std::uint64_t consulthours = 0;
+};
+template <>
+struct RecordInfo<Subjectofplan> {
+    static constexpr std::string_view table = "subjectofplan";
+    static constexpr std::array<Field<Subjectofplan>, 6> fields{{
+        {"ID", "id", &Subjectofplan::ID},
+        {"IDPlan", "id_plan", &Subjectofplan::IDPlan},
+        {"IDSubject", "id_subject", &Subjectofplan::IDSubject},
+        {"Hoursquantitytotal", "hoursquantitytotal", &Subjectofplan::Hoursquantitytotal},
+        {"idepentwork", "", &Subjectofplan::idepentwork},
+        {"consulthours", "", &Subjectofplan::consulthours},
+    }};
+};
+
+struct Subjecttype {
+    std::uint64_t ID = 0;
+    std::string Name;
+};
+template <>
+struct RecordInfo<Subjecttype> {
+    static constexpr std::string_view table = "subjecttype";
+    static constexpr std::array<Field<Subjecttype>, 2> fields{{
+        {"ID", "id", &Subjecttype::ID},
+        {"Name", "name", &Subjecttype::Name},
+    }};
+};
+
+struct Teacher {
+    std::uint64_t ID = 0;
+    std::string Name;
+    std::uint64_t IDClassroom = 0;
+    std::string Surname;
+    std::string Patronymic;
+};
+template <>
+struct RecordInfo<Teacher> {
+    static constexpr std::string_view table = "teacher";
+    static constexpr std::array<Field<Teacher>, 5> fields{{
+        {"ID", "id", &Teacher::ID},
+        {"Name", "name", &Teacher::Name},
+        {"IDClassroom", "id_classroom", &Teacher::IDClassroom},
+        {"Surname", "surname", &Teacher::Surname},
+        {"Patronymic", "patronymic", &Teacher::Patronymic},
+    }};
+};
+
+// One entry of tokens.json; never stored in the database, so it has no table. Its fields carry a
+// column name only so that the generic codec treats them as present.
+struct token {
+    std::string Name;
+    std::string Token;
+};
+template <>
+struct RecordInfo<token> {
+    static constexpr std::string_view table = "";
+    static constexpr std::array<Field<token>, 2> fields{{
+        {"Name", "name", &token::Name},
+        {"Token", "token", &token::Token},
+    }};
+};
+
+}  // namespace api

@@ -1,0 +1,21 @@
+#include "reply.hpp"
+
+namespace api {
+
+void setJSONType(http::Response& response) { response.headers.set("Content-Type", "application/json"); }
+
+void sendError(http::Response& response, std::string_view text) {
+    response.body = json::encodeMessage("Error", text);
+}
+
+void sendResult(http::Response& response, std::string_view text) {
+    response.body = json::encodeMessage("Result", text);
+}
+
+std::string replacePath(std::string_view path, std::string_view prefix) {
+    std::string rest(path);
+    if (const auto at = rest.find(prefix); at != std::string::npos) rest.erase(at, prefix.size());
+    return rest;
+}
+
+}  // namespace api

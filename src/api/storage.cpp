@@ -1,0 +1,69 @@
+#include "storage.hpp"
+
+#include <charconv>
+
+namespace api::detail {
+
+namespace {
+
+std::string quoted(std::string_view identifier) {
+    std::string text = "`";
+    for (char c : identifier) {
+        if (c == '`') text += '`';  // a backtick inside a quoted name is doubled
+        text += c;
+    }
+    text += '`';
+    return text;
+}
+
+}  // namespace
+
+std::string selectSql(std::string_view table, std::string_view whereColumn, bool lowestIdOnly) {
+    std::string sql = "SELECT * FROM " + quoted(table);
+    if (!whereColumn.empty()) sql += " WHERE " + quoted(whereColumn) + " = ?";
+    if (lowestIdOnly) sql += " ORDER BY " + quoted(idColumn) + " LIMIT 1";
+    return sql;
+}
+
+std::string insertSql(std::string_view table, std::span<const std::string_view> columns) {
+    std::string names;
+    std::string marks;
+    for (std::string_view column : columns) {
+        if (!names.empty()) {
+            names += ", ";
+            marks += ", ";
+        }
+        names += quoted(column);
+        marks += '?';
+    }
+    return "INSERT INTO " + quoted(table) + " (" + names + ") VALUES (" + marks + ")";
+}
+
+std::string updateSql(std::string_view table, std::span<const std::string_view> columns) {
+    std::string assignments;
+    for (std::string_view column : columns) {
+        if (!assignments.empty()) assignments += ", ";
+        assignments += quoted(column) + " = ?";
+    }
+    return "UPDATE " + quoted(table) + " SET " + assignments + " WHERE " + quoted(idColumn) +
+           " = ?";
+}
+
+std::string countSql(std::string_view table) { return "SELECT COUNT(*) FROM " + quoted(table); }
+
+std::uint64_t parseUnsigned(std::string_view text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) return 0;
+    return value;
+}
+
+bool parseFlag(std::string_view text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end && value != 0;
+}
+
+}  // namespace api::detail

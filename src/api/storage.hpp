@@ -1,0 +1,312 @@
+#pragma once
+// Reading and writing stored records through the pool, generically over their field tables.
+//
+// Every identifier in the SQL comes from a record's compile-time field table and is quoted with
+// backticks (`group` is a reserved word); every value travels as a bound parameter. The SQL text
+// of each record and operation is built once and then reused, which also lets each connection
+// keep one prepared statement for it.
+//
+// Nothing here throws: failures come back as the pool's error text.
+
+#include <algorithm>
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "pool.hpp"
+#include "record.hpp"
+
+namespace api {
+
+// A record that has a table and an ID primary key in the column `id`.
+template <class R>
+concept StoredRecord = Record<R> && (!RecordInfo<R>::table.empty()) && requires(R r) {
+    { r.ID } -> std::same_as<std::uint64_t&>;
+};
+
+template <Record R>
+struct Rows {
+    std::vector<R> rows;
+    std::string error;  // empty on success
+};
+
+template <Record R>
+struct One {
+    R record;  // all zero when not found
+    bool found = false;
+    std::string error;  // empty on success, found or not
+};
+
+struct Count {
+    std::uint64_t value = 0;
+    std::string error;
+};
+
+namespace detail {
+
+inline constexpr std::string_view idColumn = "id";
+
+std::string selectSql(std::string_view table, std::string_view whereColumn, bool lowestIdOnly);
+std::string insertSql(std::string_view table, std::span<const std::string_view> columns);
+std::string updateSql(std::string_view table, std::span<const std::string_view> columns);
+std::string countSql(std::string_view table);
+
+// A negative or malformed stored number reads as 0, like NULL: the records hold only ids and
+// counts, where 0 already stands for "none", and a reply must not fail over one bad cell.
+std::uint64_t parseUnsigned(std::string_view text);
+// True when the text is a number other than zero.
+bool parseFlag(std::string_view text);
+
+template <class R>
+constexpr bool isDataField(const Field<R>& field) {
+    return !field.column.empty() && field.column != idColumn;
+}
+
+template <class R>
+constexpr std::size_t dataFieldCount() {
+    std::size_t count = 0;
+    for (const auto& field : RecordInfo<R>::fields) count += isDataField(field) ? 1 : 0;
+    return count;
+}
+
+// The stored fields other than id, in table order: the columns that INSERT and UPDATE write.
+template <class R>
+constexpr auto dataFields() {
+    std::array<std::size_t, dataFieldCount<R>()> indexes{};
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < RecordInfo<R>::fields.size(); ++i)
+        if (isDataField(RecordInfo<R>::fields[i])) indexes[next++] = i;
+    return indexes;
+}
+
+template <class R>
+std::vector<std::string_view> columnsOf(std::span<const std::size_t> fieldIndexes) {
+    std::vector<std::string_view> columns;
+    for (std::size_t index : fieldIndexes) columns.push_back(RecordInfo<R>::fields[index].column);
+    return columns;
+}
+
+template <class R>
+db::Value valueOf(const R& record, const Field<R>& field) {
+    return std::visit(
+        [&](auto member) {
+            using T = std::remove_cvref_t<decltype(record.*member)>;
+            return db::Value(std::in_place_type<T>, record.*member);
+        },
+        field.member);
+}
+
+inline bool isZero(const db::Value& value) {
+    return std::visit(
+        [](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>) return v.empty();
+            else if constexpr (std::is_same_v<T, std::monostate>) return true;
+            else return v == T{};
+        },
+        value);
+}
+
+template <class R>
+void assign(R& record, const Field<R>& field, const std::string& text) {
+    std::visit(
+        [&](auto member) {
+            auto& target = record.*member;
+            using T = std::remove_cvref_t<decltype(target)>;
+            if constexpr (std::is_same_v<T, std::uint64_t>) target = parseUnsigned(text);
+            else if constexpr (std::is_same_v<T, bool>) target = parseFlag(text);
+            else target = text;
+        },
+        field.member);
+}
+
+inline constexpr std::size_t noField = static_cast<std::size_t>(-1);
+
+// Index into RecordInfo<R>::fields of the stored field with this column, or noField.
+template <class R>
+std::size_t fieldWithColumn(std::string_view column) {
+    for (std::size_t i = 0; i < RecordInfo<R>::fields.size(); ++i) {
+        const auto& field = RecordInfo<R>::fields[i];
+        if (!field.column.empty() && field.column == column) return i;
+    }
+    return noField;
+}
+
+// One SELECT per stored field, used as the WHERE column; empty for unstored fields.
+template <class R>
+const std::string& selectWhereSql(std::size_t fieldIndex, bool lowestIdOnly) {
+    static const auto build = [](bool lowest) {
+        std::vector<std::string> sqls;
+        for (const auto& field : RecordInfo<R>::fields)
+            sqls.push_back(field.column.empty()
+                               ? std::string()
+                               : selectSql(RecordInfo<R>::table, field.column, lowest));
+        return sqls;
+    };
+    static const std::vector<std::string> all = build(false);
+    static const std::vector<std::string> lowest = build(true);
+    return (lowestIdOnly ? lowest : all)[fieldIndex];
+}
+
+template <class R>
+std::string unknownColumn(std::string_view column) {
+    return "table `" + std::string(RecordInfo<R>::table) + "` has no column `" +
+           std::string(column) + "`";
+}
+
+}  // namespace detail
+
+// For each result column, the index of the field it fills (exact, case-sensitive name match), or
+// detail::noField when the record has no such column. Built once per result, used for each row.
+template <Record R>
+std::vector<std::size_t> fieldsOfColumns(const std::vector<std::string>& columns) {
+    std::vector<std::size_t> fields;
+    fields.reserve(columns.size());
+    for (const auto& column : columns) fields.push_back(detail::fieldWithColumn<R>(column));
+    return fields;
+}
+
+// NULL cells and fields without a column in the result stay zero.
+template <Record R>
+R readRow(std::span<const std::size_t> fieldOfColumn,
+          const std::vector<std::optional<std::string>>& row) {
+    R record{};
+    const std::size_t cells = std::min(fieldOfColumn.size(), row.size());
+    for (std::size_t i = 0; i < cells; ++i) {
+        if (fieldOfColumn[i] == detail::noField || !row[i]) continue;
+        detail::assign(record, RecordInfo<R>::fields[fieldOfColumn[i]], *row[i]);
+    }
+    return record;
+}
+
+template <Record R>
+std::vector<R> readRows(const db::QueryResult& result) {
+    const std::vector<std::size_t> fieldOfColumn = fieldsOfColumns<R>(result.columns);
+    std::vector<R> records;
+    records.reserve(result.rows.size());
+    for (const auto& row : result.rows) records.push_back(readRow<R>(fieldOfColumn, row));
+    return records;
+}
+
+// In the database's own order: callers that need an order sort.
+template <StoredRecord R>
+Rows<R> findAll(db::Pool& pool) {
+    static const std::string sql = detail::selectSql(RecordInfo<R>::table, {}, false);
+    db::QueryResult result = pool.query(sql);
+    if (!result.ok()) return {{}, std::move(result.error)};
+    return {readRows<R>(result), {}};
+}
+
+// column must be one of R's stored columns; any other is refused without asking the database.
+template <StoredRecord R>
+Rows<R> findWhere(db::Pool& pool, std::string_view column, db::Value value) {
+    const std::size_t field = detail::fieldWithColumn<R>(column);
+    if (field == detail::noField) return {{}, detail::unknownColumn<R>(column)};
+    db::QueryResult result =
+        pool.query(detail::selectWhereSql<R>(field, false), std::span<const db::Value>(&value, 1));
+    if (!result.ok()) return {{}, std::move(result.error)};
+    return {readRows<R>(result), {}};
+}
+
+// The matching record with the lowest id.
+template <StoredRecord R>
+One<R> first(db::Pool& pool, std::string_view column, db::Value value) {
+    const std::size_t field = detail::fieldWithColumn<R>(column);
+    if (field == detail::noField) return {R{}, false, detail::unknownColumn<R>(column)};
+    db::QueryResult result =
+        pool.query(detail::selectWhereSql<R>(field, true), std::span<const db::Value>(&value, 1));
+    if (!result.ok()) return {R{}, false, std::move(result.error)};
+    if (result.rows.empty()) return {R{}, false, {}};
+    return {readRow<R>(fieldsOfColumns<R>(result.columns), result.rows.front()), true, {}};
+}
+
+// With ID 0 the database picks the id (insertId); otherwise the given id is stored.
+template <StoredRecord R>
+db::ExecResult insert(db::Pool& pool, const R& record) {
+    static constexpr auto data = detail::dataFields<R>();
+    static const std::string withoutId = [] {
+        const auto columns = detail::columnsOf<R>(data);
+        return detail::insertSql(RecordInfo<R>::table, columns);
+    }();
+    static const std::string withId = [] {
+        auto columns = detail::columnsOf<R>(data);
+        columns.push_back(detail::idColumn);
+        return detail::insertSql(RecordInfo<R>::table, columns);
+    }();
+
+    std::vector<db::Value> params;
+    params.reserve(data.size() + 1);
+    for (std::size_t index : data)
+        params.push_back(detail::valueOf(record, RecordInfo<R>::fields[index]));
+    if (record.ID != 0) params.emplace_back(record.ID);
+    return pool.execute(record.ID != 0 ? withId : withoutId, params);
+}
+
+// Writes only the fields that are set (non-zero number, non-empty text, true), so that a partial
+// record edits just what it carries. Nothing to write, or ID 0, is a success that changes nothing.
+template <StoredRecord R>
+db::ExecResult updateNonZero(db::Pool& pool, const R& record) {
+    static constexpr auto data = detail::dataFields<R>();
+    // One statement per set of written fields, all built up front; the tables stay small enough.
+    static_assert(data.size() <= 10, "too many fields for one UPDATE text per subset");
+    static const std::vector<std::string> sqls = [] {
+        std::vector<std::string> all(std::size_t{1} << data.size());
+        for (std::size_t mask = 1; mask < all.size(); ++mask) {
+            std::vector<std::string_view> columns;
+            for (std::size_t k = 0; k < data.size(); ++k)
+                if (mask & (std::size_t{1} << k)) columns.push_back(RecordInfo<R>::fields[data[k]].column);
+            all[mask] = detail::updateSql(RecordInfo<R>::table, columns);
+        }
+        return all;
+    }();
+
+    if (record.ID == 0) return {};
+    std::size_t mask = 0;
+    std::vector<db::Value> params;
+    for (std::size_t k = 0; k < data.size(); ++k) {
+        db::Value value = detail::valueOf(record, RecordInfo<R>::fields[data[k]]);
+        if (detail::isZero(value)) continue;
+        mask |= std::size_t{1} << k;
+        params.push_back(std::move(value));
+    }
+    if (mask == 0) return {};
+    params.emplace_back(record.ID);
+    return pool.execute(sqls[mask], params);
+}
+
+// Writes every stored field, zeros included. ID 0 names no row: a success that changes nothing.
+template <StoredRecord R>
+db::ExecResult updateAll(db::Pool& pool, const R& record) {
+    static constexpr auto data = detail::dataFields<R>();
+    static_assert(!data.empty(), "a record without data columns has nothing to update");
+    static const std::string sql =
+        detail::updateSql(RecordInfo<R>::table, detail::columnsOf<R>(data));
+
+    if (record.ID == 0) return {};
+    std::vector<db::Value> params;
+    params.reserve(data.size() + 1);
+    for (std::size_t index : data)
+        params.push_back(detail::valueOf(record, RecordInfo<R>::fields[index]));
+    params.emplace_back(record.ID);
+    return pool.execute(sql, params);
+}
+
+template <StoredRecord R>
+Count count(db::Pool& pool) {
+    static const std::string sql = detail::countSql(RecordInfo<R>::table);
+    db::QueryResult result = pool.query(sql);
+    if (!result.ok()) return {0, std::move(result.error)};
+    if (result.rows.size() != 1 || result.rows[0].size() != 1 || !result.rows[0][0])
+        return {0, "COUNT(*) of `" + std::string(RecordInfo<R>::table) + "` gave no number"};
+    return {detail::parseUnsigned(*result.rows[0][0]), {}};
+}
+
+}  // namespace api

@@ -1,0 +1,102 @@
+#include "token.hpp"
+
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "json_read.hpp"
+#include "json_write.hpp"
+#include "management.hpp"
+#include "settings.hpp"
+
+namespace api {
+namespace {
+
+constexpr std::string_view HashPrefix = "sha256:";
+
+bool isHashForm(std::string_view stored) {
+    if (stored.size() != HashPrefix.size() + 64 || !stored.starts_with(HashPrefix)) return false;
+    for (const char c : stored.substr(HashPrefix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+std::string sha256Hex(std::string_view text) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char b : digest) {
+        out += hex[b >> 4];
+        out += hex[b & 0xF];
+    }
+    return out;
+}
+
+bool constantTimeEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        // Spend the same work as a real comparison so that timing shows only the length.
+        CRYPTO_memcmp(a.data(), a.data(), a.size());
+        return false;
+    }
+    return a.empty() || CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool anyEntryMatches(const std::vector<token>& tokens, std::string_view presented, bool allowEmpty) {
+    bool matched = false;
+    // Every entry is compared, so the time taken does not tell which entry matched.
+    for (const auto& entry : tokens) {
+        if (!allowEmpty && entry.Token.empty()) continue;
+        if (tokenMatches(entry.Token, presented)) matched = true;
+    }
+    return matched;
+}
+
+}  // namespace
+
+std::vector<token> getTokens() {
+    std::ifstream in{std::string(TokensFile), std::ios::binary};
+    if (!in) {
+        printError("open " + std::string(TokensFile) + ": " + std::strerror(errno));
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<token> tokens;
+    std::string error;
+    if (!json::decodeList(text.str(), tokens, error)) {
+        printError(error);
+        return {};
+    }
+    return tokens;
+}
+
+std::string presentedToken(const http::Request& request) {
+    std::string value(request.headers.get("Authorization").value_or(""));
+    if (const auto at = value.find("Bearer "); at != std::string::npos) value.erase(at, 7);
+    return value;
+}
+
+bool tokenMatches(std::string_view stored, std::string_view presented) {
+    if (isHashForm(stored)) return constantTimeEqual(stored.substr(HashPrefix.size()), sha256Hex(presented));
+    return constantTimeEqual(stored, presented);
+}
+
+bool CheckToken(const http::Request& request) {
+    return anyEntryMatches(getTokens(), presentedToken(request), true);
+}
+
+bool authorizeWrite(http::Response& response, const http::Request& request) {
+    if (!settings::current().writesNeedToken) return true;
+    if (anyEntryMatches(getTokens(), presentedToken(request), false)) return true;
+    response.status = 401;
+    response.headers.set("WWW-Authenticate", "Bearer");
+    response.body = json::encodeMessage("Error", "unauthorized");
+    return false;
+}
+
+}  // namespace api

@@ -1,0 +1,34 @@
+#pragma once
+// Bearer tokens from tokens.json, read afresh for every check so that edits apply at once.
+// A Token written as "sha256:" and 64 lower-case hex digits is compared with the SHA-256 of the
+// presented token, so the file need not hold tokens in the clear. Comparisons take constant time.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "message.hpp"
+#include "models.hpp"
+
+namespace api {
+
+inline constexpr std::string_view TokensFile = "tokens.json";
+
+// The entries of tokens.json; empty (after printError) when it cannot be read or decoded.
+std::vector<token> getTokens();
+
+// The Authorization value with its first "Bearer " removed, wherever it stands.
+std::string presentedToken(const http::Request& request);
+
+// Whether `presented` matches the entry's Token (plain or sha256: form).
+bool tokenMatches(std::string_view stored, std::string_view presented);
+
+// True when the presented token equals an entry's Token (an empty entry matches an empty token).
+bool CheckToken(const http::Request& request);
+
+// The gate in front of every create and update: true when the write may go ahead. Otherwise the
+// reply is already made (401, WWW-Authenticate: Bearer, {"Error":"unauthorized"}). Empty entries
+// never open it, and an unreadable tokens.json keeps it shut. Off when the site turns it off.
+bool authorizeWrite(http::Response& response, const http::Request& request);
+
+}  // namespace api

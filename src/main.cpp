@@ -1,0 +1,91 @@
+// timetable-server PORT: start-up and the route table.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "handlers.hpp"
+#include "management.hpp"
+#include "pages.hpp"
+#include "pool.hpp"
+#include "router.hpp"
+#include "server.hpp"
+#include "settings.hpp"
+
+namespace {
+
+// Creates (or empties) a log file; the handle is not kept, entries reopen it.
+bool createLogFile(std::string_view path) {
+    const int fd = ::open(std::string(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// The three log files, in order; false after printing the failing file's message.
+bool createLogFiles() {
+    struct LogFile {
+        std::string_view path, created, failed;
+    };
+    const LogFile files[] = {
+        {api::ApiLogFile, "API log file can be found at log/Requests_API.log", "api log file not created"},
+        {api::UrlLogFile, "URL log file can be found at log/Requests_URL.log", "url log file not created"},
+        {api::ErrorLogFile, "Error log file can be found at log/error.log", "Error log file not created"},
+    };
+    std::string clock;
+    for (const auto& file : files) {
+        if (!createLogFile(file.path)) {
+            api::consoleText(file.failed);
+            return false;
+        }
+        if (clock.empty()) clock = api::clockTime(api::localNow());
+        api::consoleLine({"[", clock, "]", file.created});
+    }
+    return true;
+}
+
+void registerRoutes(http::Router& router) {
+    router.handle("/api/teacher/", api::TeacherRoute);
+    router.handle("/api/logs", testPage);
+    router.handle("/test/", testPage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PORT\n", argc > 0 ? argv[0] : "timetable-server");
+        return 2;
+    }
+    // Output goes out in whole lines through write(2); keep stdio from buffering any of its own.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+    settings::Settings config;
+    std::string error;
+    if (!settings::load(config, error)) {
+        std::fprintf(stderr, "settings: %s\n", error.c_str());
+        return 2;
+    }
+    settings::install(config);
+
+    // The database is reached lazily; a failure now is told once and costs failed requests
+    // until the database answers, never a restart.
+    static db::Pool pool(config.database);
+    settings::DB = &pool;
+    if (const auto failure = pool.probe()) api::consoleText(*failure);
+
+    http::Router router;
+    if (!createLogFiles()) return 1;
+    registerRoutes(router);
+    api::PrintConsole("Server is starting...");
+
+    http::Server server(router, http::ServerOptions{});
+    if (!server.listen(argv[1], error) || !server.run(error)) {
+        api::consoleText("[" + api::clockTime(api::localNow()) + "] Error:" + error);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,151 @@
+// Start-up as the operator sees it: console lines, exit statuses, log files, the database being
+// away, and the token check's verdict lines.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "server_fixture.hpp"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string LogLines =
+    R"(\[ \d\d:\d\d \] API log file can be found at log/Requests_API\.log\n)"
+    R"(\[ \d\d:\d\d \] URL log file can be found at log/Requests_URL\.log\n)"
+    R"(\[ \d\d:\d\d \] Error log file can be found at log/error\.log\n)"
+    R"(\[ \d\d:\d\d \]  Server is starting\.\.\.\n)";
+
+TEST(Startup, ConsoleLinesAndEmptiedLogFiles) {
+    ServerUnderTest server;
+    server.start("startup_lines");
+    ASSERT_TRUE(server.process);
+    EXPECT_TRUE(std::regex_search(server.process->output(), std::regex("^" + LogLines)))
+        << server.process->output();
+    server.stop();
+}
+
+TEST(Startup, FailuresEndWithNonZeroStatus) {
+    const TestDatabase database("tt_startup_fail");
+    ASSERT_TRUE(database.ready());
+
+    // no port: a usage line on standard error
+    {
+        ServerProcess p(makeWorkDir("noport"), {}, database.serverEnvironment());
+        EXPECT_EQ(p.waitForExit(), 2);
+        EXPECT_NE(p.errors().find("usage:"), std::string::npos);
+        EXPECT_EQ(p.output(), "");
+    }
+    // no log/: only the first file's message, and nothing listens
+    {
+        const auto dir = makeWorkDir("nolog");
+        fs::remove_all(dir / "log");
+        ServerProcess p(dir, {std::to_string(freePort())}, database.serverEnvironment());
+        EXPECT_EQ(p.waitForExit(), 1);
+        EXPECT_EQ(p.output(), "api log file not created\n");
+    }
+    // a port that is taken: the log files were emptied, then the listener's error
+    {
+        ServerUnderTest holder;
+        holder.start("porttaken_holder");
+        const auto dir = makeWorkDir("porttaken");
+        writeFile(dir / "log" / "error.log", "old entry\n");
+        ServerProcess p(dir, {std::to_string(holder.port)}, database.serverEnvironment());
+        EXPECT_EQ(p.waitForExit(), 1);
+        EXPECT_TRUE(std::regex_search(p.output(), std::regex(LogLines + R"(\[\d\d:\d\d\] Error:.+\n$)")))
+            << p.output();
+        EXPECT_EQ(readFile(dir / "log" / "error.log"), "");
+        holder.stop();
+    }
+    // a port that is no number and no service
+    {
+        ServerProcess p(makeWorkDir("badport"), {"no-such-port"}, database.serverEnvironment());
+        EXPECT_EQ(p.waitForExit(), 1);
+        EXPECT_NE(p.output().find("] Error:"), std::string::npos) << p.output();
+    }
+}
+
+TEST(Startup, DatabaseAwayAtStartIsReachedOnceItIsThere) {
+    // The named database does not exist yet: start-up tells so first and goes on.
+    ServerUnderTest server;
+    server.start("startup_late", {{"TIMETABLE_DB_NAME", "tt_startup_late_later"}});
+    ASSERT_TRUE(server.process);
+    const std::string output = server.process->output();
+    EXPECT_TRUE(std::regex_search(output, std::regex("^[^\\[].*tt_startup_late_later.*\n" + LogLines))) << output;
+    // Reads keep their shapes while it is away; the count fails, so only ids 0 and 1 pass.
+    EXPECT_EQ(server.get("/api/teacher/").body, "[]\n");
+    EXPECT_EQ(server.get("/api/teacher/1").body,
+              R"({"ID":0,"Name":"","IDClassroom":0,"Surname":"","Patronymic":""})" "\n");
+    EXPECT_EQ(server.get("/api/teacher/2").body, "{\"Error\":\"strconv error\"}\n");
+    EXPECT_NE(server.logFile("error.log").find("tt_startup_late_later"), std::string::npos);
+
+    // Once the database is there, the same server reaches it without a restart.
+    TestDatabase later("tt_startup_late_later");
+    ASSERT_TRUE(later.ready());
+    later.exec("INSERT INTO teacher (id, name) VALUES (1, 'Анна')");
+    EXPECT_EQ(server.get("/api/teacher/").body,
+              R"([{"ID":1,"Name":"Анна","IDClassroom":0,"Surname":"","Patronymic":""}])" "\n");
+    server.stop();
+}
+
+TEST(TokenCheck, VerdictOnTheConsoleOnlyAndAnEmptyReply) {
+    ServerUnderTest server;
+    server.start("token_check");
+    ASSERT_TRUE(server.process);
+    const fs::path tokens = server.process->workDir() / "tokens.json";
+    const struct {
+        const char* method;
+        const char* target;
+        std::vector<std::pair<std::string, std::string>> headers;
+        const char* verdict;
+    } cases[] = {
+        {"GET", "/test/anything", WithToken, "Access granted"},
+        {"POST", "/test/", {{"Authorization", WriteToken}}, "Access granted"},
+        {"GET", "/api/logs", {{"Authorization", "bearer " + WriteToken}}, "Access denied"},
+        {"GET", "/api/logs", {{"Authorization", "Bearer  " + WriteToken}}, "Access denied"},
+        {"GET", "/api/logs", {{"Authorization", "Bearer Bearer " + WriteToken}}, "Access denied"},
+        {"GET", "/api/logs", {}, "Access granted"},  // tokens.json lists an empty token
+    };
+    for (const auto& c : cases) {
+        const std::size_t mark = server.outputMark();
+        const Reply reply = server.call({c.method, c.target, {}, c.headers});
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, "");
+        EXPECT_EQ(server.process->outputSince(mark, 1), std::string(c.verdict) + "\n") << c.target;
+    }
+    // An unreadable or undecodable tokens.json: the error, then the verdict.
+    for (const char* text : {"", "[{\"Token\":1}]"}) {
+        if (*text) writeFile(tokens, text);
+        else fs::remove(tokens);
+        const std::size_t mark = server.outputMark();
+        server.call({"GET", "/api/logs", {}, WithToken});
+        EXPECT_TRUE(std::regex_match(server.process->outputSince(mark, 2),
+                                     std::regex(R"(\[\d\d:\d\d\] Error:.+\nAccess denied\n)")))
+            << server.process->outputSince(mark, 2);
+    }
+    server.stop();
+}
+
+TEST(LogFiles, MissingFilesAreToldOnTheConsole) {
+    ServerUnderTest server;
+    server.start("log_missing");
+    ASSERT_TRUE(server.process);
+    const fs::path log = server.process->workDir() / "log";
+    fs::remove(log / "Requests_API.log");
+    fs::remove(log / "error.log");
+    const std::size_t mark = server.outputMark();
+    server.get("/api/teacher/x");  // logs the request; no showError for a bad id here
+    server.call({"PATCH", "/api/teacher/", "[", WithToken});  // a body that does not decode: showError
+    const std::string console = server.process->outputSince(mark, 5);
+    EXPECT_EQ(countMatches(console, R"(\[ \d\d:\d\d \] Error writing to API log file\n)"), 2u) << console;
+    // with error.log gone, the red line shows twice, identical
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(console, m, std::regex("(\\[ \\d\\d:\\d\\d \\]  \x1b\\[31m Error: \x1b\\[0m [^\n]*\n)\\1")))
+        << console;
+    EXPECT_FALSE(fs::exists(log / "Requests_API.log"));  // never recreated
+    server.stop();
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "server_fixture.hpp"
+
+#include <thread>
+
+namespace testing_support {
+
+void ServerUnderTest::start(const std::string& name, std::map<std::string, std::optional<std::string>> extraEnv) {
+    database = std::make_unique<TestDatabase>("tt_" + name);
+    ASSERT_TRUE(database->ready());
+    const auto dir = makeWorkDir(name);
+    writeFile(dir / "tokens.json", R"([{"Name":"tests","Token":")" + WriteToken + R"("},{"Name":"unused","Token":""}])");
+    auto env = database->serverEnvironment();
+    for (auto& [k, v] : extraEnv) env[k] = v;
+    port = freePort();
+    process = std::make_unique<ServerProcess>(dir, std::vector<std::string>{std::to_string(port)}, env);
+    ASSERT_TRUE(process->waitForOutput("Server is starting...")) << process->output() << process->errors();
+    // The listener opens right after that line; wait until it accepts.
+    for (int i = 0; i < 200; ++i) {
+        try {
+            get("/api/logs");
+            return;
+        } catch (...) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    FAIL() << "server did not accept connections\n" << process->output() << process->errors();
+}
+
+void ServerUnderTest::stop() {
+    if (process) process->stop();
+}
+
+std::size_t countMatches(const std::string& text, const std::string& pattern) {
+    const std::regex re(pattern);
+    return static_cast<std::size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), re),
+                                                  std::sregex_iterator()));
+}
+
+}  // namespace testing_support

@@ -1,0 +1,178 @@
+// The API's JSON rules: how request bodies decode into records and how replies are written.
+
+#include <gtest/gtest.h>
+
+#include "json_read.hpp"
+#include "json_write.hpp"
+#include "models.hpp"
+
+using namespace api;
+
+namespace {
+
+struct DecodeCase {
+    const char* body;
+    bool ok;
+    Teacher expected;  // compared only when ok
+};
+
+bool same(const Teacher& a, const Teacher& b) {
+    return a.ID == b.ID && a.Name == b.Name && a.IDClassroom == b.IDClassroom && a.Surname == b.Surname &&
+           a.Patronymic == b.Patronymic;
+}
+
+}  // namespace
+
+TEST(JsonDecode, TeacherBodies) {
+    const DecodeCase cases[] = {
+        {R"({"ID":3,"Name":"Анна","IDClassroom":7,"Surname":"Ильина","Patronymic":"С"})", true,
+         {3, "Анна", 7, "Ильина", "С"}},
+        // keys: exact, then without regard to case; unknown keys (of any shape) ignored
+        {R"({"id":4,"NAME":"x","extra":{"a":[1,{"b":null}]},"Other":[1,2]})", true, {4, "x", 0, "", ""}},
+        // the later key for the same field wins, whatever its spelling
+        {R"({"name":"a","Name":"b","NAME":"c"})", true, {0, "c", 0, "", ""}},
+        {R"({"Name":"a","name":"b"})", true, {0, "b", 0, "", ""}},
+        // null keeps what an earlier key put there, and a missing key leaves zero
+        {R"({"Name":"a","name":null,"ID":null})", true, {0, "a", 0, "", ""}},
+        // null as the whole body is the zero record; only the first value is read
+        {"null", true, {}},
+        {R"( {"ID":1} garbage)", true, {1, "", 0, "", ""}},
+        {R"({"ID":1}{"ID":2})", true, {1, "", 0, "", ""}},
+        {R"({"ID":18446744073709551615})", true, {18446744073709551615ull, "", 0, "", ""}},
+        {R"({"ID":007})", false, {}},  // not JSON
+        // unsigned fields take only plain non-negative integers
+        {R"({"ID":-1})", false, {}},
+        {R"({"ID":-0})", false, {}},
+        {R"({"ID":1.0})", false, {}},
+        {R"({"ID":1e2})", false, {}},
+        {R"({"ID":18446744073709551616})", false, {}},
+        {R"({"ID":"1"})", false, {}},
+        {R"({"ID":true})", false, {}},
+        {R"({"Name":5})", false, {}},
+        {R"({"Name":["a"]})", false, {}},
+        {R"({"Name":{}})", false, {}},
+        // a body that is not an object (or null) fails
+        {"", false, {}},
+        {"   ", false, {}},
+        {"[]", false, {}},
+        {R"([{"ID":1}])", false, {}},
+        {"\"text\"", false, {}},
+        {"12", false, {}},
+        {"true", false, {}},
+        {R"({"ID":1)", false, {}},
+        {R"({"ID":1,})", false, {}},
+    };
+    for (const auto& c : cases) {
+        Teacher t;
+        std::string error;
+        const bool ok = json::decode(c.body, t, error);
+        EXPECT_EQ(ok, c.ok) << c.body << " -> " << error;
+        if (ok && c.ok) EXPECT_TRUE(same(t, c.expected)) << c.body;
+        if (!ok) EXPECT_FALSE(error.empty()) << c.body;
+    }
+}
+
+TEST(JsonDecode, BooleansAndCaseFoldingBeyondAscii) {
+    Classroom room;
+    std::string error;
+    ASSERT_TRUE(json::decode(R"({"Iscomputer":true,"PLACEQUANTITY":30})", room, error)) << error;
+    EXPECT_TRUE(room.Iscomputer);
+    EXPECT_EQ(room.Placequantity, 30u);
+    EXPECT_FALSE(json::decode(R"({"Iscomputer":1})", room, error));
+    EXPECT_FALSE(json::decode(R"({"Iscomputer":"true"})", room, error));
+
+    // U+017F (long s) folds to s and U+212A (Kelvin sign) to k, as Unicode case folding says.
+    Teacher t;
+    ASSERT_TRUE(json::decode("{\"\xC5\xBFurname\":\"x\"}", t, error)) << error;
+    EXPECT_EQ(t.Surname, "x");
+    Studyplan plan;
+    ASSERT_TRUE(json::decode(R"({"idspecialty":5})", plan, error));
+    EXPECT_EQ(plan.IDSpecialty, 5u);
+}
+
+TEST(JsonDecode, FieldsWithoutColumnAreNeverTaken) {
+    Subjectofplan s;
+    std::string error;
+    ASSERT_TRUE(json::decode(R"({"ID":1,"idepentwork":5,"consulthours":"not even a number"})", s, error)) << error;
+    EXPECT_EQ(s.idepentwork, 0u);
+    EXPECT_EQ(s.consulthours, 0u);
+    EXPECT_EQ(json::encode(s), "{\"ID\":1,\"IDPlan\":0,\"IDSubject\":0,\"Hoursquantitytotal\":0}\n");
+}
+
+TEST(JsonDecode, InvalidUtf8InStringsBecomesReplacementCharacter) {
+    Teacher t;
+    std::string error;
+    ASSERT_TRUE(json::decode("{\"Name\":\"a\xFF" "b\"}", t, error)) << error;
+    EXPECT_EQ(t.Name, "a\xEF\xBF\xBD" "b");
+    ASSERT_TRUE(json::decode(R"({"Name":"\u0416\n"})", t, error)) << error;
+    EXPECT_EQ(t.Name, "Ж\n");
+}
+
+TEST(JsonDecode, TokenLists) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::size_t count;
+    } cases[] = {
+        {R"([{"Name":"a","Token":"t1"},{"name":"b","TOKEN":"t2","x":1}])", true, 2},
+        {R"([{"Name":"a"},null])", true, 2},
+        {"null", true, 0},
+        {"[]", true, 0},
+        {R"([{"Token":5}])", false, 0},
+        {R"({"Token":"t"})", false, 0},
+        {R"([["t"]])", false, 0},
+        {R"(["t"])", false, 0},
+        {R"([{"Token":"t"})", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<token> tokens;
+        std::string error;
+        EXPECT_EQ(json::decodeList(c.text, tokens, error), c.ok) << c.text << " " << error;
+        if (c.ok) EXPECT_EQ(tokens.size(), c.count) << c.text;
+    }
+    std::vector<token> tokens;
+    std::string error;
+    ASSERT_TRUE(json::decodeList(R"([{"Name":"a","Token":"t1"},{"name":"b","TOKEN":"t2"}])", tokens, error));
+    EXPECT_EQ(tokens[1].Name, "b");
+    EXPECT_EQ(tokens[1].Token, "t2");
+}
+
+TEST(JsonEncode, StringEscapes) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"plain", R"("plain")"},
+        {"<b>&", R"("\u003cb\u003e\u0026")"},
+        {"a\"b\\c/d", R"("a\"b\\c/d")"},
+        {"\n\r\t", R"("\n\r\t")"},
+        {std::string("\x01\x1f\b\f", 4), R"("\u0001\u001f\u0008\u000c")"},
+        {std::string("\0", 1), R"("\u0000")"},
+        {"\x7f", "\"\x7f\""},
+        {"Иванов", "\"Иванов\""},
+        {"\xE2\x80\xA8\xE2\x80\xA9", R"("\u2028\u2029")"},
+        {"a\xFF" "b", R"("a\ufffdb")"},
+        {"\xC0\xAF", R"("\ufffd\ufffd")"},          // overlong
+        {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},  // surrogate
+        {"\xF4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // above U+10FFFF
+        {"\xE2\x82", R"("\ufffd\ufffd")"},  // cut short
+        {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        json::appendString(out, c.in);
+        EXPECT_EQ(out, c.out);
+    }
+}
+
+TEST(JsonEncode, RecordsInFieldOrderCompactWithLineFeed) {
+    Classroom room{12, 30, true, 2, "A-101"};
+    EXPECT_EQ(json::encode(room),
+              "{\"ID\":12,\"Placequantity\":30,\"Iscomputer\":true,\"IDBuilding\":2,\"Name\":\"A-101\"}\n");
+    EXPECT_EQ(json::encode(std::vector<Building>{}), "[]\n");
+    EXPECT_EQ(json::encode(std::vector<Building>{{1, "x"}, {2, "y"}}),
+              "[{\"ID\":1,\"Address\":\"x\"},{\"ID\":2,\"Address\":\"y\"}]\n");
+    EXPECT_EQ(json::encode(Teacher{}), "{\"ID\":0,\"Name\":\"\",\"IDClassroom\":0,\"Surname\":\"\",\"Patronymic\":\"\"}\n");
+    EXPECT_EQ(json::encodeMessage("Error", "strconv error"), "{\"Error\":\"strconv error\"}\n");
+}
