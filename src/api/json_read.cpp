@@ -111,7 +111,7 @@ public:
         text_.append(s);
         const FieldTarget* f = take();
         if (!f) { text_.clear(); return true; }
-        auto** str = std::get_if<std::string*>(&f->target);
+        const auto* str = std::get_if<std::string*>(&f->target);
         if (!str) return mismatch(ec, "string", *f);
         **str = sanitizeUtf8(text_);
         text_.clear();
@@ -130,7 +130,7 @@ public:
         if (!atMember()) return scalarOutsideRecord(ec, "bool");
         const FieldTarget* f = take();
         if (!f) return true;
-        auto** flag = std::get_if<bool*>(&f->target);
+        const auto* flag = std::get_if<bool*>(&f->target);
         if (!flag) return mismatch(ec, "bool", *f);
         **flag = b;
         return true;
@@ -195,7 +195,7 @@ private:
         text_.clear();
         const FieldTarget* f = take();
         if (!f) return true;
-        auto** target = std::get_if<std::uint64_t*>(&f->target);
+        const auto* target = std::get_if<std::uint64_t*>(&f->target);
         if (!target) return mismatch(ec, "number", *f);
         std::uint64_t value = 0;
         const auto* end = digits.data() + digits.size();

@@ -12,13 +12,13 @@
 namespace api {
 
 template <class R>
-using Member = std::variant<std::uint64_t R::*, std::string R::*, bool R::*>;
+using MemberPointer = std::variant<std::uint64_t R::*, std::string R::*, bool R::*>;
 
 template <class R>
 struct Field {
     std::string_view name;    // JSON key, the field's name
     std::string_view column;  // column name; empty when the field is never stored or sent
-    Member<R> member;
+    MemberPointer<R> member;
 };
 
 // Specialised next to each record: `table` (empty for records that are not stored) and `fields`.

@@ -203,7 +203,7 @@ TEST_F(TeacherResource, RequestLinesOnConsoleAndInTheApiLog) {
     EXPECT_EQ(countMatches(log, R"(\] DELETE request from 127\.0\.0\.1:\d+ to /api/teacher/\n)"), 2u) << log;
     EXPECT_EQ(countMatches(log, R"(to /api/teacher/%0AForged\n)"), 1u) << log;
     EXPECT_EQ(countMatches(console,
-                           "\\[ \\d\\d:\\d\\d \\]  \x1b\\[32m GET \x1b\\[0m  request from  127\\.0\\.0\\.1:\\d+   to   "
+                           "\\[ \\d\\d:\\d\\d \\]  \x1b\\[32m GET \x1b\\[0m  request from  127\\.0\\.0\\.1:\\d+  to  "
                            "/api/teacher/1\n"),
               1u)
         << console;

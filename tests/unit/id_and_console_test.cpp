@@ -66,7 +66,7 @@ TEST(ConsoleTimes, ClockAndTwelveHourClock) {
 }
 
 TEST(ConsoleLines, PiecesJoinedByBlanksAndPathsMadePrintable) {
-    EXPECT_EQ(joinBlanks({"[", "14:05", "] ", "GET", " to ", "/x"}), "[ 14:05 ]  GET  to   /x");
+    EXPECT_EQ(joinBlanks({"[", "14:05", "] ", "GET", " to ", "/x"}), "[ 14:05 ]  GET  to  /x");
     EXPECT_EQ(printablePath("/api/teacher/1"), "/api/teacher/1");
     EXPECT_EQ(printablePath("/a\nb\r\x1b\x7f/Ж"), "/a%0Ab%0D%1B%7F/Ж");
 }

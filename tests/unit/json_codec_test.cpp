@@ -67,8 +67,12 @@ TEST(JsonDecode, TeacherBodies) {
         std::string error;
         const bool ok = json::decode(c.body, t, error);
         EXPECT_EQ(ok, c.ok) << c.body << " -> " << error;
-        if (ok && c.ok) EXPECT_TRUE(same(t, c.expected)) << c.body;
-        if (!ok) EXPECT_FALSE(error.empty()) << c.body;
+        if (ok && c.ok) {
+            EXPECT_TRUE(same(t, c.expected)) << c.body;
+        }
+        if (!ok) {
+            EXPECT_FALSE(error.empty()) << c.body;
+        }
     }
 }
 
@@ -129,7 +133,9 @@ TEST(JsonDecode, TokenLists) {
         std::vector<token> tokens;
         std::string error;
         EXPECT_EQ(json::decodeList(c.text, tokens, error), c.ok) << c.text << " " << error;
-        if (c.ok) EXPECT_EQ(tokens.size(), c.count) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(tokens.size(), c.count) << c.text;
+        }
     }
     std::vector<token> tokens;
     std::string error;
