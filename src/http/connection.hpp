@@ -1,0 +1,79 @@
+#pragma once
+// One client connection: reads requests one after another, has the router answer each on the
+// worker pool, and writes the answers back. Everything touching the socket runs on the socket's
+// strand; the handler runs elsewhere, so a slow handler never holds an I/O thread and an idle
+// client holds no thread at all.
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "message.hpp"
+#include "router.hpp"
+
+namespace http {
+
+struct ConnectionLimits {
+    std::size_t headLimit = 0;
+    std::size_t bodyLimit = 0;  // for routes that set none
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(boost::asio::ip::tcp::socket socket, std::string remoteAddress, const Router& router,
+               boost::asio::thread_pool& workers, ConnectionLimits limits);
+    ~Connection();
+
+    void start();
+
+private:
+    using error_code = boost::system::error_code;
+
+    void readHeader();
+    void onHeader(error_code ec);
+    void readBody();
+    void onBody(error_code ec);
+    void dispatch();
+    void respond();
+    void onWritten(error_code ec);
+    void writeFileChunk();
+    void finishResponse();
+    void answerError(int status);
+    void closeGracefully();
+    void drain();
+    void closeNow();
+
+    boost::asio::ip::tcp::socket socket_;
+    const std::string remoteAddress_;
+    const Router& router_;
+    boost::asio::thread_pool& workers_;
+    const ConnectionLimits limits_;
+
+    boost::beast::flat_buffer buffer_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    Request request_;
+    Response response_;
+    bool keepAlive_ = false;
+    bool http10_ = false;
+
+    std::string head_;
+    int file_ = -1;
+    std::uint64_t fileOffset_ = 0;
+    std::uint64_t fileRemaining_ = 0;
+    std::vector<char> chunk_;
+
+    boost::asio::steady_timer linger_;
+    std::vector<char> discard_;
+};
+
+}  // namespace http

@@ -1,0 +1,21 @@
+#include "router.hpp"
+#include "url.hpp"
+
+namespace http {
+
+void redirect(Response& res, const Request& req, std::string_view target, int status) {
+    res.headers.set("Location", escapeLocation(target));
+    // A short HTML body lets clients that do not follow redirects show a link; it is only
+    // offered where the method expects a body and the handler has not chosen a type already.
+    if (!res.headers.has("Content-Type") && (req.method == "GET" || req.method == "HEAD")) {
+        res.headers.set("Content-Type", "text/html; charset=utf-8");
+        if (req.method == "GET") {
+            res.body = "<a href=\"" + htmlEscape(target) + "\">";
+            res.body += statusText(status);
+            res.body += "</a>.\n\n";
+        }
+    }
+    res.status = status;
+}
+
+}  // namespace http

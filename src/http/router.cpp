@@ -1,0 +1,71 @@
+#include "router.hpp"
+
+#include <stdexcept>
+
+#include "clean_path.hpp"
+#include "url.hpp"
+
+namespace http {
+
+namespace {
+
+std::string withQuery(std::string_view path, const Request& req) {
+    std::string target = escapePathDelimiters(path);
+    if (!req.query.empty()) {
+        target += '?';
+        target += req.query;
+    }
+    return target;
+}
+
+void notFound(Response& res) {
+    res.status = 404;
+    res.headers.set("Content-Type", "text/plain; charset=utf-8");
+    res.headers.set("X-Content-Type-Options", "nosniff");
+    res.body = "404 page not found\n";
+}
+
+}  // namespace
+
+void Router::handle(std::string pattern, Handler handler, std::size_t bodyLimit) {
+    if (pattern.empty() || pattern.front() != '/')
+        throw std::invalid_argument("http: pattern must start with \"/\": \"" + pattern + "\"");
+    auto& routes = pattern.back() == '/' ? subtrees_ : exact_;
+    const auto [it, inserted] = routes.emplace(std::move(pattern), Route{std::move(handler), bodyLimit});
+    if (!inserted) throw std::invalid_argument("http: pattern registered twice: \"" + it->first + "\"");
+}
+
+const Router::Route* Router::match(std::string_view path) const {
+    if (const auto it = exact_.find(path); it != exact_.end()) return &it->second;
+    if (const auto it = subtrees_.find(path); it != subtrees_.end()) return &it->second;
+    // Longest subtree first: walk back from the end, trying each prefix that ends in "/".
+    for (std::size_t end = path.size(); end > 0; --end) {
+        if (path[end - 1] != '/') continue;
+        if (const auto it = subtrees_.find(path.substr(0, end)); it != subtrees_.end()) return &it->second;
+    }
+    return nullptr;
+}
+
+void Router::serve(Response& res, const Request& req) const {
+    const std::string cleaned = cleanPath(req.path);
+    const bool registered = exact_.contains(cleaned) || subtrees_.contains(cleaned);
+    if (!registered && subtrees_.contains(cleaned + "/")) {
+        redirect(res, req, withQuery(cleaned + "/", req), 301);
+        return;
+    }
+    if (cleaned != req.path) {
+        redirect(res, req, withQuery(cleaned, req), 301);
+        return;
+    }
+    if (const Route* route = match(cleaned))
+        route->handler(res, req);
+    else
+        notFound(res);
+}
+
+std::size_t Router::bodyLimitFor(std::string_view decodedPath) const {
+    const Route* route = match(cleanPath(decodedPath));
+    return route ? route->bodyLimit : 0;
+}
+
+}  // namespace http

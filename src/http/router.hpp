@@ -1,0 +1,46 @@
+#pragma once
+// Maps request paths to handlers. A pattern ending in "/" covers every path beneath it; any other
+// pattern covers its path alone. Requests for unclean paths ("//a", "/a/../b") and for a subtree's
+// root without its "/" are redirected instead of served, so each resource has one URL.
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "message.hpp"
+
+namespace http {
+
+class Router {
+public:
+    // bodyLimit: largest request body this route accepts, in bytes; 0 = the server's default.
+    // Registering the same pattern twice, or one not starting with "/", throws
+    // std::invalid_argument: that is a wiring mistake to find at start-up.
+    void handle(std::string pattern, Handler handler, std::size_t bodyLimit = 0);
+
+    // Never throws by itself; exceptions from the handler pass through to the caller.
+    void serve(Response& res, const Request& req) const;
+
+    // The body limit of the route that would serve this (decoded) path; 0 = the default. Known
+    // before the body is read, so an oversized upload is refused without reading it.
+    std::size_t bodyLimitFor(std::string_view decodedPath) const;
+
+private:
+    struct Route {
+        Handler handler;
+        std::size_t bodyLimit = 0;
+    };
+
+    // The route for an already clean path, or nullptr.
+    const Route* match(std::string_view path) const;
+
+    std::map<std::string, Route, std::less<>> exact_;
+    std::map<std::string, Route, std::less<>> subtrees_;
+};
+
+// Answers with a redirect to `target` (a path, possibly with a query). Also used with 404 for a
+// "not found" answer that points somewhere else.
+void redirect(Response& res, const Request& req, std::string_view target, int status);
+
+}  // namespace http

@@ -1,0 +1,180 @@
+#include "server.hpp"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "connection.hpp"
+#include "listen_port.hpp"
+#include "wire_request.hpp"
+
+namespace http {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using error_code = boost::system::error_code;
+
+namespace {
+
+// Accept errors that say the system is short of something for now; waiting a little and trying
+// again beats giving up on every future client.
+bool isTemporary(const error_code& ec) {
+    return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
+           ec == asio::error::connection_aborted || ec == asio::error::connection_reset ||
+           ec == asio::error::try_again || ec == asio::error::interrupted;
+}
+
+// Tries to open, bind and listen on one address; on failure names the step that failed.
+bool bindAcceptor(tcp::acceptor& acceptor, const tcp::endpoint& endpoint, bool dualStack, std::string& step,
+                  error_code& ec) {
+    step = "socket";
+    acceptor.open(endpoint.protocol(), ec);
+    if (ec) return false;
+    if (dualStack) acceptor.set_option(asio::ip::v6_only(false), ec);
+    if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (ec) return false;
+    step = "bind";
+    acceptor.bind(endpoint, ec);
+    if (ec) return false;
+    step = "listen";
+    acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    return !ec;
+}
+
+}  // namespace
+
+struct Server::State {
+    State(const Router& r, ServerOptions o)
+        : router(r),
+          options(o),
+          io(static_cast<int>(std::max<std::size_t>(1, o.ioThreads))),
+          workers(std::max<std::size_t>(1, o.workerThreads)),
+          acceptor(asio::make_strand(io)),
+          retry(acceptor.get_executor()) {}
+
+    void accept();
+    void onAccept(error_code ec, tcp::socket socket);
+    void fail(const error_code& ec);
+
+    const Router& router;
+    const ServerOptions options;
+    asio::io_context io;
+    asio::thread_pool workers;
+    tcp::acceptor acceptor;
+    asio::steady_timer retry;
+    unsigned short port = 0;
+
+    std::mutex errorLock;
+    std::string fatalError;
+};
+
+void Server::State::accept() {
+    acceptor.async_accept(asio::make_strand(io),
+                          [this](error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
+}
+
+void Server::State::onAccept(error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted) return;
+    if (ec && isTemporary(ec)) {
+        retry.expires_after(std::chrono::milliseconds(50));
+        retry.async_wait([this](error_code waitError) {
+            if (!waitError) accept();
+        });
+        return;
+    }
+    if (ec) return fail(ec);
+
+    error_code peerError;
+    const tcp::endpoint peer = socket.remote_endpoint(peerError);
+    if (!peerError) {
+        socket.set_option(tcp::no_delay(true), peerError);
+        const ConnectionLimits limits{options.headLimit, options.bodyLimit};
+        std::make_shared<Connection>(std::move(socket), formatRemoteAddress(peer), router, workers, limits)->start();
+    }
+    // A client gone before we could ask its address is simply dropped with its socket.
+    accept();
+}
+
+void Server::State::fail(const error_code& ec) {
+    {
+        const std::lock_guard guard(errorLock);
+        fatalError = "accept tcp :" + std::to_string(port) + ": " + ec.message();
+    }
+    io.stop();
+}
+
+Server::Server(const Router& router, ServerOptions options) : state_(std::make_unique<State>(router, options)) {}
+
+Server::~Server() {
+    state_->io.stop();
+    // Handlers still running finish first; they hold connections whose sockets need the
+    // io_context, which goes last.
+    state_->workers.stop();
+    state_->workers.join();
+}
+
+bool Server::listen(std::string_view port, std::string& error) {
+    const auto number = resolveListenPort(port, error);
+    if (!number) return false;
+
+    std::string step;
+    error_code ec;
+    tcp::acceptor& acceptor = state_->acceptor;
+    if (!bindAcceptor(acceptor, tcp::endpoint(asio::ip::address_v6::any(), *number), true, step, ec)) {
+        // No IPv6 on this host: plain IPv4 still serves the college network.
+        error_code ignored;
+        acceptor.close(ignored);
+        if (!bindAcceptor(acceptor, tcp::endpoint(asio::ip::address_v4::any(), *number), false, step, ec)) {
+            acceptor.close(ignored);
+            error = "listen tcp :" + std::string(port) + ": " + step + ": " + ec.message();
+            return false;
+        }
+    }
+    state_->port = acceptor.local_endpoint(ec).port();
+    return true;
+}
+
+unsigned short Server::port() const { return state_->port; }
+
+bool Server::run(std::string& error) {
+    if (!state_->acceptor.is_open()) {
+        error = "http: run called before a successful listen";
+        return false;
+    }
+    asio::post(state_->acceptor.get_executor(), [state = state_.get()] { state->accept(); });
+
+    const auto loop = [state = state_.get()] {
+        // A handler that throws loses its connection, not the server.
+        for (;;) {
+            try {
+                state->io.run();
+                return;
+            } catch (...) {
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < std::max<std::size_t>(1, state_->options.ioThreads); ++i) threads.emplace_back(loop);
+    loop();
+    for (auto& thread : threads) thread.join();
+
+    error_code ignored;
+    state_->acceptor.close(ignored);
+    const std::lock_guard guard(state_->errorLock);
+    if (state_->fatalError.empty()) return true;
+    error = state_->fatalError;
+    return false;
+}
+
+void Server::stop() { state_->io.stop(); }
+
+}  // namespace http

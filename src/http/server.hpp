@@ -1,0 +1,56 @@
+#pragma once
+// The HTTP/1.1 server: accepts connections on every interface and has a Router answer them.
+// Typical use from main:
+//
+//     http::Server server(router, {});
+//     std::string error;
+//     if (!server.listen("8080", error) || !server.run(error)) { report(error); return 1; }
+//
+// run() blocks; stop() (from a signal watcher thread, say) makes it return.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "router.hpp"
+
+namespace http {
+
+struct ServerOptions {
+    std::size_t ioThreads = 2;          // socket work only; never blocked by a handler
+    std::size_t workerThreads = 16;     // run the handlers
+    std::size_t headLimit = 16 * 1024;  // request line + header fields; larger gets 431
+    std::size_t bodyLimit = 1024 * 1024;  // for routes registered without a limit; larger gets 413
+};
+
+class Server {
+public:
+    // The router must outlive the server and not change once the server runs.
+    Server(const Router& router, ServerOptions options = {});
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds every interface (IPv6 and IPv4 alike where the system allows, else IPv4 only).
+    // `port` is a number 0..65535 (0 = any free port, see port()) or a TCP service name.
+    // Never throws; on failure `error` says why ("listen tcp :abc: unknown port").
+    bool listen(std::string_view port, std::string& error);
+
+    // The bound port, once listen() succeeded.
+    unsigned short port() const;
+
+    // Serves until stop() (returns true) or until accepting fails for good (false, with the
+    // reason in `error`). Call once, after listen().
+    bool run(std::string& error);
+
+    // Safe from any thread, also before run() starts. Connections still open are dropped when
+    // the Server is destroyed; destroy it only after run() has returned.
+    void stop();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace http
