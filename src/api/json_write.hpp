@@ -1,20 +1,21 @@
 #pragma once
-// The API's JSON writer: compact, fields in record order, and the string escapes that clients of
-// this API expect (<, > and & as \u003c \u003e \u0026; U+2028 and U+2029 escaped; each byte that
-// is not valid UTF-8 as \ufffd). No library writes exactly this, so it is ours.
+// The API's JSON writer: compact, fields in record order, strings escaped as json_text.hpp says.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "json_text.hpp"
 #include "record.hpp"
 
 namespace api::json {
 
-void appendString(std::string& out, std::string_view text);
-void appendUint(std::string& out, std::uint64_t value);
-inline void appendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
+using jsontext::appendBool;
+using jsontext::appendString;
+using jsontext::appendUint;
+using jsontext::sanitizeUtf8;
+using jsontext::validUtf8Length;
 
 template <Record R>
 void appendRecord(std::string& out, const R& record) {
@@ -62,12 +63,5 @@ std::string encode(const std::vector<R>& records) {
 
 // {"<member>":"<text>"} and a line feed: the shape of the API's error and result replies.
 std::string encodeMessage(std::string_view member, std::string_view text);
-
-// Length of the valid UTF-8 sequence at the start of `text`, or 0 when its first byte does not
-// start one (overlong forms, surrogates and code points above U+10FFFF are invalid).
-std::size_t validUtf8Length(std::string_view text);
-
-// `text` with every byte that is not part of valid UTF-8 replaced by U+FFFD.
-std::string sanitizeUtf8(std::string_view text);
 
 }  // namespace api::json

@@ -262,7 +262,8 @@ db::ExecResult updateNonZero(db::Pool& pool, const R& record) {
         for (std::size_t mask = 1; mask < all.size(); ++mask) {
             std::vector<std::string_view> columns;
             for (std::size_t k = 0; k < data.size(); ++k)
-                if (mask & (std::size_t{1} << k)) columns.push_back(RecordInfo<R>::fields[data[k]].column);
+                if (mask & (std::size_t{1} << k))
+                    columns.push_back(RecordInfo<R>::fields[data[k]].column);
             all[mask] = detail::updateSql(RecordInfo<R>::table, columns);
         }
         return all;

@@ -1,0 +1,201 @@
+#include "pool.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <utility>
+
+#include "connection.hpp"
+
+namespace db {
+
+namespace {
+constexpr auto IdleCheckAfter = std::chrono::seconds(5);
+}
+
+using detail::Connection;
+using detail::Failure;
+using detail::Stage;
+
+struct Pool::Impl {
+    Config config;
+    std::mutex mutex;
+    std::condition_variable changed;  // a connection came back or a slot became free
+    struct Idle {
+        std::unique_ptr<Connection> connection;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::vector<Idle> idle;
+    std::size_t live = 0;  // connections open or being opened, idle or lent out
+
+    explicit Impl(Config c) : config(std::move(c)) {}
+
+    std::size_t limit() const { return std::max<std::size_t>(config.maxConnections, 1); }
+
+    struct Acquired {
+        std::unique_ptr<Connection> connection;
+        Failure failure;
+        bool idleAWhile = false;  // it sat unused long enough for the server to have gone
+    };
+
+    // A fresh connection is wanted after a lost one: the idle ones may have died with it.
+    Acquired acquire(bool fresh) {
+        std::unique_ptr<Connection> replaced;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !idle.empty() || live < limit(); });
+            if (!idle.empty() && (!fresh || live >= limit())) {
+                Idle last = std::move(idle.back());
+                idle.pop_back();
+                std::unique_ptr<Connection> connection = std::move(last.connection);
+                if (!fresh)
+                    return {std::move(connection), {},
+                            std::chrono::steady_clock::now() - last.since > IdleCheckAfter};
+                replaced = std::move(connection);  // its slot goes to the new connection
+            } else {
+                ++live;
+            }
+        }
+        replaced.reset();  // closing talks to the server: not under the lock
+        Connection::Opened opened = Connection::open(config);
+        if (!opened.connection) {
+            releaseSlot();
+            return {nullptr, std::move(opened.failure)};
+        }
+        return {std::move(opened.connection), {}};
+    }
+
+    void giveBack(std::unique_ptr<Connection> connection) {
+        {
+            std::lock_guard lock(mutex);
+            idle.push_back({std::move(connection), std::chrono::steady_clock::now()});
+        }
+        changed.notify_one();
+    }
+
+    void drop(std::unique_ptr<Connection> connection) {
+        connection.reset();
+        releaseSlot();
+    }
+
+    void releaseSlot() {
+        {
+            std::lock_guard lock(mutex);
+            --live;
+        }
+        changed.notify_one();
+    }
+
+    // Runs op on a pooled connection. A connection that reports a lost server is dropped, and the
+    // operation is tried once more on a fresh one when it cannot have taken effect the first time
+    // (or when repeating it is harmless, for reads).
+    template <class Op>
+    std::optional<Failure> run(bool isRead, Op&& op) {
+        for (int attempt = 0;; ++attempt) {
+            Acquired acquired = acquire(attempt > 0);
+            if (!acquired.connection) return std::move(acquired.failure);
+            // If op throws, the connection may be mid-result: it is closed, not given back.
+            struct Lease {
+                Impl& impl;
+                std::unique_ptr<Connection> connection;
+                ~Lease() {
+                    if (connection) impl.drop(std::move(connection));
+                }
+            } lease{*this, std::move(acquired.connection)};
+
+            // A write cannot be repeated once it may have reached the server, so a connection
+            // that sat idle (the server may have restarted meanwhile) is checked before it.
+            std::optional<Failure> failure;
+            if (!isRead && acquired.idleAWhile) failure = lease.connection->ping();
+            if (!failure) failure = op(*lease.connection);
+            else if (detail::connectionLost(failure->code)) failure->stage = Stage::prepare;
+            if (!failure || !detail::connectionLost(failure->code)) {
+                giveBack(std::move(lease.connection));
+                return failure;
+            }
+            const bool retry = attempt == 0 && (failure->stage == Stage::prepare ||
+                                                detail::requestUnsent(failure->code) || isRead);
+            if (!retry) return failure;
+        }
+    }
+
+    std::string text(const Failure& failure) const {
+        std::string text = failure.code == 0
+                               ? failure.message
+                               : "Error " + std::to_string(failure.code) + ": " + failure.message;
+        // The client library does not echo passwords, but nothing that leaves the pool may carry
+        // one, whatever a future library version or server puts into its messages.
+        const std::string& password = config.password;
+        if (!password.empty()) {
+            for (auto at = text.find(password); at != std::string::npos;
+                 at = text.find(password, at + 3)) {
+                text.replace(at, password.size(), "***");
+            }
+        }
+        return text;
+    }
+};
+
+namespace {
+
+std::string unexpected(const std::exception* e) {
+    return std::string("unexpected failure in the database pool: ") +
+           (e != nullptr ? e->what() : "unknown");
+}
+
+}  // namespace
+
+Pool::Pool(Config config) : impl_(std::make_unique<Impl>(std::move(config))) {}
+
+Pool::~Pool() = default;
+
+const Config& Pool::config() const { return impl_->config; }
+
+std::optional<std::string> Pool::probe() {
+    try {
+        std::optional<Failure> failure =
+            impl_->run(true, [](Connection& connection) { return connection.ping(); });
+        if (failure) return impl_->text(*failure);
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return unexpected(&e);
+    } catch (...) {
+        return unexpected(nullptr);
+    }
+}
+
+QueryResult Pool::query(std::string_view sql, std::span<const Value> params) {
+    QueryResult result;
+    try {
+        std::optional<Failure> failure = impl_->run(true, [&](Connection& connection) {
+            result = QueryResult{};  // nothing of a failed attempt may leak into the answer
+            return connection.query(sql, params, result);
+        });
+        if (failure) result = QueryResult{impl_->text(*failure), {}, {}};
+    } catch (const std::exception& e) {
+        result = QueryResult{unexpected(&e), {}, {}};
+    } catch (...) {
+        result = QueryResult{unexpected(nullptr), {}, {}};
+    }
+    return result;
+}
+
+ExecResult Pool::execute(std::string_view sql, std::span<const Value> params) {
+    ExecResult result;
+    try {
+        std::optional<Failure> failure = impl_->run(false, [&](Connection& connection) {
+            result = ExecResult{};
+            return connection.execute(sql, params, result);
+        });
+        if (failure) result = ExecResult{impl_->text(*failure), 0, 0};
+    } catch (const std::exception& e) {
+        result = ExecResult{unexpected(&e), 0, 0};
+    } catch (...) {
+        result = ExecResult{unexpected(nullptr), 0, 0};
+    }
+    return result;
+}
+
+}  // namespace db

@@ -1,0 +1,24 @@
+#pragma once
+// JSON text as this server writes it, shared by the API and the generator: strings with the
+// escapes that clients expect (<, > and & as \u003c \u003e \u0026; U+2028 and U+2029 escaped;
+// each byte that is not valid UTF-8 as \ufffd). No library writes exactly this, so it is ours.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace jsontext {
+
+void appendString(std::string& out, std::string_view text);
+void appendUint(std::string& out, std::uint64_t value);
+inline void appendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
+
+// Length of the valid UTF-8 sequence at the start of `text`, or 0 when its first byte does not
+// start one (overlong forms, surrogates and code points above U+10FFFF are invalid).
+std::size_t validUtf8Length(std::string_view text);
+
+// `text` with every byte that is not part of valid UTF-8 replaced by U+FFFD.
+std::string sanitizeUtf8(std::string_view text);
+
+}  // namespace jsontext

@@ -1,0 +1,609 @@
+// The pool and the generic storage against a real MariaDB, in a database of the test's own that
+// is dropped at the end. The server comes from TIMETABLE_TEST_DB_HOST, _PORT, _USER and _PASSWORD.
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "models.hpp"
+#include "pool.hpp"
+#include "storage.hpp"
+
+namespace {
+
+using api::Classroom;
+using api::Group;
+
+template <api::Record R>
+std::string describe(const R& record) {
+    std::string text;
+    api::forEachField(record, [&](const auto& field, const auto& value) {
+        text += std::string(field.name) + "=";
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>)
+            text += "\"" + value + "\"";
+        else
+            text += std::to_string(value);
+        text += " ";
+    });
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading rows needs no server.
+
+struct CellCase {
+    std::string text;
+    std::uint64_t placequantity;  // the text read into an unsigned field
+    bool iscomputer;              // the text read into a flag
+};
+
+TEST(RowReading, CellTextBecomesFieldValues) {
+    const std::vector<CellCase> cases = {
+        {"42", 42, true},
+        {"0", 0, false},
+        {"18446744073709551615", std::numeric_limits<std::uint64_t>::max(), true},
+        {"2", 2, true},
+        // Unsigned fields take 0 for what is not a plain unsigned decimal.
+        {"-3", 0, true},
+        {"18446744073709551616", 0, true},
+        {"12abc", 0, false},
+        {" 5", 0, false},
+        {"0.5", 0, true},
+        {"0.0", 0, false},
+        {"", 0, false},
+        {"yes", 0, false},
+    };
+    const std::vector<std::string> columns = {"placequantity", "iscomputer"};
+    const auto fields = api::fieldsOfColumns<Classroom>(columns);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("cell \"" + c.text + "\"");
+        const auto record = api::readRow<Classroom>(fields, {c.text, c.text});
+        EXPECT_EQ(record.Placequantity, c.placequantity);
+        EXPECT_EQ(record.Iscomputer, c.iscomputer);
+    }
+}
+
+TEST(RowReading, ColumnsMatchByExactNameInAnyOrder) {
+    const std::vector<std::string> columns = {"NAME", "note", "name",
+                                              "id", "iscomputer", "id_building"};
+    const auto fields = api::fieldsOfColumns<Classroom>(columns);
+    const auto record =
+        api::readRow<Classroom>(fields, {"upper", "extra", "Lab", "7", std::nullopt, "3"});
+    EXPECT_EQ(describe(record), describe(Classroom{7, 0, false, 3, "Lab"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The database shared by every test below.
+
+class StorageDatabase : public testing::Environment {
+public:
+    static StorageDatabase* instance;
+
+    std::string problem;  // why there is no database; empty when there is one
+    db::Config server;    // the account, without a default database
+    db::Config config;    // the test's own database
+    std::unique_ptr<db::Pool> admin;
+    std::unique_ptr<db::Pool> pool;
+
+    void SetUp() override {
+        if (!readServer()) return;
+        admin = std::make_unique<db::Pool>(server);
+        config = server;
+        config.database = "tt_storage_" + std::to_string(getpid());
+        config.maxConnections = 4;
+        const std::string name = "`" + config.database + "`";
+        for (const std::string& sql : {
+                 "DROP DATABASE IF EXISTS " + name,
+                 "CREATE DATABASE " + name + " CHARACTER SET utf8mb4",
+                 "CREATE TABLE " + name + ".`group` ("
+                 " id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+                 " id_specialty BIGINT UNSIGNED NOT NULL DEFAULT 0,"
+                 " year BIGINT UNSIGNED NOT NULL DEFAULT 0,"
+                 " id_teacher BIGINT UNSIGNED NOT NULL DEFAULT 0,"
+                 " groupnumber MEDIUMTEXT NOT NULL,"
+                 " studentsquantity BIGINT UNSIGNED NOT NULL DEFAULT 0)",
+                 // An extra column placed first, signed numbers and NULL-able cells: the reader
+                 // must go by names and cope with what older tables hold. MyISAM hands rows back
+                 // in the order they were written, so only ORDER BY puts the lowest id first.
+                 "CREATE TABLE " + name + ".`classroom` ("
+                 " id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+                 " note VARCHAR(50) NOT NULL DEFAULT 'not a field',"
+                 " placequantity INT NULL,"
+                 " iscomputer TINYINT(1) NULL,"
+                 " id_building INT NULL,"
+                 " name VARCHAR(255) NULL) ENGINE=MyISAM",
+             }) {
+            if (const auto result = admin->execute(sql); !result.ok()) {
+                problem = "cannot prepare the test database: " + result.error;
+                return;
+            }
+        }
+        pool = std::make_unique<db::Pool>(config);
+    }
+
+    void TearDown() override {
+        pool.reset();
+        if (admin && !config.database.empty())
+            admin->execute("DROP DATABASE IF EXISTS `" + config.database + "`");
+        admin.reset();
+    }
+
+private:
+    bool readServer() {
+        auto get = [&](const char* name) -> std::string {
+            const char* value = std::getenv(name);
+            if (value == nullptr) problem += std::string(problem.empty() ? "" : ", ") + name;
+            return value != nullptr ? value : "";
+        };
+        server.host = get("TIMETABLE_TEST_DB_HOST");
+        const std::string port = get("TIMETABLE_TEST_DB_PORT");
+        server.user = get("TIMETABLE_TEST_DB_USER");
+        server.password = get("TIMETABLE_TEST_DB_PASSWORD");
+        server.database.clear();
+        if (!problem.empty()) {
+            problem = "the test MariaDB is not given; set " + problem;
+            return false;
+        }
+        const char* portEnd = port.data() + port.size();
+        const auto [end, error] = std::from_chars(port.data(), portEnd, server.port);
+        if (error != std::errc() || end != portEnd) {
+            problem = "TIMETABLE_TEST_DB_PORT is not a port number: " + port;
+            return false;
+        }
+        return true;
+    }
+};
+
+StorageDatabase* StorageDatabase::instance = static_cast<StorageDatabase*>(
+    testing::AddGlobalTestEnvironment(new StorageDatabase));
+
+class DatabaseTest : public testing::Test {
+protected:
+    StorageDatabase& database = *StorageDatabase::instance;
+
+    void SetUp() override {
+        if (!database.problem.empty()) GTEST_FAIL() << database.problem;
+        for (const char* sql : {"TRUNCATE TABLE `group`", "TRUNCATE TABLE `classroom`"})
+            ASSERT_EQ(pool().execute(sql).error, "");
+    }
+
+    db::Pool& pool() { return *database.pool; }
+
+    std::uint64_t connectionId(db::Pool& p) {
+        const auto result = p.query("SELECT CONNECTION_ID()");
+        EXPECT_EQ(result.error, "");
+        if (result.rows.size() != 1 || !result.rows[0][0]) return 0;
+        return api::detail::parseUnsigned(*result.rows[0][0]);
+    }
+
+    void kill(std::uint64_t connection) {
+        const std::vector<db::Value> id{connection};
+        ASSERT_EQ(database.admin->execute("KILL CONNECTION ?", id).error, "");
+    }
+
+    // Runs call() (one statement with SLEEP on the one-connection pool victim) and kills it, the
+    // query alone or the whole connection, while the server is executing it.
+    template <class Call>
+    auto interrupted(db::Pool& victim, const char* what, Call&& call) {
+        const std::uint64_t id = connectionId(victim);
+        std::thread killer([&] {
+            const std::vector<db::Value> param{id};
+            for (int i = 0; i < 500; ++i) {
+                const auto busy = database.admin->query(
+                    "SELECT 1 FROM information_schema.PROCESSLIST WHERE ID = ? AND INFO LIKE "
+                    "'%SLEEP(%'",
+                    param);
+                if (!busy.rows.empty()) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            EXPECT_EQ(database.admin->execute(std::string("KILL ") + what + " ?", param).error, "");
+        });
+        auto result = call();
+        killer.join();
+        return result;
+    }
+};
+
+const Group sample{0, 5, 2024, 7, "ИС-21", 25};
+
+template <class R>
+R withId(R record, std::uint64_t id) {
+    record.ID = id;
+    return record;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+using Storage = DatabaseTest;
+
+TEST_F(Storage, InsertWithoutIdLetsTheDatabasePickIt) {
+    const auto first = api::insert(pool(), sample);
+    ASSERT_EQ(first.error, "");
+    EXPECT_EQ(first.affectedRows, 1u);
+    EXPECT_EQ(first.insertId, 1u);
+    const auto second = api::insert(pool(), sample);
+    ASSERT_EQ(second.error, "");
+    EXPECT_EQ(second.insertId, 2u);
+
+    const auto all = api::findAll<Group>(pool());
+    ASSERT_EQ(all.error, "");
+    ASSERT_EQ(all.rows.size(), 2u);
+    EXPECT_EQ(describe(all.rows[0]), describe(withId(sample, 1)));
+    EXPECT_EQ(describe(all.rows[1]), describe(withId(sample, 2)));
+}
+
+TEST_F(Storage, InsertWithIdKeepsItAndRefusesItTwice) {
+    const auto stored = api::insert(pool(), withId(sample, 42));
+    ASSERT_EQ(stored.error, "");
+    EXPECT_EQ(stored.insertId, 42u);
+
+    const auto again = api::insert(pool(), withId(sample, 42));
+    EXPECT_NE(again.error.find("1062"), std::string::npos) << again.error;
+    EXPECT_EQ(api::count<Group>(pool()).value, 1u);
+
+    // The database goes on from the highest id.
+    EXPECT_EQ(api::insert(pool(), sample).insertId, 43u);
+}
+
+TEST_F(Storage, FindWhereAndFirstSelectByColumn) {
+    for (std::uint64_t id : {30, 10, 20, 40}) {
+        Group group = withId(sample, id);
+        group.Year = id == 40 ? 2023 : 2024;
+        ASSERT_EQ(api::insert(pool(), group).error, "");
+    }
+
+    const auto matching = api::findWhere<Group>(pool(), "year", std::uint64_t{2024});
+    ASSERT_EQ(matching.error, "");
+    std::set<std::uint64_t> ids;
+    for (const auto& group : matching.rows) ids.insert(group.ID);
+    EXPECT_EQ(ids, (std::set<std::uint64_t>{10, 20, 30}));
+
+    const auto lowest = api::first<Group>(pool(), "year", std::uint64_t{2024});
+    EXPECT_EQ(lowest.error, "");
+    EXPECT_TRUE(lowest.found);
+    EXPECT_EQ(describe(lowest.record), describe(withId(sample, 10)));
+
+    const auto byText = api::first<Group>(pool(), "groupnumber", std::string("ИС-21"));
+    EXPECT_TRUE(byText.found);
+    EXPECT_EQ(byText.record.ID, 10u);
+
+    const auto none = api::first<Group>(pool(), "year", std::uint64_t{1999});
+    EXPECT_EQ(none.error, "");
+    EXPECT_FALSE(none.found);
+    EXPECT_EQ(describe(none.record), describe(Group{}));
+    EXPECT_TRUE(api::findWhere<Group>(pool(), "year", std::uint64_t{1999}).rows.empty());
+}
+
+TEST_F(Storage, FirstTakesTheLowestIdWhateverTheStoredOrder) {
+    for (std::uint64_t id : {30, 10, 20})
+        ASSERT_EQ(api::insert(pool(), Classroom{id, 25, false, 1, "Room"}).error, "");
+    const auto lowest = api::first<Classroom>(pool(), "name", std::string("Room"));
+    EXPECT_TRUE(lowest.found);
+    EXPECT_EQ(lowest.record.ID, 10u);
+}
+
+TEST_F(Storage, ColumnsOutsideTheRecordAreRefused) {
+    ASSERT_EQ(api::insert(pool(), sample).error, "");
+    for (const char* column : {"nope", "ID", "", "id` = 1 OR `id", "note"}) {
+        SCOPED_TRACE(column);
+        const auto rows = api::findWhere<Classroom>(pool(), column, std::uint64_t{1});
+        EXPECT_NE(rows.error, "");
+        EXPECT_TRUE(rows.rows.empty());
+        const auto one = api::first<Group>(pool(), column, std::uint64_t{1});
+        EXPECT_NE(one.error, "");
+        EXPECT_FALSE(one.found);
+    }
+}
+
+TEST_F(Storage, UpdateNonZeroWritesOnlySetFields) {
+    struct Case {
+        const char* what;
+        Group patch;  // ID 0 here means "the stored row's id"
+        Group expected;
+        std::uint64_t affectedRows;
+    };
+    const Case cases[] = {
+        {"one number", {0, 0, 2030, 0, "", 0}, {0, 5, 2030, 7, "ИС-21", 25}, 1},
+        {"text and number", {0, 9, 0, 0, "Б-1", 0}, {0, 9, 2024, 7, "Б-1", 25}, 1},
+        {"every field", {0, 1, 2, 3, "x", 4}, {0, 1, 2, 3, "x", 4}, 1},
+        {"nothing set", {0, 0, 0, 0, "", 0}, {0, 5, 2024, 7, "ИС-21", 25}, 0},
+    };
+    std::uint64_t id = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++id;
+        ASSERT_EQ(api::insert(pool(), withId(sample, id)).error, "");
+        const auto result = api::updateNonZero(pool(), withId(c.patch, id));
+        EXPECT_EQ(result.error, "");
+        EXPECT_EQ(result.affectedRows, c.affectedRows);
+        EXPECT_EQ(describe(api::first<Group>(pool(), "id", id).record),
+                  describe(withId(c.expected, id)));
+    }
+
+    // Without an id nothing is addressed, however much the record carries.
+    const auto noId = api::updateNonZero(pool(), Group{0, 1, 1, 1, "changed", 1});
+    EXPECT_EQ(noId.error, "");
+    EXPECT_EQ(noId.affectedRows, 0u);
+    EXPECT_EQ(api::findWhere<Group>(pool(), "groupnumber", std::string("changed")).rows.size(), 0u);
+}
+
+TEST_F(Storage, UpdateNonZeroLeavesATrueFlagAlone) {
+    ASSERT_EQ(api::insert(pool(), Classroom{1, 30, true, 2, "Lab"}).error, "");
+    ASSERT_EQ(api::updateNonZero(pool(), Classroom{1, 0, false, 0, "Hall"}).error, "");
+    EXPECT_EQ(describe(api::first<Classroom>(pool(), "id", std::uint64_t{1}).record),
+              describe(Classroom{1, 30, true, 2, "Hall"}));
+}
+
+TEST_F(Storage, UpdateAllWritesZeroValues) {
+    ASSERT_EQ(api::insert(pool(), Classroom{1, 30, true, 2, "Lab"}).error, "");
+    ASSERT_EQ(api::insert(pool(), Classroom{2, 40, true, 2, "Hall"}).error, "");
+
+    const auto result = api::updateAll(pool(), Classroom{1, 0, false, 0, ""});
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.affectedRows, 1u);
+    EXPECT_EQ(describe(api::first<Classroom>(pool(), "id", std::uint64_t{1}).record),
+              describe(Classroom{1, 0, false, 0, ""}));
+    EXPECT_EQ(describe(api::first<Classroom>(pool(), "id", std::uint64_t{2}).record),
+              describe(Classroom{2, 40, true, 2, "Hall"}));
+
+    const auto noId = api::updateAll(pool(), Classroom{0, 0, false, 0, ""});
+    EXPECT_EQ(noId.error, "");
+    EXPECT_EQ(noId.affectedRows, 0u);
+}
+
+TEST_F(Storage, StoredOdditiesReadAsZeroAndExtraColumnsAreSkipped) {
+    ASSERT_EQ(pool().execute("INSERT INTO `classroom` (id) VALUES (1)").error, "");
+    ASSERT_EQ(pool()
+                  .execute("INSERT INTO `classroom` (id, note, placequantity, iscomputer, "
+                           "id_building, name) VALUES (2, '9', -3, 2, NULL, '')")
+                  .error,
+              "");
+
+    const auto all = api::findAll<Classroom>(pool());
+    ASSERT_EQ(all.error, "");
+    ASSERT_EQ(all.rows.size(), 2u);
+    EXPECT_EQ(describe(all.rows[0]), describe(Classroom{1, 0, false, 0, ""}));
+    EXPECT_EQ(describe(all.rows[1]), describe(Classroom{2, 0, true, 0, ""}));
+}
+
+TEST_F(Storage, CountFollowsInserts) {
+    EXPECT_EQ(api::count<Group>(pool()).value, 0u);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(api::insert(pool(), sample).error, "");
+    const auto counted = api::count<Group>(pool());
+    EXPECT_EQ(counted.error, "");
+    EXPECT_EQ(counted.value, 3u);
+}
+
+TEST_F(Storage, TextRoundTripsUnchanged) {
+    const std::vector<std::string> texts = {
+        "<script>alert('x')</script> & \"quoted\"",
+        "Аудитория №5 — «малая»",
+        "back\\slash; -- DROP TABLE `group`",
+        "📅 four-byte",
+        "",
+        std::string(70000, 'w'),
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        Group group = sample;
+        group.Groupnumber = text;
+        const auto stored = api::insert(pool(), group);
+        ASSERT_EQ(stored.error, "");
+        const auto found = api::first<Group>(pool(), "groupnumber", text);
+        EXPECT_TRUE(found.found);
+        EXPECT_EQ(found.record.ID, stored.insertId);
+        EXPECT_EQ(found.record.Groupnumber, text);
+    }
+}
+
+TEST_F(Storage, MissingTableIsAnErrorText) {
+    const auto rows = api::findAll<api::Teacher>(pool());
+    EXPECT_NE(rows.error.find("1146"), std::string::npos) << rows.error;
+    EXPECT_TRUE(rows.rows.empty());
+    EXPECT_NE(api::count<api::Teacher>(pool()).error, "");
+    EXPECT_NE(api::insert(pool(), api::Teacher{0, "Анна", 1, "Иванова", ""}).error, "");
+    EXPECT_NE(api::updateAll(pool(), api::Teacher{1, "Анна", 1, "Иванова", ""}).error, "");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+using PoolTest = DatabaseTest;
+
+TEST_F(PoolTest, ParametersBindByType) {
+    struct Case {
+        db::Value value;
+        std::optional<std::string> cell;
+    };
+    const std::vector<Case> cases = {
+        {std::int64_t{-5}, "-5"},
+        {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+        {std::numeric_limits<std::uint64_t>::max(), "18446744073709551615"},
+        {true, "1"},
+        {false, "0"},
+        {std::string("it's <ok>"), "it's <ok>"},
+        {std::monostate{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell.value_or("NULL"));
+        const auto result = pool().query("SELECT ? AS v", std::span(&c.value, 1));
+        ASSERT_EQ(result.error, "");
+        EXPECT_EQ(result.columns, std::vector<std::string>{"v"});
+        ASSERT_EQ(result.rows.size(), 1u);
+        EXPECT_EQ(result.rows[0][0], c.cell);
+    }
+}
+
+TEST_F(PoolTest, CellsLongerThanBeforeAreReadWhole) {
+    const std::vector<std::uint64_t> lengths = {3, 70000, 10, 300, 200000};
+    std::vector<db::Value> params(lengths.begin(), lengths.end());
+    const auto result = pool().query(
+        "SELECT REPEAT('a', ?), 'b' UNION ALL SELECT REPEAT('c', ?), 'd' UNION ALL "
+        "SELECT REPEAT('e', ?), 'f' UNION ALL SELECT REPEAT('g', ?), 'h' UNION ALL "
+        "SELECT REPEAT('i', ?), 'j'",
+        params);
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.rows.size(), lengths.size());
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(result.rows[i][0], std::string(lengths[i], static_cast<char>('a' + 2 * i)));
+        EXPECT_EQ(result.rows[i][1], std::string(1, static_cast<char>('b' + 2 * i)));
+    }
+}
+
+TEST_F(PoolTest, FailuresComeBackAsTextsAndThePoolGoesOn) {
+    struct Case {
+        std::string sql;
+        std::vector<db::Value> params;
+        std::string expected;  // part of the error text
+    };
+    const std::vector<Case> cases = {
+        {"SELEC 1", {}, "Error 1064: "},
+        {"SELECT * FROM no_such_table", {}, "Error 1146: "},
+        {"SELECT ?", {}, "parameters"},
+        {"SELECT 1", {std::int64_t{1}}, "parameters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_NE(pool().query(c.sql, c.params).error.find(c.expected), std::string::npos);
+        EXPECT_NE(pool().execute(c.sql, c.params).error.find(c.expected), std::string::npos);
+        const auto after = pool().query("SELECT 1");
+        EXPECT_EQ(after.error, "");
+    }
+}
+
+TEST_F(PoolTest, ProbeAnswersWhetherTheDatabaseIsThere) {
+    EXPECT_EQ(pool().probe(), std::nullopt);
+
+    db::Config wrongPassword = database.config;
+    wrongPassword.password = "Wr0ng-Secret-" + database.config.password;
+    db::Pool denied(wrongPassword);
+    const auto error = denied.probe();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("1045"), std::string::npos) << *error;
+    EXPECT_EQ(error->find("Wr0ng-Secret"), std::string::npos) << *error;
+    EXPECT_EQ(denied.query("SELECT 1").error.find("Wr0ng-Secret"), std::string::npos);
+
+    // A port that was free a moment ago: nobody listens there.
+    const int probeSocket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(probeSocket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(probeSocket, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    close(probeSocket);
+    db::Config nobody = database.config;
+    nobody.host = "127.0.0.1";
+    nobody.port = ntohs(address.sin_port);
+    db::Pool unreachable(nobody);
+    const auto down = unreachable.probe();
+    ASSERT_TRUE(down.has_value());
+    EXPECT_EQ(down->rfind("Error 20", 0), 0u) << *down;
+    EXPECT_NE(unreachable.execute("SELECT 1").error, "");
+}
+
+TEST_F(PoolTest, KilledConnectionIsReplacedOnTheNextCall) {
+    db::Config single = database.config;
+    single.maxConnections = 1;
+    db::Pool one(single);
+
+    // The next call after the kill runs a statement the connection has prepared before, and then
+    // one it has not: the loss shows once at execution, once at preparation.
+    for (const char* next : {"SELECT CONNECTION_ID()", "SELECT CONNECTION_ID() + 0"}) {
+        SCOPED_TRACE(next);
+        const std::uint64_t before = connectionId(one);
+        kill(before);
+        const auto result = one.query(next);
+        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.rows.size(), 1u);
+        EXPECT_NE(result.rows[0][0], std::to_string(before));
+    }
+
+    // A write in flight when the connection died is not repeated: whatever was reported is what
+    // happened, and the pool is usable again right after.
+    ASSERT_EQ(api::insert(one, sample).error, "");
+    kill(connectionId(one));
+    const bool written = api::insert(one, sample).ok();
+    EXPECT_EQ(api::count<Group>(one).value, written ? 2u : 1u);
+    EXPECT_EQ(api::insert(one, sample).error, "");
+}
+
+TEST_F(PoolTest, KilledQueryIsAnErrorNotAnEmptyResult) {
+    db::Config single = database.config;
+    single.maxConnections = 1;
+    db::Pool one(single);
+    const auto result =
+        interrupted(one, "QUERY", [&] { return one.query("SELECT SLEEP(20) AS slept"); });
+    EXPECT_NE(result.error.find("1317"), std::string::npos) << result.error;
+    EXPECT_TRUE(result.rows.empty());
+    EXPECT_EQ(one.query("SELECT 1").error, "");
+}
+
+TEST_F(PoolTest, WriteCutOffWithItsConnectionIsReportedNotRepeated) {
+    db::Config single = database.config;
+    single.maxConnections = 1;
+    db::Pool one(single);
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = interrupted(one, "CONNECTION", [&] {
+        return one.execute(
+            "INSERT INTO `group` (groupnumber) SELECT 'slow' FROM (SELECT SLEEP(20)) AS s");
+    });
+    EXPECT_NE(result.error, "");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+    EXPECT_EQ(api::count<Group>(one).value, 0u);
+    EXPECT_EQ(api::insert(one, sample).error, "");
+}
+
+TEST_F(PoolTest, ConcurrentCallersShareAtMostTheConfiguredConnections) {
+    db::Config three = database.config;
+    three.maxConnections = 3;
+    db::Pool shared(three);
+    constexpr int threads = 8;
+    constexpr int rounds = 25;
+
+    std::mutex mutex;
+    std::set<std::uint64_t> insertIds;
+    std::set<std::string> connections;
+    std::vector<std::string> errors;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < rounds; ++i) {
+                Group group = sample;
+                group.Groupnumber = std::to_string(t) + "-" + std::to_string(i);
+                const auto stored = api::insert(shared, group);
+                const auto connection = shared.query("SELECT CONNECTION_ID()");
+                const auto back = api::first<Group>(shared, "groupnumber", group.Groupnumber);
+                std::lock_guard lock(mutex);
+                for (const auto* error : {&stored.error, &connection.error, &back.error})
+                    if (!error->empty()) errors.push_back(*error);
+                insertIds.insert(stored.insertId);
+                if (!connection.rows.empty() && connection.rows[0][0])
+                    connections.insert(*connection.rows[0][0]);
+                if (back.record.ID != stored.insertId) errors.push_back("read another row back");
+            }
+        });
+    }
+    for (auto& worker : workers) worker.join();
+
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(insertIds.size(), std::size_t{threads * rounds});
+    EXPECT_EQ(api::count<Group>(shared).value, std::uint64_t{threads * rounds});
+    EXPECT_LE(connections.size(), 3u);
+}
+
+}  // namespace
