@@ -82,17 +82,21 @@ void readOperation(http::Response& response, const http::Request& request, std::
     sendRecord(response, found.record);
 }
 
+// The write gate and the body: true with `record` decoded when the write may go ahead;
+// otherwise the reply is already made.
 template <Record R>
-void createOperation(http::Response& response, const http::Request& request, const WriteTexts& texts) {
-    if (!authorizeWrite(response, request)) return;
-    R record;
+bool acceptWrite(http::Response& response, const http::Request& request, const WriteTexts& texts, R& record) {
+    if (!authorizeWrite(response, request)) return false;
     std::string error;
-    if (!json::decode(request.body, record, error)) {
-        sendError(response, texts.failure);
-        report(texts.decodeFailure, request, error);
-        return;
-    }
-    const auto written = insert(*settings::DB, record);
+    if (json::decode(request.body, record, error)) return true;
+    report(texts.decodeFailure, request, error);
+    sendError(response, texts.failure);
+    return false;
+}
+
+// A write that did not happen is a failure to the client, never a success.
+inline void answerWrite(http::Response& response, const http::Request& request, const db::ExecResult& written,
+                        const WriteTexts& texts) {
     if (!written.ok()) {
         showError(request, written.error);
         sendError(response, texts.failure);
@@ -101,24 +105,19 @@ void createOperation(http::Response& response, const http::Request& request, con
     sendResult(response, texts.success);
 }
 
+template <Record R>
+void createOperation(http::Response& response, const http::Request& request, const WriteTexts& texts) {
+    R record;
+    if (acceptWrite(response, request, texts, record))
+        answerWrite(response, request, insert(*settings::DB, record), texts);
+}
+
 // Writes the body's non-zero fields to the row named by the body's ID.
 template <Record R>
 void updateOperation(http::Response& response, const http::Request& request, const WriteTexts& texts) {
-    if (!authorizeWrite(response, request)) return;
     R record;
-    std::string error;
-    if (!json::decode(request.body, record, error)) {
-        report(texts.decodeFailure, request, error);
-        sendError(response, texts.failure);
-        return;
-    }
-    const auto written = updateNonZero(*settings::DB, record);
-    if (!written.ok()) {
-        showError(request, written.error);
-        sendError(response, texts.failure);
-        return;
-    }
-    sendResult(response, texts.success);
+    if (acceptWrite(response, request, texts, record))
+        answerWrite(response, request, updateNonZero(*settings::DB, record), texts);
 }
 
 // ---- dispatch -----------------------------------------------------------------------------
