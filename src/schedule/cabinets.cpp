@@ -1,0 +1,64 @@
+#include "room_search.hpp"
+
+namespace schedule {
+namespace {
+
+bool unsuitable(const Cabinet& cabinet, std::uint8_t subgroup, const Subject& subject) {
+    return subject.IsComputer && !cabinet.IsComputer && !Generator::haveTheoreticalLessons(subject) &&
+           Generator::havePracticalLessons(subgroup, subject);
+}
+
+}  // namespace
+
+bool findRoom(Generator& generator, RoomSearch& search, std::uint8_t subgroup, const Subject& subject,
+              const std::string& teacher, std::size_t lesson, std::string& cabinet) {
+    if (!search.started) {
+        search.started = true;
+        if (generator.Teachers) {
+            const auto found = generator.Teachers->find(teacher);
+            if (found != generator.Teachers->end()) search.teacher = &found->second;
+        }
+        if (search.teacher) {
+            search.own.assign(search.teacher->Cabinets.size(), nullptr);
+            if (generator.Cabinets) search.pool.assign(generator.Cabinets->size(), nullptr);
+        }
+    }
+    if (!search.teacher) return false;
+
+    const auto take = [&](const Cabinet& c, SlotFlags*& slots) {
+        if (!slots) slots = &generator.cabinetToReserved(c.Name);
+        if ((*slots)[lesson] || unsuitable(c, subgroup, subject)) return false;
+        cabinet = c.Name;
+        return true;
+    };
+    const auto& own = search.teacher->Cabinets;
+    for (std::size_t i = 0; i < own.size(); ++i)
+        if (take(own[i], search.own[i])) return true;
+    // The shared pool is tried in ascending order of name, so a seed gives the same rooms.
+    if (generator.Cabinets) {
+        std::size_t i = 0;
+        for (const auto& [name, c] : *generator.Cabinets)
+            if (take(c, search.pool[i++])) return true;
+    }
+    return false;
+}
+
+SlotFlags& Generator::teacherToReserved(const std::string& name) noexcept {
+    return Reserved.Teachers.try_emplace(name).first->second;
+}
+
+SlotFlags& Generator::cabinetToReserved(const std::string& name) noexcept {
+    return Reserved.Cabinets.try_emplace(name).first->second;
+}
+
+bool Generator::teacherIsReserved(const std::string& teacher, std::size_t lesson) noexcept {
+    return teacherToReserved(teacher)[lesson];
+}
+
+bool Generator::cabinetIsReserved(std::uint8_t subgroup, const Subject& subject, const std::string& teacher,
+                                  std::size_t lesson, std::string& cabinet) noexcept {
+    RoomSearch search;
+    return !findRoom(*this, search, subgroup, subject, teacher, lesson, cabinet);
+}
+
+}  // namespace schedule

@@ -1,0 +1,272 @@
+// Placing the lessons of one subject of one group into the group's table for the day.
+
+#include <optional>
+
+#include "room_search.hpp"
+#include "rows.hpp"
+#include "schedule/generator.hpp"
+
+namespace schedule {
+namespace {
+
+constexpr std::size_t LastSlot = SlotsPerDay - 1;
+
+// The inputs of one tryGenerate call.
+struct Call {
+    Generator& generator;
+    std::uint8_t subgroup;  // 0 = A, 1 = B, 2 = whole group
+    std::uint8_t subjtype;  // 0 = theory, 1 = practice
+    Subject& subject;
+    Schedule& schedule;
+    Subgroup& countl;
+    const Schedule* pattern;  // the group's entry in the day's template, if one is given
+    bool doubled;  // a second teacher takes subgroup B at the same time
+
+    // Looked up on first need and kept for the call (see RoomSearch).
+    SlotFlags* teacherSlots = nullptr;
+    SlotFlags* teacher2Slots = nullptr;
+    RoomSearch rooms;
+    RoomSearch rooms2;
+};
+
+SlotFlags& slotsOf(Call& c, SlotFlags*& cached, const std::string& teacher) {
+    if (!cached) cached = &c.generator.teacherToReserved(teacher);
+    return *cached;
+}
+
+bool whole(const Call& c) { return c.subgroup == 2; }
+
+bool gateStops(const Call& c) {
+    if (Generator::isLimitLessons(c.subgroup, c.countl)) return true;
+    if (c.subjtype == 0 ? !Generator::haveTheoreticalLessons(c.subject)
+                        : !Generator::havePracticalLessons(c.subgroup, c.subject))
+        return true;
+    return Generator::notHaveWeekLessons(c.subgroup, c.subject);
+}
+
+// A whole-group lesson goes next to what the day already holds, so the day grows as one block;
+// there is no candidate (stop) once the halves have drifted apart.
+std::optional<std::size_t> wholeGroupCandidate(const std::vector<Row>& t, std::size_t k) {
+    for (std::size_t j = 0; j < LastSlot; ++j)
+        if ((rows::isAOnly(t[j]) && rows::isBOnly(t[j + 1])) ||
+            (rows::isBOnly(t[j]) && rows::isAOnly(t[j + 1])))
+            return std::nullopt;
+
+    // One empty row between half rows is a gap that one lesson closes; two or more are not.
+    bool seenHalf = false;
+    std::size_t emptyRows = 0;
+    std::size_t firstEmpty = 0;
+    for (std::size_t r = 0; r < SlotsPerDay; ++r) {
+        if (rows::isHalf(t[r])) {
+            if (seenHalf && emptyRows == 1) return firstEmpty;
+            if (seenHalf && emptyRows >= 2) return std::nullopt;
+            seenHalf = true;
+        } else if (seenHalf && rows::isEmpty(t[r])) {
+            if (emptyRows++ == 0) firstEmpty = r;
+        }
+    }
+
+    if (k >= 2 && !rows::isEmpty(t[k - 1]) && (k == LastSlot || rows::isEmpty(t[k + 1]))) return k;
+    for (std::size_t j = 0; j < LastSlot; ++j)
+        if (rows::isEmpty(t[j]) && !rows::isEmpty(t[j + 1])) return j;
+    return k;
+}
+
+std::size_t subgroupCandidate(const std::vector<Row>& t, std::uint8_t subgroup, std::size_t k) {
+    if (k >= 2 && rows::has(t[k - 1], subgroup) && (k == LastSlot || !rows::has(t[k + 1], subgroup)))
+        return k;
+    for (std::size_t j = 0; j < LastSlot; ++j)
+        if (!rows::has(t[j], subgroup) && rows::has(t[j + 1], subgroup)) return j;
+    return k;
+}
+
+std::optional<std::size_t> candidate(const Call& c, std::size_t k) {
+    if (whole(c)) return wholeGroupCandidate(c.schedule.Table, k);
+    return subgroupCandidate(c.schedule.Table, c.subgroup, k);
+}
+
+// The second try for a busy candidate: the slot right after the first block of lessons.
+std::size_t afterFirstBlock(const Call& c, std::size_t remembered) {
+    const auto& t = c.schedule.Table;
+    const auto holds = [&](const Row& row) { return whole(c) ? !rows::isEmpty(row) : rows::has(row, c.subgroup); };
+    for (std::size_t j = 0; j < LastSlot; ++j)
+        if (holds(t[j]) && !holds(t[j + 1])) return j + 1;
+    return remembered;
+}
+
+// Finds the cabinets on the way: `cabinet` for Teacher and, when double-staffed, `cabinet2` for
+// Teacher2, who must be free even for a single subgroup's practice.
+bool busy(Call& c, std::size_t a, std::string& cabinet, std::string& cabinet2) {
+    cabinet.clear();
+    cabinet2.clear();
+    Generator& g = c.generator;
+    const Subject& s = c.subject;
+    if (Generator::cellIsReserved(c.subgroup, c.schedule, a)) return true;
+    if (slotsOf(c, c.teacherSlots, s.Teacher)[a]) return true;
+    if (!findRoom(g, c.rooms, c.subgroup, s, s.Teacher, a, cabinet)) return true;
+    if (whole(c) && !rows::isEmpty(c.schedule.Table[a])) return true;
+    if (c.doubled) {
+        if (slotsOf(c, c.teacher2Slots, s.Teacher2)[a]) return true;
+        if (!findRoom(g, c.rooms2, c.subgroup, s, s.Teacher2, a, cabinet2)) return true;
+    }
+    return false;
+}
+
+enum class Verdict { Place, NextSlot, Stop };
+
+Verdict templateRule(const Call& c, std::size_t a) {
+    if (!c.pattern) return Verdict::Place;
+    // A template row the template's table does not reach holds no lesson.
+    const auto& pattern = c.pattern->Table;
+    const bool listed = a < pattern.size() && !rows::isEmpty(pattern[a]);
+    if (listed || rows::isHalf(c.schedule.Table[a])) return Verdict::Place;
+    return Verdict::NextSlot;
+}
+
+// Wednesday and Saturday break after slot 3 and run longer; other days end after slot 6.
+Verdict dayRule(const Call& c, std::size_t a) {
+    const DayType day = c.generator.Day;
+    if (day == 3 || day == 6) return a == 4 || a == 5 ? Verdict::NextSlot : Verdict::Place;
+    return a >= 7 ? Verdict::Stop : Verdict::Place;
+}
+
+// The halves may part only at the end of the day: a whole-group lesson never goes above a half
+// row followed by a full one, and a subgroup lesson never goes below a full row that is followed
+// by the other half's lessons.
+Verdict crossingRule(const Call& c, std::size_t a) {
+    const auto& t = c.schedule.Table;
+    if (whole(c)) {
+        for (std::size_t j = a; j < LastSlot; ++j)
+            if (rows::isHalf(t[j]) && rows::isFull(t[j + 1])) return Verdict::NextSlot;
+        return Verdict::Place;
+    }
+    if (rows::hasOther(t[a], c.subgroup)) return Verdict::Place;
+    bool seenFull = false;
+    for (std::size_t r = 0; r < a; ++r) {
+        if (seenFull && rows::hasOther(t[r], c.subgroup)) return Verdict::Stop;
+        if (rows::isFull(t[r])) seenFull = true;
+    }
+    return Verdict::Place;
+}
+
+// A lesson below earlier ones must sit right under one of them.
+Verdict noGapRule(const Call& c, std::size_t a) {
+    if (a < 2) return Verdict::Place;
+    const auto& t = c.schedule.Table;
+    const bool checkA = c.subgroup != 1;
+    const bool checkB = c.subgroup != 0;
+    for (std::size_t r = 0; r + 1 < a; ++r) {
+        if (checkA && rows::hasA(t[r]) && !rows::hasA(t[a - 1])) return Verdict::Stop;
+        if (checkB && rows::hasB(t[r]) && !rows::hasB(t[a - 1])) return Verdict::Stop;
+    }
+    return Verdict::Place;
+}
+
+Verdict rules(const Call& c, std::size_t a) {
+    for (const auto rule : {templateRule, dayRule, crossingRule, noGapRule}) {
+        const Verdict verdict = rule(c, a);
+        if (verdict != Verdict::Place) return verdict;
+    }
+    return Verdict::Place;
+}
+
+// The whole-group gate passes while either half has lessons left, so the other half's counter
+// may already be 0; it stays 0 instead of wrapping round to an unlimited quota.
+void takeOne(std::uint64_t& counter) {
+    if (counter > 0) --counter;
+}
+
+void place(Call& c, std::size_t a, const std::string& cabinet, const std::string& cabinet2) {
+    Generator& g = c.generator;
+    Subject& s = c.subject;
+    slotsOf(c, c.teacherSlots, s.Teacher)[a] = true;
+    g.cabinetToReserved(cabinet)[a] = true;
+
+    Lessons& left = s.Lessons;
+    if (c.subgroup != 1) {
+        takeOne(left.Week.A);
+        ++c.countl.A;
+    }
+    if (c.subgroup != 0) {
+        takeOne(left.Week.B);
+        ++c.countl.B;
+    }
+    if (whole(c) && c.subjtype == 0) {
+        takeOne(left.Theory);
+    } else {
+        if (c.subgroup != 1) takeOne(left.Practice.A);
+        if (c.subgroup != 0) takeOne(left.Practice.B);
+    }
+
+    Row& row = c.schedule.Table[a];
+    const auto fill = [&](std::size_t half, const std::string& teacher, const std::string& room) {
+        row.Subject[half] = s.Name;
+        row.Teacher[half] = teacher;
+        row.Cabinet[half] = room;
+    };
+    if (!whole(c)) {
+        fill(c.subgroup, s.Teacher, cabinet);
+        return;
+    }
+    fill(0, s.Teacher, cabinet);
+    fill(1, s.Teacher, cabinet);
+    if (c.doubled) {
+        slotsOf(c, c.teacher2Slots, s.Teacher2)[a] = true;
+        g.cabinetToReserved(cabinet2)[a] = true;
+        row.Teacher[1] = s.Teacher2;
+        row.Cabinet[1] = cabinet2;
+    }
+}
+
+void runPass(Call& c) {
+    std::string cabinet;
+    std::string cabinet2;
+    for (std::size_t k = 0; k < SlotsPerDay; ++k) {
+        if (gateStops(c)) return;
+        auto a = candidate(c, k);
+        if (!a) return;
+        bool isAfter = false;
+        bool nextSlot = false;
+        while (busy(c, *a, cabinet, cabinet2)) {
+            if (isAfter) return;
+            if (*a == k) {
+                nextSlot = true;
+                break;
+            }
+            isAfter = true;
+            a = afterFirstBlock(c, *a);
+        }
+        if (nextSlot) continue;
+        switch (rules(c, *a)) {
+            case Verdict::Stop: return;
+            case Verdict::NextSlot: continue;
+            case Verdict::Place: break;
+        }
+        place(c, *a, cabinet, cabinet2);
+    }
+}
+
+}  // namespace
+
+void Generator::tryGenerate(std::uint8_t subgroup, std::uint8_t subjtype, const Group& group, Subject& subject,
+                            Schedule& schedule, Subgroup& countl, const DayList* templt) noexcept {
+    // A table is eleven rows by definition; a shorter one handed in is completed with empty rows.
+    if (schedule.Table.size() < SlotsPerDay) schedule.Table.resize(SlotsPerDay);
+
+    const Schedule* pattern = nullptr;
+    if (templt) {
+        // The last entry of the group's name counts, as a later listing replaces an earlier one.
+        for (auto it = templt->rbegin(); it != templt->rend() && !pattern; ++it)
+            if (it->Group == group.Name) pattern = &*it;
+        if (!pattern) return;
+    }
+
+    const bool doubled = isDoubleLesson(subject) && withSubgroups(group) && inGroups(group.Name) &&
+                         subjectInGroup(group.Name, subject.Name);
+    Call call{*this, subgroup, subjtype, subject, schedule, countl, pattern, doubled, {}, {}, {}, {}};
+    // With a template a second pass may fill slots that the first pass's placements opened up.
+    const int passes = templt ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass) runPass(call);
+}
+
+}  // namespace schedule

@@ -1,0 +1,70 @@
+#include "rows.hpp"
+#include "schedule/generator.hpp"
+
+namespace schedule {
+
+// Whole-group lessons stop only when both halves have had three: one half may pass three while
+// the other catches up.
+bool Generator::isLimitLessons(std::uint8_t subgroup, const Subgroup& countl) noexcept {
+    switch (subgroup) {
+        case 0: return countl.A >= 3;
+        case 1: return countl.B >= 3;
+        default: return countl.A >= 3 && countl.B >= 3;
+    }
+}
+
+bool Generator::haveTheoreticalLessons(const Subject& subject) noexcept {
+    return subject.Lessons.Theory != 0;
+}
+
+bool Generator::havePracticalLessons(std::uint8_t subgroup, const Subject& subject) noexcept {
+    const Subgroup& practice = subject.Lessons.Practice;
+    switch (subgroup) {
+        case 0: return practice.A != 0;
+        case 1: return practice.B != 0;
+        default: return practice.A != 0 || practice.B != 0;
+    }
+}
+
+bool Generator::notHaveWeekLessons(std::uint8_t subgroup, const Subject& subject) noexcept {
+    const Subgroup& week = subject.Lessons.Week;
+    switch (subgroup) {
+        case 0: return week.A == 0;
+        case 1: return week.B == 0;
+        default: return week.A == 0 && week.B == 0;
+    }
+}
+
+bool Generator::cellIsReserved(std::uint8_t subgroup, const Schedule& schedule,
+                               std::size_t lesson) noexcept {
+    const Row& row = schedule.Table[lesson];
+    switch (subgroup) {
+        case 0: return rows::hasA(row);
+        case 1: return rows::hasB(row);
+        default: return rows::isFull(row);
+    }
+}
+
+bool Generator::withSubgroups(const Group& group) noexcept { return group.Quantity > 20; }
+
+bool Generator::inGroups(const std::string& group) const noexcept {
+    return Groups && Groups->contains(group);
+}
+
+bool Generator::subjectInGroup(const std::string& group, const std::string& subject) const noexcept {
+    if (!Groups) return false;
+    const auto found = Groups->find(group);
+    return found != Groups->end() && found->second.Subjects.contains(subject);
+}
+
+bool Generator::isDoubleLesson(const Subject& subject) noexcept { return !subject.Teacher2.empty(); }
+
+bool Generator::inTeachers(const std::string& teacher) const noexcept {
+    return Teachers && Teachers->contains(teacher);
+}
+
+std::uint8_t Generator::RandSubgroup() noexcept {
+    return static_cast<std::uint8_t>(random::below(2));
+}
+
+}  // namespace schedule

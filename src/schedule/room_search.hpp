@@ -1,0 +1,28 @@
+#pragma once
+// The search for a free suitable cabinet of a teacher in one slot. A placement asks it for every
+// candidate slot of the same teacher, so what it looks up in the maps (the teacher, and each
+// cabinet's reservations, created on first sight like cabinetToReserved does) is remembered for
+// the rest of the placement; the maps only grow meanwhile, which keeps the pointers valid.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "schedule/generator.hpp"
+
+namespace schedule {
+
+struct RoomSearch {
+    bool started = false;
+    const Teacher* teacher = nullptr;  // null: not a key of Teachers, so never a cabinet
+    std::vector<SlotFlags*> own;  // per cabinet of the teacher's list, null until looked at
+    std::vector<SlotFlags*> pool;  // per cabinet of the shared pool, in its order
+};
+
+// False when no suitable cabinet is free in slot `lesson`; otherwise true with its name in
+// `cabinet`. Theory may use any room; practice of a computer subject needs a computer room.
+bool findRoom(Generator& generator, RoomSearch& search, std::uint8_t subgroup, const Subject& subject,
+              const std::string& teacher, std::size_t lesson, std::string& cabinet);
+
+}  // namespace schedule

@@ -1,0 +1,261 @@
+// Generating whole days: the day cycle, the week boundary, theory before practice, subgroups,
+// ordering, tracing and the week template.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "schedule/generator.hpp"
+
+using namespace schedule;
+
+namespace {
+
+Subject lesson(const std::string& name, const std::string& teacher, std::uint64_t theory,
+               std::uint64_t practice, std::uint64_t week) {
+    Subject s;
+    s.Name = name;
+    s.Teacher = teacher;
+    s.SaveWeek = week;
+    s.Lessons.Theory = theory;
+    s.Lessons.Practice = {practice, practice};
+    s.Lessons.Week = {week, week};
+    return s;
+}
+
+// One teacher "T" with one room, and the given groups.
+Generator college(std::initializer_list<Group> groups) {
+    GroupMap map;
+    for (const Group& g : groups) map[g.Name] = g;
+    TeacherMap teachers;
+    teachers["T"] = Teacher{"T", {{"101", false}}};
+    return NewGenerator(std::move(map), std::move(teachers));
+}
+
+Group group(const std::string& name, std::uint64_t quantity, std::initializer_list<Subject> subjects) {
+    Group g{name, quantity, {}};
+    for (const Subject& s : subjects) g.Subjects[s.Name] = s;
+    return g;
+}
+
+std::vector<std::size_t> slots(const Schedule& table, const std::string& subject, std::size_t half) {
+    std::vector<std::size_t> found;
+    for (std::size_t r = 0; r < table.Table.size(); ++r)
+        if (table.Table[r].Subject[half] == subject) found.push_back(r);
+    return found;
+}
+
+bool emptyTable(const Schedule& s) {
+    if (s.Table.size() != SlotsPerDay) return false;
+    for (const Row& row : s.Table)
+        for (std::size_t h = 0; h < 2; ++h)
+            if (!row.Subject[h].empty() || !row.Teacher[h].empty() || !row.Cabinet[h].empty()) return false;
+    return true;
+}
+
+const Subject& subjectOf(const Generator& g, const std::string& groupName, const std::string& name) {
+    return g.Groups->at(groupName).Subjects.at(name);
+}
+
+using Slots = std::vector<std::size_t>;
+
+}  // namespace
+
+TEST(Generate, DayCyclesMondayToSunday) {
+    random::seed(1);
+    Generator g = college({group("G", 15, {lesson("S", "T", 50, 0, 50)})});
+    EXPECT_EQ(g.Day, 1);
+    const DayType expected[] = {1, 2, 3, 4, 5, 6, 0, 1, 2};
+    for (const DayType day : expected) {
+        ASSERT_EQ(g.Day, day);
+        const DayList list = g.Generate();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].Day, day);
+        EXPECT_EQ(list[0].Group, "G");
+        EXPECT_EQ(list[0].Table.size(), SlotsPerDay);
+        // Reservations belong to one day only.
+        EXPECT_TRUE(g.Reserved.Teachers.empty());
+        EXPECT_TRUE(g.Reserved.Cabinets.empty());
+    }
+}
+
+TEST(Generate, SundayPlacesNothingAndRestoresTheWeeksQuota) {
+    random::seed(2);
+    Subject s = lesson("S", "T", 40, 7, 3);
+    s.Lessons.Week = {0, 1};
+    Generator g = college({group("G", 25, {s}), group("H", 10, {lesson("U", "T", 5, 5, 2)})});
+    g.Day = 0;
+    const DayList sunday = g.Generate();
+    ASSERT_EQ(sunday.size(), 2u);
+    for (const Schedule& table : sunday) {
+        EXPECT_EQ(table.Day, 0);
+        EXPECT_TRUE(emptyTable(table)) << table.Group;
+    }
+    const Subject& after = subjectOf(g, "G", "S");
+    EXPECT_EQ(after.Lessons.Week.A, 3u);
+    EXPECT_EQ(after.Lessons.Week.B, 3u);
+    EXPECT_EQ(after.Lessons.Theory, 40u);
+    EXPECT_EQ(after.Lessons.Practice.A, 7u);
+    EXPECT_EQ(g.Day, 1);
+}
+
+TEST(Generate, WeeklyQuotaHoldsUntilSunday) {
+    random::seed(3);
+    Generator g = college({group("G", 15, {lesson("S", "T", 100, 0, 4)})});
+    std::size_t placed = 0;
+    for (int day = 1; day <= 6; ++day) placed += slots(g.Generate()[0], "S", 0).size();
+    EXPECT_EQ(placed, 4u);
+    EXPECT_EQ(subjectOf(g, "G", "S").Lessons.Week.A, 0u);
+    g.Generate();  // Sunday
+    EXPECT_EQ(slots(g.Generate()[0], "S", 0).size(), 3u);  // Monday again, up to the daily limit
+}
+
+TEST(Generate, TheoryComesBeforePracticeAndPracticeIsSplit) {
+    random::seed(4);
+    Generator g = college({group("G", 25, {lesson("S", "T", 2, 4, 10)})});
+
+    const Schedule monday = g.Generate()[0];
+    EXPECT_EQ(slots(monday, "S", 0), (Slots{0, 1}));
+    EXPECT_EQ(slots(monday, "S", 1), (Slots{0, 1}));
+    const Subject& s = subjectOf(g, "G", "S");
+    EXPECT_EQ(s.Lessons.Theory, 0u);
+    EXPECT_EQ(s.Lessons.Practice.A, 4u);  // no practice on the day the theory ran out
+    EXPECT_EQ(s.Lessons.Week.A, 8u);
+    EXPECT_EQ(s.Lessons.Week.B, 8u);
+
+    // One teacher cannot take both halves at once, so they follow each other.
+    const Schedule tuesday = g.Generate()[0];
+    const Slots a = slots(tuesday, "S", 0);
+    const Slots b = slots(tuesday, "S", 1);
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(b.size(), 3u);
+    for (const std::size_t r : a) EXPECT_TRUE(tuesday.Table[r].Subject[1].empty());
+    EXPECT_EQ(s.Lessons.Practice.A, 1u);
+    EXPECT_EQ(s.Lessons.Practice.B, 1u);
+    EXPECT_EQ(s.Lessons.Week.A, 5u);
+    EXPECT_EQ(s.Lessons.Week.B, 5u);
+}
+
+TEST(Generate, GroupsSplitAboveTwentyStudents) {
+    struct Case {
+        std::uint64_t quantity;
+        bool split;
+    };
+    for (const Case c : {Case{20, false}, Case{21, true}, Case{0, false}, Case{35, true}}) {
+        std::set<std::size_t> firstSlotOfA;
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            random::seed(seed);
+            Generator g = college({group("G", c.quantity, {lesson("S", "T", 0, 3, 3)})});
+            const Schedule day = g.Generate()[0];
+            const Slots a = slots(day, "S", 0);
+            const Slots b = slots(day, "S", 1);
+            ASSERT_EQ(a.size(), 3u) << c.quantity;
+            ASSERT_EQ(b.size(), 3u) << c.quantity;
+            EXPECT_EQ(a == b, !c.split) << c.quantity;
+            firstSlotOfA.insert(a[0]);
+        }
+        // A split group's halves go first in random order.
+        EXPECT_EQ(firstSlotOfA.size(), c.split ? 2u : 1u) << c.quantity;
+    }
+}
+
+TEST(Generate, SubjectsWithoutLessonsAreNeverPlaced) {
+    random::seed(5);
+    Generator g = college({group("G", 25, {lesson("NoWeek", "T", 5, 5, 0), lesson("Nothing", "T", 0, 0, 0),
+                                           lesson("Unknown", "Nobody", 5, 5, 5)})});
+    for (int day = 0; day < 7; ++day) EXPECT_TRUE(emptyTable(g.Generate()[0]));
+}
+
+TEST(Generate, MissingMaps) {
+    Generator noGroups = NewGenerator(std::nullopt, TeacherMap{});
+    EXPECT_TRUE(noGroups.Generate().empty());
+    EXPECT_EQ(noGroups.Day, 2);
+
+    Generator noTeachers = NewGenerator(GroupMap{{"G", group("G", 15, {lesson("S", "T", 5, 5, 5)})}}, std::nullopt);
+    const DayList day = noTeachers.Generate();
+    ASSERT_EQ(day.size(), 1u);
+    EXPECT_TRUE(emptyTable(day[0]));
+}
+
+TEST(Generate, DayIsSortedByGroupNameInByteOrder) {
+    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+        random::seed(seed);
+        Generator g = college({group("b", 15, {}), group("\xC3\xA4", 15, {}), group("C", 15, {}), group("a", 15, {}),
+                               group("a0", 15, {})});
+        std::vector<std::string> order;
+        for (const Schedule& s : g.Generate()) order.push_back(s.Group);
+        EXPECT_EQ(order, (std::vector<std::string>{"C", "a", "a0", "b", "\xC3\xA4"}));
+    }
+}
+
+TEST(Generate, DebugTracesEachSubject) {
+    random::seed(6);
+    Generator g = college({group("G", 15, {lesson("Th", "T", 1, 1, 9), lesson("Pr", "T", 0, 1, 9)}),
+                           group("H", 25, {lesson("Pr", "T", 0, 1, 9)})});
+    g.Debug = true;
+    testing::internal::CaptureStdout();
+    g.Generate();
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_NE(lines.find("G Th : not splited THEORETICAL;\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("G Pr : not splited PRACTICAL;\n"), std::string::npos) << lines;
+    const bool aFirst = lines.find("H Pr : splited (A -> B);\n") != std::string::npos;
+    const bool bFirst = lines.find("H Pr : splited (B -> A);\n") != std::string::npos;
+    EXPECT_NE(aFirst, bFirst) << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3) << lines;
+
+    g.Day = 0;
+    testing::internal::CaptureStdout();
+    g.Generate();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    g.Debug = false;
+    testing::internal::CaptureStdout();
+    g.Generate();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(Generate, WeekTemplatePicksTheCurrentDaysEntry) {
+    random::seed(7);
+    Generator plain = college({group("G", 15, {lesson("S", "T", 10, 0, 10)})});
+    Generator g = plain;
+
+    WeekList week(7);
+    Schedule monday = g.NewSchedule("G");
+    monday.Table[4].Subject = {"P", "P"};
+    monday.Table[5].Subject = {"P", ""};
+    week[1].push_back(monday);
+    EXPECT_EQ(slots(g.Generate(&week)[0], "S", 0), (Slots{4, 5}));
+    // Tuesday's entry lists no group: nothing is placed.
+    EXPECT_TRUE(emptyTable(g.Generate(&week)[0]));
+    // Without a template the same day is free.
+    plain.Day = 3;
+    EXPECT_EQ(slots(plain.Generate()[0], "S", 0).size(), 3u);
+}
+
+TEST(Generate, WeekTemplateWithoutTheDaysEntryPlacesNothing) {
+    random::seed(8);
+    Generator g = college({group("G", 15, {lesson("S", "T", 10, 0, 10)})});
+    Schedule everything = g.NewSchedule("G");
+    for (Row& row : everything.Table) row.Subject = {"P", "P"};
+    const WeekList shortWeek{{everything}};  // an entry for Sunday only
+    const DayList monday = g.Generate(&shortWeek);
+    ASSERT_EQ(monday.size(), 1u);
+    EXPECT_TRUE(emptyTable(monday[0]));
+    EXPECT_EQ(g.Day, 2);
+    EXPECT_EQ(subjectOf(g, "G", "S").Lessons.Theory, 10u);
+}
+
+TEST(Generate, ListsOfTheMapsHoldEveryRecordOnce) {
+    std::optional<GroupMap> none;
+    EXPECT_TRUE(getGroups(none).empty());
+    std::optional<GroupMap> groups = GroupMap{{"a", group("a", 1, {})}, {"b", group("b", 1, {})}, {"c", group("c", 1, {})}};
+    std::set<std::string> seen;
+    for (Group* g : getGroups(groups)) {
+        EXPECT_EQ(g, &groups->at(g->Name));  // the map's own record, so counters change in place
+        seen.insert(g->Name);
+    }
+    EXPECT_EQ(seen.size(), 3u);
+}

@@ -1,0 +1,522 @@
+// Placement of one subject's lessons (tryGenerate) on small fixtures, one rule at a time.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "schedule/generator.hpp"
+
+using namespace schedule;
+
+namespace {
+
+Subject lesson(const std::string& name, const std::string& teacher, std::uint64_t theory,
+               std::uint64_t practice, std::uint64_t week) {
+    Subject s;
+    s.Name = name;
+    s.Teacher = teacher;
+    s.SaveWeek = week;
+    s.Lessons.Theory = theory;
+    s.Lessons.Practice = {practice, practice};
+    s.Lessons.Week = {week, week};
+    return s;
+}
+
+// The rows of `table` where subgroup `half` (0 = A, 1 = B) has `subject`.
+std::vector<std::size_t> slots(const Schedule& table, const std::string& subject, std::size_t half) {
+    std::vector<std::size_t> found;
+    for (std::size_t r = 0; r < table.Table.size(); ++r)
+        if (table.Table[r].Subject[half] == subject) found.push_back(r);
+    return found;
+}
+
+using Slots = std::vector<std::size_t>;
+
+// One generator, its groups and each group's table for the day.
+struct Desk {
+    Desk() {
+        g.Day = 1;
+        g.Groups.emplace();
+        g.Teachers.emplace();
+    }
+
+    void teacher(const std::string& name, std::initializer_list<Cabinet> cabinets) {
+        (*g.Teachers)[name] = Teacher{name, cabinets};
+    }
+    Group& group(const std::string& name, std::uint64_t quantity) {
+        Group& gr = (*g.Groups)[name];
+        gr.Name = name;
+        gr.Quantity = quantity;
+        if (!tables.contains(name)) tables.emplace(name, g.NewSchedule(name));
+        return gr;
+    }
+    Subject& add(Group& gr, const Subject& s) { return gr.Subjects[s.Name] = s; }
+
+    // Puts another subject's lesson into a row: half 0, 1, or 2 for both.
+    void occupy(const std::string& groupName, std::size_t row, std::size_t half, const std::string& subject = "X") {
+        Row& r = tables.at(groupName).Table[row];
+        for (std::size_t h = 0; h < 2; ++h)
+            if (half == 2 || half == h) {
+                r.Subject[h] = subject;
+                r.Teacher[h] = "someone";
+                r.Cabinet[h] = "somewhere";
+                ++(h == 0 ? counts[groupName].A : counts[groupName].B);
+            }
+    }
+    void teacherBusy(const std::string& name, std::initializer_list<std::size_t> busy) {
+        for (const auto slot : busy) g.teacherToReserved(name)[slot] = true;
+    }
+
+    void place(std::uint8_t subgroup, std::uint8_t subjtype, Group& gr, Subject& s,
+               const DayList* templt = nullptr) {
+        g.tryGenerate(subgroup, subjtype, gr, s, tables.at(gr.Name), counts[gr.Name], templt);
+    }
+
+    Generator g;
+    std::map<std::string, Schedule> tables;
+    std::map<std::string, Subgroup> counts;
+};
+
+class Placement : public testing::Test, public Desk {};
+
+}  // namespace
+
+TEST_F(Placement, FirstSubjectTakesTheFirstThreeSlotsThenTheDailyLimitStops) {
+    teacher("T", {{"101", false}});
+    Group& gr = group("G", 15);
+    Subject& s = add(gr, lesson("S", "T", 10, 0, 10));
+    place(2, 0, gr, s);
+    EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{0, 1, 2}));
+    EXPECT_EQ(slots(tables.at("G"), "S", 1), (Slots{0, 1, 2}));
+    EXPECT_EQ(counts["G"].A, 3u);
+    EXPECT_EQ(counts["G"].B, 3u);
+    EXPECT_EQ(s.Lessons.Theory, 7u);
+    EXPECT_EQ(s.Lessons.Week.A, 7u);
+    EXPECT_EQ(s.Lessons.Week.B, 7u);
+    EXPECT_EQ(s.Lessons.Practice.A, 0u);
+    const Row& row = tables.at("G").Table[0];
+    EXPECT_EQ(row.Teacher[0], "T");
+    EXPECT_EQ(row.Teacher[1], "T");
+    EXPECT_EQ(row.Cabinet[0], "101");
+    EXPECT_EQ(row.Cabinet[1], "101");
+    EXPECT_TRUE(g.Reserved.Teachers.at("T")[2]);
+    EXPECT_TRUE(g.Reserved.Cabinets.at("101")[2]);
+    EXPECT_FALSE(g.Reserved.Cabinets.at("101")[3]);
+}
+
+TEST_F(Placement, CountersRunOutBeforeTheDailyLimit) {
+    // Whichever runs out first stops: theory, or the week's quota.
+    teacher("T", {{"101", false}});
+    Group& gr = group("G", 15);
+    Subject& fewTheory = add(gr, lesson("A", "T", 1, 5, 9));
+    place(2, 0, gr, fewTheory);
+    EXPECT_EQ(slots(tables.at("G"), "A", 0), (Slots{0}));
+    Group& other = group("H", 15);
+    Subject& fewWeek = add(other, lesson("B", "T", 9, 5, 2));
+    place(2, 0, other, fewWeek);
+    EXPECT_EQ(slots(tables.at("H"), "B", 0).size(), 2u);
+    EXPECT_EQ(fewWeek.Lessons.Week.A, 0u);
+    EXPECT_EQ(fewWeek.Lessons.Theory, 7u);
+}
+
+TEST_F(Placement, LessonsGrowUpwardsFromAnotherSubjectsLesson) {
+    teacher("T", {{"101", false}});
+    Group& gr = group("G", 15);
+    occupy("G", 2, 2);
+    Subject& s = add(gr, lesson("S", "T", 10, 0, 10));
+    place(2, 0, gr, s);
+    EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{0, 1}));
+}
+
+TEST_F(Placement, BusyTeacherMovesTheLessonsDown) {
+    teacher("T", {{"101", false}});
+    teacherBusy("T", {0});
+    Group& gr = group("G", 15);
+    Subject& s = add(gr, lesson("S", "T", 10, 0, 10));
+    place(2, 0, gr, s);
+    EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{1, 2, 3}));
+}
+
+TEST_F(Placement, BusyCandidateTriesTheSlotAfterTheFirstBlock) {
+    // The candidate above the other lesson (slot 1) is busy, so the slot right below it is tried.
+    teacher("T", {{"101", false}});
+    teacherBusy("T", {1});
+    Group& gr = group("G", 15);
+    occupy("G", 2, 2);
+    Subject& s = add(gr, lesson("S", "T", 10, 0, 10));
+    place(2, 0, gr, s);
+    EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{3, 4}));
+}
+
+TEST_F(Placement, SecondTryBusyTooEndsThePlacement) {
+    teacher("T", {{"101", false}});
+    teacherBusy("T", {1, 3});
+    Group& gr = group("G", 15);
+    occupy("G", 2, 2);
+    Subject& s = add(gr, lesson("S", "T", 10, 0, 10));
+    place(2, 0, gr, s);
+    EXPECT_TRUE(slots(tables.at("G"), "S", 0).empty());
+}
+
+TEST_F(Placement, TeacherIsNeverInTwoGroupsAtOnce) {
+    teacher("T", {{"101", false}, {"102", false}});
+    Group& first = group("G1", 15);
+    Group& second = group("G2", 15);
+    Subject& a = add(first, lesson("S", "T", 10, 0, 10));
+    Subject& b = add(second, lesson("S", "T", 10, 0, 10));
+    place(2, 0, first, a);
+    place(2, 0, second, b);
+    EXPECT_EQ(slots(tables.at("G1"), "S", 0), (Slots{0, 1, 2}));
+    EXPECT_EQ(slots(tables.at("G2"), "S", 0), (Slots{3, 4, 5}));
+}
+
+TEST_F(Placement, CabinetIsNeverTakenTwiceAtOnce) {
+    struct Case {
+        std::vector<Cabinet> secondTeachersRooms;
+        Slots expected;
+        const char* room;
+    };
+    const Case cases[] = {
+        {{{"101", false}}, {3, 4, 5}, "101"},  // only the shared room: after the first group
+        {{{"101", false}, {"102", false}}, {0, 1, 2}, "102"},  // the next room of their list
+    };
+    for (const auto& c : cases) {
+        Desk fresh;
+        fresh.teacher("T1", {{"101", false}});
+        (*fresh.g.Teachers)["T2"] = Teacher{"T2", c.secondTeachersRooms};
+        Group& first = fresh.group("G1", 15);
+        Group& second = fresh.group("G2", 15);
+        fresh.place(2, 0, first, fresh.add(first, lesson("S", "T1", 10, 0, 10)));
+        fresh.place(2, 0, second, fresh.add(second, lesson("S", "T2", 10, 0, 10)));
+        EXPECT_EQ(slots(fresh.tables.at("G2"), "S", 0), c.expected) << c.room;
+        EXPECT_EQ(fresh.tables.at("G2").Table[c.expected[0]].Cabinet[0], c.room);
+    }
+}
+
+TEST_F(Placement, ComputerPracticeOnlyInComputerRooms) {
+    struct Case {
+        const char* what;
+        bool computerSubject;
+        std::uint64_t theory;
+        std::vector<Cabinet> rooms;
+        std::vector<Cabinet> pool;
+        const char* expectedRoom;  // "" when nothing is placed
+    };
+    const Case cases[] = {
+        {"theory takes the first room", true, 3, {{"101", false}, {"Lab", true}}, {}, "101"},
+        {"practice skips rooms without computers", true, 0, {{"101", false}, {"Lab", true}}, {}, "Lab"},
+        {"practice with no computer room is not placed", true, 0, {{"101", false}}, {}, ""},
+        {"the shared pool comes after the teacher's own rooms", true, 0, {{"101", false}},
+         {{"Pool-1", false}, {"Pool-2", true}}, "Pool-2"},
+        {"other subjects' practice takes any room", false, 0, {{"101", false}, {"Lab", true}}, {}, "101"},
+    };
+    for (const auto& c : cases) {
+        Desk fresh;
+        (*fresh.g.Teachers)["T"] = Teacher{"T", c.rooms};
+        if (!c.pool.empty()) {
+            fresh.g.Cabinets.emplace();
+            for (const auto& room : c.pool) (*fresh.g.Cabinets)[room.Name] = room;
+        }
+        Group& gr = fresh.group("G", 15);
+        Subject s = lesson("S", "T", c.theory, 3, 3);
+        s.IsComputer = c.computerSubject;
+        Subject& added = fresh.add(gr, s);
+        fresh.place(2, c.theory ? 0 : 1, gr, added);
+        const Row& first = fresh.tables.at("G").Table[0];
+        EXPECT_EQ(first.Cabinet[0], c.expectedRoom) << c.what;
+        if (*c.expectedRoom == '\0') {
+            EXPECT_EQ(added.Lessons.Practice.A, 3u) << c.what;
+        }
+    }
+}
+
+TEST_F(Placement, UnknownTeacherOrNoFreeRoomPlacesNothing) {
+    teacher("Roomless", {});
+    Group& gr = group("G", 15);
+    Subject& unknown = add(gr, lesson("S", "Nobody", 3, 0, 3));
+    Subject& roomless = add(gr, lesson("R", "Roomless", 3, 0, 3));
+    place(2, 0, gr, unknown);
+    place(2, 0, gr, roomless);
+    EXPECT_EQ(unknown.Lessons.Theory, 3u);
+    EXPECT_EQ(roomless.Lessons.Theory, 3u);
+    for (const Row& row : tables.at("G").Table) EXPECT_TRUE(row.Subject[0].empty() && row.Subject[1].empty());
+}
+
+TEST_F(Placement, DayLimits) {
+    struct Case {
+        DayType day;
+        std::initializer_list<std::size_t> busy;
+        Slots expected;
+    };
+    const Case cases[] = {
+        {1, {0, 1, 2, 3, 4}, {5, 6}},  // slot 7 ends an ordinary day
+        {2, {0, 1, 2, 3, 4, 5, 6}, {}},
+        {4, {0, 1, 2, 3}, {4, 5, 6}},
+        {5, {}, {0, 1, 2}},
+        {3, {0, 1, 2, 3}, {6, 7, 8}},  // the break: no slot 4 or 5
+        {6, {0, 1, 2, 3}, {6, 7, 8}},
+        {3, {0, 1, 2, 3, 4, 5, 6}, {7, 8, 9}},  // and a longer day
+        {6, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {9, 10}},
+    };
+    for (const auto& c : cases) {
+        Desk fresh;
+        fresh.g.Day = c.day;
+        fresh.teacher("T", {{"101", false}});
+        fresh.teacherBusy("T", c.busy);
+        Group& gr = fresh.group("G", 15);
+        fresh.place(2, 0, gr, fresh.add(gr, lesson("S", "T", 10, 0, 10)));
+        EXPECT_EQ(slots(fresh.tables.at("G"), "S", 0), c.expected) << "day " << int(c.day);
+    }
+}
+
+TEST_F(Placement, WholeGroupNeedsAnEmptyRow) {
+    // A whole-group lesson never shares a row with a half's lesson, and none is placed once the
+    // halves have drifted apart.
+    teacher("T", {{"101", false}});
+    Group& gr = group("G", 25);
+    occupy("G", 3, 0, "X");
+    occupy("G", 4, 1, "Y");  // A-only over B-only: the halves have drifted apart
+    Subject& s = add(gr, lesson("S", "T", 10, 0, 10));
+    place(2, 0, gr, s);
+    EXPECT_TRUE(slots(tables.at("G"), "S", 0).empty());
+
+    Desk half;
+    half.teacher("T", {{"101", false}});
+    Group& g2 = half.group("G", 25);
+    half.occupy("G", 0, 0, "X");  // a single A-only row
+    Subject& s2 = half.add(g2, lesson("S", "T", 10, 0, 10));
+    half.place(2, 0, g2, s2);
+    EXPECT_EQ(slots(half.tables.at("G"), "S", 0), (Slots{1, 2, 3}));
+    EXPECT_EQ(slots(half.tables.at("G"), "S", 1), (Slots{1, 2, 3}));
+}
+
+TEST_F(Placement, WholeGroupFillsTheOneEmptyRowBetweenHalfRows) {
+    struct Case {
+        std::initializer_list<std::pair<std::size_t, std::size_t>> halves;  // (row, half)
+        Slots expected;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {2, 0}}, {1}},  // the gap is closed; row 3 would then leave B a gap in row 2
+        {{{1, 0}, {3, 0}}, {2}},  // the gap comes before the free row above the block
+        {{{0, 0}, {3, 0}}, {}},  // two empty rows between half rows: nothing
+    };
+    for (const auto& c : cases) {
+        Desk fresh;
+        fresh.teacher("T", {{"101", false}});
+        Group& gr = fresh.group("G", 25);
+        for (const auto& [row, h] : c.halves) fresh.occupy("G", row, h);
+        Subject& s = fresh.add(gr, lesson("S", "T", 10, 0, 10));
+        fresh.place(2, 0, gr, s);
+        EXPECT_EQ(slots(fresh.tables.at("G"), "S", 0), c.expected);
+    }
+}
+
+TEST_F(Placement, WholeGroupDoesNotCrossAboveAHalfRowFollowedByAFullRow) {
+    struct Case {
+        const char* what;
+        std::size_t halfRow, fullRow;
+        Slots expected;
+    };
+    const Case cases[] = {
+        {"half row 3 then full row 4: not above them, only below", 3, 4, {5, 6}},
+        {"full row 3 then half row 4: allowed", 4, 3, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        Desk fresh;
+        fresh.teacher("T", {{"101", false}});
+        Group& gr = fresh.group("G", 25);
+        fresh.occupy("G", c.halfRow, 0);
+        fresh.occupy("G", c.fullRow, 2);
+        Subject& s = fresh.add(gr, lesson("S", "T", 10, 0, 10));
+        fresh.place(2, 0, gr, s);
+        EXPECT_EQ(slots(fresh.tables.at("G"), "S", 0), c.expected) << c.what;
+    }
+}
+
+TEST_F(Placement, SubgroupLessonStopsBelowAFullRowFollowedByTheOtherHalf) {
+    teacher("T", {{"101", false}});
+    Group& gr = group("G", 25);
+    occupy("G", 0, 2, "X");
+    occupy("G", 1, 1, "Y");
+    Subject& s = add(gr, lesson("S", "T", 0, 5, 5));
+    place(0, 1, gr, s);
+    // Row 1 completes the half row; row 2 would put A under a full row and B's lesson.
+    EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{1}));
+    EXPECT_EQ(s.Lessons.Practice.A, 4u);
+    EXPECT_EQ(s.Lessons.Practice.B, 5u);
+    EXPECT_EQ(s.Lessons.Week.B, 5u);
+}
+
+TEST_F(Placement, NoGapsAfterEarlierLessons) {
+    struct Case {
+        std::uint8_t subgroup;
+        std::size_t occupiedHalf;
+    };
+    // An earlier lesson in row 0 and the teacher busy in row 1: row 2 would leave a gap.
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}}) {
+        Desk fresh;
+        fresh.teacher("T", {{"101", false}});
+        fresh.teacherBusy("T", {1});
+        Group& gr = fresh.group("G", 25);
+        fresh.occupy("G", 0, c.occupiedHalf);
+        Subject& s = fresh.add(gr, lesson("S", "T", c.subgroup == 2 ? 5 : 0, 5, 5));
+        fresh.place(c.subgroup, c.subgroup == 2 ? 0 : 1, gr, s);
+        EXPECT_TRUE(slots(fresh.tables.at("G"), "S", c.subgroup == 1 ? 1 : 0).empty()) << int(c.subgroup);
+    }
+}
+
+TEST_F(Placement, SubgroupPracticeFillsOnlyItsHalf) {
+    teacher("T", {{"101", false}});
+    Group& gr = group("G", 25);
+    Subject& s = add(gr, lesson("S", "T", 0, 5, 5));
+    place(1, 1, gr, s);
+    EXPECT_EQ(slots(tables.at("G"), "S", 1), (Slots{0, 1, 2}));
+    EXPECT_TRUE(slots(tables.at("G"), "S", 0).empty());
+    EXPECT_EQ(s.Lessons.Practice.B, 2u);
+    EXPECT_EQ(s.Lessons.Week.B, 2u);
+    EXPECT_EQ(s.Lessons.Practice.A, 5u);
+    EXPECT_EQ(s.Lessons.Week.A, 5u);
+    EXPECT_EQ(counts["G"].B, 3u);
+    EXPECT_EQ(counts["G"].A, 0u);
+    EXPECT_EQ(tables.at("G").Table[0].Teacher[0], "");
+}
+
+TEST_F(Placement, DailyLimitCountsBothKindsOfLessonPerHalf) {
+    // A has had three lessons: its practice stops, while B's may go on.
+    teacher("T", {{"101", false}});
+    Group& gr = group("G", 25);
+    for (std::size_t r = 0; r < 3; ++r) occupy("G", r, 0);
+    Subject& s = add(gr, lesson("S", "T", 0, 5, 5));
+    place(0, 1, gr, s);
+    EXPECT_TRUE(slots(tables.at("G"), "S", 0).empty());
+    place(1, 1, gr, s);
+    EXPECT_EQ(slots(tables.at("G"), "S", 1).size(), 3u);
+}
+
+TEST_F(Placement, WholeGroupLessonMayPassThreeForOneHalf) {
+    teacher("T", {{"101", false}});
+    Group& gr = group("G", 25);
+    occupy("G", 0, 0);
+    occupy("G", 1, 2);
+    occupy("G", 2, 2);
+    Subject& s = add(gr, lesson("S", "T", 5, 0, 5));
+    place(2, 0, gr, s);
+    EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{3}));
+    EXPECT_EQ(counts["G"].A, 4u);
+    EXPECT_EQ(counts["G"].B, 3u);
+}
+
+TEST_F(Placement, WholeGroupCountersOfAHalfWithoutQuotaStayAtZero) {
+    // The whole-group gate passes while either half has quota; the other half's counters must not
+    // wrap round to an unlimited quota.
+    teacher("T", {{"101", false}});
+    Group& gr = group("G", 15);
+    Subject s = lesson("S", "T", 0, 5, 5);
+    s.Lessons.Week = {2, 0};
+    s.Lessons.Practice = {5, 0};
+    Subject& added = add(gr, s);
+    place(2, 1, gr, added);
+    EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{0, 1}));
+    EXPECT_EQ(added.Lessons.Week.A, 0u);
+    EXPECT_EQ(added.Lessons.Week.B, 0u);
+    EXPECT_EQ(added.Lessons.Practice.A, 3u);
+    EXPECT_EQ(added.Lessons.Practice.B, 0u);
+}
+
+TEST_F(Placement, DoubleStaffing) {
+    struct Case {
+        const char* what;
+        std::uint64_t quantity;
+        std::uint8_t subgroup;
+        bool secondBusyEverywhere;
+        const char* teacherB;  // row 0, index 1 (for the whole group) or the half's own index
+        const char* roomB;
+        bool secondReserved;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"whole group of 21: B is taught by the second teacher", 21, 2, false, "T2", "201", true, true},
+        {"whole group of 20: no split, no second teacher", 20, 2, false, "T1", "101", false, true},
+        {"a busy second teacher blocks the whole group", 21, 2, true, "", "", true, false},
+        {"a subgroup's practice needs the second teacher free", 21, 0, true, "", "", true, false},
+        {"but reserves and shows only the first", 21, 0, false, "T1", "101", false, true},
+    };
+    for (const auto& c : cases) {
+        Desk fresh;
+        fresh.teacher("T1", {{"101", false}});
+        fresh.teacher("T2", {{"201", false}});
+        if (c.secondBusyEverywhere) fresh.teacherBusy("T2", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        Group& gr = fresh.group("G", c.quantity);
+        Subject s = lesson("S", "T1", c.subgroup == 2 ? 3 : 0, 3, 3);
+        s.Teacher2 = "T2";
+        Subject& added = fresh.add(gr, s);
+        fresh.place(c.subgroup, c.subgroup == 2 ? 0 : 1, gr, added);
+        const Row& row = fresh.tables.at("G").Table[0];
+        const std::size_t half = c.subgroup == 2 ? 1 : 0;
+        EXPECT_EQ(!row.Subject[half].empty(), c.placed) << c.what;
+        EXPECT_EQ(row.Teacher[half], c.teacherB) << c.what;
+        EXPECT_EQ(row.Cabinet[half], c.roomB) << c.what;
+        if (c.placed) {
+            EXPECT_EQ(row.Teacher[0], "T1") << c.what;
+            EXPECT_EQ(row.Cabinet[0], "101") << c.what;
+            EXPECT_TRUE(fresh.g.Reserved.Teachers.at("T1")[0]) << c.what;
+            EXPECT_TRUE(fresh.g.Reserved.Cabinets.at("101")[0]) << c.what;
+            const auto& t2 = fresh.g.Reserved.Teachers;
+            EXPECT_EQ(t2.contains("T2") && t2.at("T2")[0], c.secondReserved) << c.what;
+            const auto& rooms = fresh.g.Reserved.Cabinets;
+            EXPECT_EQ(rooms.contains("201") && rooms.at("201")[0], c.secondReserved) << c.what;
+        }
+    }
+}
+
+TEST_F(Placement, DoubleStaffingNeedsTheGroupAndSubjectInTheMaps) {
+    // A group record that is not the generator's own is not double-staffed.
+    teacher("T1", {{"101", false}});
+    teacher("T2", {{"201", false}});
+    Group outside{"Outside", 25, {}};
+    tables.emplace("Outside", g.NewSchedule("Outside"));
+    Subject s = lesson("S", "T1", 3, 0, 3);
+    s.Teacher2 = "T2";
+    place(2, 0, outside, s);
+    EXPECT_EQ(tables.at("Outside").Table[0].Teacher[1], "T1");
+}
+
+TEST_F(Placement, Template) {
+    struct Case {
+        const char* what;
+        std::uint8_t subgroup;
+        std::vector<std::size_t> templateRows;  // rows where the template has a lesson for "G"
+        std::size_t templateSize;  // rows in the template's table
+        bool listGroup;
+        bool ownHalfRow;  // A already has a lesson in row 0
+        Slots expected;  // B's lessons of "S"
+    };
+    const Case cases[] = {
+        {"lessons only where the template's last entry has one", 2, {4, 5, 6}, 11, true, false, {4, 5, 6}},
+        {"a group the template does not list gets nothing", 2, {0, 1, 2}, 11, false, false, {}},
+        {"a half row is completed where the template is empty", 1, {}, 11, true, true, {0}},
+        {"rows beyond a short template table hold no lesson", 2, {1, 2, 3}, 3, true, false, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        Desk d;
+        d.teacher("T", {{"101", false}});
+        Group& gr = d.group("G", 25);
+        if (c.ownHalfRow) d.occupy("G", 0, 0);
+        DayList templt;
+        if (c.listGroup) {
+            // An earlier entry for the group that would admit every slot.
+            Schedule earlier = d.g.NewSchedule("G");
+            for (Row& row : earlier.Table) row.Subject = {"P", "P"};
+            templt.push_back(earlier);
+        }
+        Schedule pattern = d.g.NewSchedule(c.listGroup ? "G" : "Other");
+        for (std::size_t r : c.templateRows) pattern.Table[r].Subject = {"P", "P"};
+        pattern.Table.resize(c.templateSize);
+        templt.push_back(pattern);
+        Subject& s = d.add(gr, lesson("S", "T", c.subgroup == 2 ? 10 : 0, 10, 10));
+        d.place(c.subgroup, c.subgroup == 2 ? 0 : 1, gr, s, &templt);
+        EXPECT_EQ(slots(d.tables.at("G"), "S", 1), c.expected) << c.what;
+    }
+}
