@@ -204,10 +204,11 @@ protected:
             const std::vector<db::Value> param{id};
             for (int i = 0; i < 500; ++i) {
                 const auto busy = database.admin->query(
-                    "SELECT 1 FROM information_schema.PROCESSLIST WHERE ID = ? AND INFO LIKE "
-                    "'%SLEEP(%'",
+                    "SELECT 1 FROM information_schema.PROCESSLIST WHERE ID = ? AND "
+                    "(INFO LIKE '%SLEEP(%' OR STATE = 'User sleep')",
                     param);
                 if (!busy.rows.empty()) break;
+                if (!busy.error.empty()) ADD_FAILURE() << "watching the victim failed: " << busy.error;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             EXPECT_EQ(database.admin->execute(std::string("KILL ") + what + " ?", param).error, "");
