@@ -11,30 +11,7 @@ namespace {
 
 using boost::json::error_code;
 
-// ASCII letters compare without case; besides them only U+017F (long s) and U+212A (Kelvin sign)
-// fold onto ASCII letters, so a key spelled with them matches too, as in Unicode case folding.
-std::optional<char> foldedAsciiAt(std::string_view key, std::size_t& i) {
-    const unsigned char c = static_cast<unsigned char>(key[i]);
-    if (c < 0x80) {
-        ++i;
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    }
-    if (key.substr(i, 2) == "\xC5\xBF") { i += 2; return 's'; }
-    if (key.substr(i, 3) == "\xE2\x84\xAA") { i += 3; return 'k'; }
-    return std::nullopt;
-}
-
-bool equalFold(std::string_view key, std::string_view fieldName) {
-    std::size_t i = 0, j = 0;
-    while (i < key.size() && j < fieldName.size()) {
-        const auto k = foldedAsciiAt(key, i);
-        if (!k) return false;
-        char f = fieldName[j++];
-        if (f >= 'A' && f <= 'Z') f = static_cast<char>(f + 32);
-        if (*k != f) return false;
-    }
-    return i == key.size() && j == fieldName.size();
-}
+using jsontext::equalFold;
 
 const FieldTarget* matchField(std::span<const FieldTarget> fields, std::string_view key) {
     for (const auto& f : fields)

@@ -1,6 +1,7 @@
 #include "json_text.hpp"
 
 #include <charconv>
+#include <optional>
 
 namespace jsontext {
 
@@ -94,6 +95,39 @@ void appendUint(std::string& out, std::uint64_t value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
+}
+
+namespace {
+
+std::optional<char> foldedAsciiAt(std::string_view key, std::size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(key[i]);
+    if (c < 0x80) {
+        ++i;
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    if (key.substr(i, 2) == "\xC5\xBF") {
+        i += 2;
+        return 's';
+    }
+    if (key.substr(i, 3) == "\xE2\x84\xAA") {
+        i += 3;
+        return 'k';
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool equalFold(std::string_view key, std::string_view fieldName) {
+    std::size_t i = 0, j = 0;
+    while (i < key.size() && j < fieldName.size()) {
+        const auto k = foldedAsciiAt(key, i);
+        if (!k) return false;
+        char f = fieldName[j++];
+        if (f >= 'A' && f <= 'Z') f = static_cast<char>(f + 32);
+        if (*k != f) return false;
+    }
+    return i == key.size() && j == fieldName.size();
 }
 
 }  // namespace jsontext

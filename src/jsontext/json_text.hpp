@@ -21,4 +21,9 @@ std::size_t validUtf8Length(std::string_view text);
 // `text` with every byte that is not part of valid UTF-8 replaced by U+FFFD.
 std::string sanitizeUtf8(std::string_view text);
 
+// Whether a JSON key names an (ASCII) field without regard to letter case, folding as Unicode
+// simple case folding does: ASCII letters, and the two non-ASCII letters that fold onto them,
+// U+017F (long s) and U+212A (Kelvin sign).
+bool equalFold(std::string_view key, std::string_view fieldName);
+
 }  // namespace jsontext

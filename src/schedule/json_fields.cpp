@@ -3,42 +3,11 @@
 #include <charconv>
 #include <optional>
 
+#include "json_text.hpp"
+
 namespace schedule::json {
-namespace {
 
-// Letter case is folded as Unicode simple case folding does for keys that spell ASCII field
-// names: ASCII letters, and the two non-ASCII letters that fold onto them, U+017F (long s) and
-// U+212A (Kelvin sign).
-std::optional<char> foldedAt(std::string_view key, std::size_t& i) {
-    const unsigned char c = static_cast<unsigned char>(key[i]);
-    if (c < 0x80) {
-        ++i;
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    }
-    if (key.substr(i, 2) == "\xC5\xBF") {
-        i += 2;
-        return 's';
-    }
-    if (key.substr(i, 3) == "\xE2\x84\xAA") {
-        i += 3;
-        return 'k';
-    }
-    return std::nullopt;
-}
-
-bool equalFold(std::string_view key, std::string_view field) {
-    std::size_t i = 0, j = 0;
-    while (i < key.size() && j < field.size()) {
-        const auto k = foldedAt(key, i);
-        if (!k) return false;
-        char f = field[j++];
-        if (f >= 'A' && f <= 'Z') f = static_cast<char>(f + 32);
-        if (*k != f) return false;
-    }
-    return i == key.size() && j == field.size();
-}
-
-}  // namespace
+using jsontext::equalFold;
 
 std::size_t matchField(std::string_view key, std::initializer_list<std::string_view> fields) {
     std::size_t i = 0;
