@@ -9,22 +9,12 @@
 #include <vector>
 
 #include "schedule/generator.hpp"
+#include "schedule_fixtures.hpp"
 
 using namespace schedule;
+using namespace schedule::fixtures;
 
 namespace {
-
-Subject lesson(const std::string& name, const std::string& teacher, std::uint64_t theory,
-               std::uint64_t practice, std::uint64_t week) {
-    Subject s;
-    s.Name = name;
-    s.Teacher = teacher;
-    s.SaveWeek = week;
-    s.Lessons.Theory = theory;
-    s.Lessons.Practice = {practice, practice};
-    s.Lessons.Week = {week, week};
-    return s;
-}
 
 // One teacher "T" with one room, and the given groups.
 Generator college(std::initializer_list<Group> groups) {
@@ -41,13 +31,6 @@ Group group(const std::string& name, std::uint64_t quantity, std::initializer_li
     return g;
 }
 
-std::vector<std::size_t> slots(const Schedule& table, const std::string& subject, std::size_t half) {
-    std::vector<std::size_t> found;
-    for (std::size_t r = 0; r < table.Table.size(); ++r)
-        if (table.Table[r].Subject[half] == subject) found.push_back(r);
-    return found;
-}
-
 bool emptyTable(const Schedule& s) {
     if (s.Table.size() != SlotsPerDay) return false;
     for (const Row& row : s.Table)
@@ -59,8 +42,6 @@ bool emptyTable(const Schedule& s) {
 const Subject& subjectOf(const Generator& g, const std::string& groupName, const std::string& name) {
     return g.Groups->at(groupName).Subjects.at(name);
 }
-
-using Slots = std::vector<std::size_t>;
 
 }  // namespace
 

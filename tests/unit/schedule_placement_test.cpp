@@ -7,32 +7,12 @@
 #include <vector>
 
 #include "schedule/generator.hpp"
+#include "schedule_fixtures.hpp"
 
 using namespace schedule;
+using namespace schedule::fixtures;
 
 namespace {
-
-Subject lesson(const std::string& name, const std::string& teacher, std::uint64_t theory,
-               std::uint64_t practice, std::uint64_t week) {
-    Subject s;
-    s.Name = name;
-    s.Teacher = teacher;
-    s.SaveWeek = week;
-    s.Lessons.Theory = theory;
-    s.Lessons.Practice = {practice, practice};
-    s.Lessons.Week = {week, week};
-    return s;
-}
-
-// The rows of `table` where subgroup `half` (0 = A, 1 = B) has `subject`.
-std::vector<std::size_t> slots(const Schedule& table, const std::string& subject, std::size_t half) {
-    std::vector<std::size_t> found;
-    for (std::size_t r = 0; r < table.Table.size(); ++r)
-        if (table.Table[r].Subject[half] == subject) found.push_back(r);
-    return found;
-}
-
-using Slots = std::vector<std::size_t>;
 
 // One generator, its groups and each group's table for the day.
 struct Desk {
