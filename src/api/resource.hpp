@@ -1,8 +1,9 @@
 #pragma once
 // The resource layer: the operations every resource route is built from (list, read, create,
-// update) and the standard dispatch by method word and id suffix. A resource is described by a
-// `Member` value; what differs between resources is data there, or a few lines in the resource's
-// own route function.
+// update) and the two dispatches by method word and id suffix: the standard one, which checks the
+// id before the method, and the lookup one, which decides by method first. A resource is
+// described by a `Member` value; what differs between resources is data there, or a few lines in
+// the resource's own route function.
 //
 // Failures are decided where they happen: a body that does not decode, a write the database
 // refused or a read that failed each get their reply here and, where the operator must know, a
@@ -16,6 +17,7 @@
 #include "json_read.hpp"
 #include "management.hpp"
 #include "message.hpp"
+#include "query_reply.hpp"
 #include "reply.hpp"
 #include "settings.hpp"
 #include "storage.hpp"
@@ -43,13 +45,22 @@ enum class Bound {
 };
 
 struct Member {
-    std::string_view prefix;
-    std::optional<WriteTexts> create;  // none: "POST" is dispatched like any other method
-    std::optional<WriteTexts> update;
+    std::string_view prefix{};
+    std::optional<WriteTexts> create{};  // none: "POST" is dispatched like any other method
+    std::optional<WriteTexts> update{};
     Bound bound = Bound::RowCount;
+    // The reply to a method other than "GET" on an id; empty: no body at all (lookupRoute).
     std::string_view notSupported = "This method is not supported";
     // A second request log line from the list operation.
     bool listLogsAgain = true;
+    // An empty id suffix lists for every method (sending nothing unless "GET"). When false only
+    // "GET" lists; other methods go on to the id check, which an empty suffix fails.
+    bool listAnyMethod = true;
+    // lookupRoute: the ErrorReply of a read that finds no row.
+    std::string_view missing{};
+    // standardRoute: a form of the member's own in the id suffix (such as "day/" or "weeks/"),
+    // tried after the list and before the id check; true when it answered.
+    bool (*suffixForm)(http::Response&, const http::Request&, std::string_view suffix) = nullptr;
 };
 
 inline void report(Report how, const http::Request& request, std::string_view text) {
@@ -69,17 +80,13 @@ void listOperation(http::Response& response, const http::Request& request, const
         setJSONType(response);
     }
     if (request.method != "GET") return;
-    const auto found = findAll<R>(*settings::DB);
-    if (!found.error.empty()) showError(request, found.error);
-    sendList(response, found.rows);
+    sendAll<R>(response, request);
 }
 
 // Sends the row, or the zero record when there is none.
 template <Record R>
 void readOperation(http::Response& response, const http::Request& request, std::int64_t id) {
-    const auto found = first<R>(*settings::DB, "id", db::Value(id));
-    if (!found.error.empty()) showError(request, found.error);
-    sendRecord(response, found.record);
+    sendFirst<R>(response, request, "id", db::Value(id));
 }
 
 // The write gate and the body: true with `record` decoded when the write may go ahead;
@@ -156,11 +163,47 @@ void standardRoute(http::Response& response, const http::Request& request, const
     if (member.update && (method == "UPDATE" || method == "PATCH"))
         return updateOperation<R>(response, request, *member.update);
     const std::string suffix = replacePath(request.path, member.prefix);
-    if (suffix.empty()) return listOperation<R>(response, request, member);
+    if (suffix.empty() && (member.listAnyMethod || method == "GET"))
+        return listOperation<R>(response, request, member);
+    if (member.suffixForm && member.suffixForm(response, request, suffix)) return;
     const auto id = boundedId<R>(response, request, suffix, member.bound);
     if (!id) return;
     if (method == "GET") return readOperation<R>(response, request, *id);
     sendError(response, member.notSupported);
+}
+
+// The read of a lookup route: any id is looked up (no bound, negatives included) and a missing
+// row is told to the client. The id is taken from the path here, after the method was decided.
+template <Record R>
+void lookupOperation(http::Response& response, const http::Request& request, const Member& member) {
+    const ParsedId id = parseId(replacePath(request.path, member.prefix));
+    if (!id.value) {
+        showError(request, id.failure);
+        sendError(response, "strconv error");
+        return;
+    }
+    const auto found = first<R>(*settings::DB, "id", db::Value(*id.value));
+    if (!found.error.empty()) showError(request, found.error);
+    if (found.record.ID == 0) return sendError(response, member.missing);
+    sendRecord(response, found.record);
+}
+
+// The lookup route: the method decides first, and only "GET" looks at the id suffix, as a
+// lookupOperation or, when empty, the list.
+template <Record R>
+void lookupRoute(http::Response& response, const http::Request& request, const Member& member) {
+    setJSONType(response);
+    showAPIRequest(request);
+    const std::string& method = request.method;
+    if (member.create && method == "POST") return createOperation<R>(response, request, *member.create);
+    if (member.update && (method == "UPDATE" || method == "PATCH"))
+        return updateOperation<R>(response, request, *member.update);
+    const bool emptySuffix = replacePath(request.path, member.prefix).empty();
+    if (method == "GET") {
+        if (emptySuffix) return listOperation<R>(response, request, member);
+        return lookupOperation<R>(response, request, member);
+    }
+    if (!emptySuffix && !member.notSupported.empty()) sendError(response, member.notSupported);
 }
 
 }  // namespace api
