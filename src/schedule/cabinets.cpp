@@ -1,3 +1,4 @@
+#include "day_index.hpp"
 #include "room_search.hpp"
 
 namespace schedule {
@@ -40,6 +41,22 @@ bool findRoom(Generator& generator, RoomSearch& search, std::uint8_t subgroup, c
         for (const auto& [name, c] : *generator.Cabinets)
             if (take(c, search.pool[i++])) return true;
     }
+    return false;
+}
+
+bool findRoom(DayIndex& index, std::uint32_t teacher, std::uint8_t subgroup, const Subject& subject,
+              std::size_t lesson, std::string& cabinet, std::uint32_t& cabinetId) {
+    if (teacher == NameIndex::None) return false;
+    const auto take = [&](const IndexedCabinet& c) {
+        if (index.cabinetSlots[c.id][lesson] || unsuitable(*c.cabinet, subgroup, subject)) return false;
+        cabinet = c.cabinet->Name;
+        cabinetId = c.id;
+        return true;
+    };
+    for (std::uint32_t i = index.ownStart[teacher]; i < index.ownStart[teacher + 1]; ++i)
+        if (take(index.ownCabinets[i])) return true;
+    for (const IndexedCabinet& c : index.pool)
+        if (take(c)) return true;
     return false;
 }
 

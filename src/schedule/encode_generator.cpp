@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "json_out.hpp"
+#include "record_out.hpp"
 #include "schedule/files.hpp"
 #include "schedule/json_form.hpp"
 
@@ -8,6 +9,9 @@ namespace schedule {
 namespace {
 
 using json::Out;
+using json::writeCabinet;
+using json::writeSubject;
+using json::writeTeacher;
 
 // Hashed maps are written in the same byte order of keys as the ordered ones.
 template <class Map>
@@ -17,39 +21,6 @@ std::vector<const typename Map::value_type*> sortedEntries(const Map& map) {
     for (const auto& entry : map) entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
     return entries;
-}
-
-void writeSubgroup(Out& out, const Subgroup& pair) {
-    beginObject(out);
-    key(out, "A");
-    number(out, pair.A);
-    key(out, "B");
-    number(out, pair.B);
-    endObject(out);
-}
-
-void writeSubject(Out& out, const Subject& subject) {
-    beginObject(out);
-    key(out, "Name");
-    text(out, subject.Name);
-    key(out, "IsComputer");
-    boolean(out, subject.IsComputer);
-    key(out, "Teacher");
-    text(out, subject.Teacher);
-    key(out, "Teacher2");
-    text(out, subject.Teacher2);
-    key(out, "SaveWeek");
-    number(out, subject.SaveWeek);
-    key(out, "Lessons");
-    beginObject(out);
-    key(out, "Theory");
-    number(out, subject.Lessons.Theory);
-    key(out, "Practice");
-    writeSubgroup(out, subject.Lessons.Practice);
-    key(out, "Week");
-    writeSubgroup(out, subject.Lessons.Week);
-    endObject(out);
-    endObject(out);
 }
 
 void writeGroup(Out& out, const Group& group) {
@@ -65,30 +36,6 @@ void writeGroup(Out& out, const Group& group) {
         writeSubject(out, subject);
     }
     endObject(out);
-    endObject(out);
-}
-
-void writeCabinet(Out& out, const Cabinet& cabinet) {
-    beginObject(out);
-    key(out, "name");
-    text(out, cabinet.Name);
-    key(out, "is_computer");
-    boolean(out, cabinet.IsComputer);
-    endObject(out);
-}
-
-void writeTeacher(Out& out, const Teacher& teacher) {
-    beginObject(out);
-    key(out, "name");
-    text(out, teacher.Name);
-    key(out, "cabinets");
-    if (teacher.Cabinets.empty()) {
-        null(out);
-    } else {
-        beginArray(out);
-        for (const Cabinet& cabinet : teacher.Cabinets) writeCabinet(out, cabinet);
-        endArray(out);
-    }
     endObject(out);
 }
 

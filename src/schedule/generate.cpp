@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "day_index.hpp"
+#include "placement.hpp"
 #include "schedule/generator.hpp"
 
 namespace schedule {
@@ -25,6 +27,13 @@ const DayList* dayTemplate(const WeekList* week, DayType day) {
     return day < week->size() ? &(*week)[day] : &nothing;
 }
 
+// The subjects in random order, into a list that the caller reuses from group to group.
+void subjectsInRandomOrder(SubjectMap& subjects, std::vector<Subject*>& list) {
+    list.clear();
+    for (auto& [name, subject] : subjects) list.push_back(&subject);
+    shuffle(list);
+}
+
 }  // namespace
 
 Generator NewGenerator(std::optional<GroupMap> groups, std::optional<TeacherMap> teachers) noexcept {
@@ -47,8 +56,7 @@ std::vector<Group*> getGroups(std::optional<GroupMap>& groups) noexcept {
 std::vector<Subject*> getSubjects(SubjectMap& subjects) noexcept {
     std::vector<Subject*> list;
     list.reserve(subjects.size());
-    for (auto& [name, subject] : subjects) list.push_back(&subject);
-    shuffle(list);
+    subjectsInRandomOrder(subjects, list);
     return list;
 }
 
@@ -63,39 +71,38 @@ Schedule Generator::NewSchedule(std::string_view group) const noexcept {
 
 DayList Generator::Generate(const WeekList* week) noexcept {
     const std::vector<Group*> groups = getGroups(Groups);
-    // Every teacher is usually looked at during the day, each with a room or two: sizing the
-    // reservation maps once saves rehashing them while they fill.
-    if (Teachers) {
-        Reserved.Teachers.reserve(Teachers->size());
-        Reserved.Cabinets.reserve(2 * Teachers->size());
-    }
+    // The day's reservations are kept densely while it is generated (day_index.hpp); the named
+    // maps are only emptied at its end, as the day's reservations are dropped.
+    DayIndex index;
+    if (Day != 0) index.build(*this);
     const DayList* templt = dayTemplate(week, Day);
     DayList day;
     day.reserve(groups.size());
+    std::vector<Subject*> subjects;
 
     for (Group* group : groups) {
         Schedule schedule = NewSchedule(group->Name);
-        const std::vector<Subject*> subjects = getSubjects(group->Subjects);
+        subjectsInRandomOrder(group->Subjects, subjects);
         Subgroup countl;
         if (Day != 0) {
             for (Subject* subject : subjects) {
                 // Theory comes first: practice of a subject starts on a day after its theory ran out.
                 if (subject->Lessons.Theory != 0) {
                     if (Debug) trace(*group, *subject, ": not splited THEORETICAL;");
-                    tryGenerate(2, 0, *group, *subject, schedule, countl, templt);
+                    placeSubject(*this, &index, 2, 0, *group, *subject, schedule, countl, templt);
                 } else if (withSubgroups(*group)) {
                     if (RandSubgroup() == 0) {
                         if (Debug) trace(*group, *subject, ": splited (A -> B);");
-                        tryGenerate(0, 1, *group, *subject, schedule, countl, templt);
-                        tryGenerate(1, 1, *group, *subject, schedule, countl, templt);
+                        placeSubject(*this, &index, 0, 1, *group, *subject, schedule, countl, templt);
+                        placeSubject(*this, &index, 1, 1, *group, *subject, schedule, countl, templt);
                     } else {
                         if (Debug) trace(*group, *subject, ": splited (B -> A);");
-                        tryGenerate(1, 1, *group, *subject, schedule, countl, templt);
-                        tryGenerate(0, 1, *group, *subject, schedule, countl, templt);
+                        placeSubject(*this, &index, 1, 1, *group, *subject, schedule, countl, templt);
+                        placeSubject(*this, &index, 0, 1, *group, *subject, schedule, countl, templt);
                     }
                 } else {
                     if (Debug) trace(*group, *subject, ": not splited PRACTICAL;");
-                    tryGenerate(2, 1, *group, *subject, schedule, countl, templt);
+                    placeSubject(*this, &index, 2, 1, *group, *subject, schedule, countl, templt);
                 }
             }
         } else {

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "day_index.hpp"
+#include "placement.hpp"
 #include "room_search.hpp"
 #include "rows.hpp"
 #include "schedule/generator.hpp"
@@ -21,17 +23,48 @@ struct Call {
     Subgroup& countl;
     const Schedule* pattern;  // the group's entry in the day's template, if one is given
     bool doubled;  // a second teacher takes subgroup B at the same time
+    // Generate's dense reservations; without them the generator's named maps are used.
+    DayIndex* index;
 
     // Looked up on first need and kept for the call (see RoomSearch).
     SlotFlags* teacherSlots = nullptr;
     SlotFlags* teacher2Slots = nullptr;
     RoomSearch rooms;
     RoomSearch rooms2;
+    // With the dense reservations: the teachers' numbers, looked up on first need, and the
+    // numbers of the cabinets that busy() found.
+    std::uint32_t teacherIds[2] = {Unresolved, Unresolved};
+    std::uint32_t cabinetIds[2] = {NameIndex::None, NameIndex::None};
+
+    static constexpr std::uint32_t Unresolved = NameIndex::None - 1;
 };
 
-SlotFlags& slotsOf(Call& c, SlotFlags*& cached, const std::string& teacher) {
-    if (!cached) cached = &c.generator.teacherToReserved(teacher);
+// Teacher (0) or Teacher2 (1) of the subject.
+const std::string& teacherName(const Call& c, int which) { return which == 0 ? c.subject.Teacher : c.subject.Teacher2; }
+
+std::uint32_t teacherId(Call& c, int which) {
+    std::uint32_t& id = c.teacherIds[which];
+    if (id == Call::Unresolved) id = c.index->teacher(teacherName(c, which));
+    return id;
+}
+
+SlotFlags& slotsOf(Call& c, int which) {
+    SlotFlags*& cached = which == 0 ? c.teacherSlots : c.teacher2Slots;
+    if (!cached)
+        cached = c.index ? &c.index->slotsOfTeacher(teacherId(c, which))
+                         : &c.generator.teacherToReserved(teacherName(c, which));
     return *cached;
+}
+
+bool roomFor(Call& c, int which, std::size_t a, std::string& cabinet) {
+    if (c.index) return findRoom(*c.index, teacherId(c, which), c.subgroup, c.subject, a, cabinet, c.cabinetIds[which]);
+    return findRoom(c.generator, which == 0 ? c.rooms : c.rooms2, c.subgroup, c.subject, teacherName(c, which), a,
+                    cabinet);
+}
+
+SlotFlags& cabinetSlots(Call& c, int which, const std::string& cabinet) {
+    if (c.index) return c.index->cabinetSlots[c.cabinetIds[which]];
+    return c.generator.cabinetToReserved(cabinet);
 }
 
 bool whole(const Call& c) { return c.subgroup == 2; }
@@ -99,15 +132,13 @@ std::size_t afterFirstBlock(const Call& c, std::size_t remembered) {
 bool busy(Call& c, std::size_t a, std::string& cabinet, std::string& cabinet2) {
     cabinet.clear();
     cabinet2.clear();
-    Generator& g = c.generator;
-    const Subject& s = c.subject;
     if (Generator::cellIsReserved(c.subgroup, c.schedule, a)) return true;
-    if (slotsOf(c, c.teacherSlots, s.Teacher)[a]) return true;
-    if (!findRoom(g, c.rooms, c.subgroup, s, s.Teacher, a, cabinet)) return true;
+    if (slotsOf(c, 0)[a]) return true;
+    if (!roomFor(c, 0, a, cabinet)) return true;
     if (whole(c) && !rows::isEmpty(c.schedule.Table[a])) return true;
     if (c.doubled) {
-        if (slotsOf(c, c.teacher2Slots, s.Teacher2)[a]) return true;
-        if (!findRoom(g, c.rooms2, c.subgroup, s, s.Teacher2, a, cabinet2)) return true;
+        if (slotsOf(c, 1)[a]) return true;
+        if (!roomFor(c, 1, a, cabinet2)) return true;
     }
     return false;
 }
@@ -177,10 +208,9 @@ void takeOne(std::uint64_t& counter) {
 }
 
 void place(Call& c, std::size_t a, const std::string& cabinet, const std::string& cabinet2) {
-    Generator& g = c.generator;
     Subject& s = c.subject;
-    slotsOf(c, c.teacherSlots, s.Teacher)[a] = true;
-    g.cabinetToReserved(cabinet)[a] = true;
+    slotsOf(c, 0)[a] = true;
+    cabinetSlots(c, 0, cabinet)[a] = true;
 
     Lessons& left = s.Lessons;
     if (c.subgroup != 1) {
@@ -211,8 +241,8 @@ void place(Call& c, std::size_t a, const std::string& cabinet, const std::string
     fill(0, s.Teacher, cabinet);
     fill(1, s.Teacher, cabinet);
     if (c.doubled) {
-        slotsOf(c, c.teacher2Slots, s.Teacher2)[a] = true;
-        g.cabinetToReserved(cabinet2)[a] = true;
+        slotsOf(c, 1)[a] = true;
+        cabinetSlots(c, 1, cabinet2)[a] = true;
         row.Teacher[1] = s.Teacher2;
         row.Cabinet[1] = cabinet2;
     }
@@ -250,6 +280,12 @@ void runPass(Call& c) {
 
 void Generator::tryGenerate(std::uint8_t subgroup, std::uint8_t subjtype, const Group& group, Subject& subject,
                             Schedule& schedule, Subgroup& countl, const DayList* templt) noexcept {
+    placeSubject(*this, nullptr, subgroup, subjtype, group, subject, schedule, countl, templt);
+}
+
+void placeSubject(Generator& generator, DayIndex* index, std::uint8_t subgroup, std::uint8_t subjtype,
+                  const Group& group, Subject& subject, Schedule& schedule, Subgroup& countl,
+                  const DayList* templt) noexcept {
     // A table is eleven rows by definition; a shorter one handed in is completed with empty rows.
     if (schedule.Table.size() < SlotsPerDay) schedule.Table.resize(SlotsPerDay);
 
@@ -261,9 +297,10 @@ void Generator::tryGenerate(std::uint8_t subgroup, std::uint8_t subjtype, const 
         if (!pattern) return;
     }
 
-    const bool doubled = isDoubleLesson(subject) && withSubgroups(group) && inGroups(group.Name) &&
-                         subjectInGroup(group.Name, subject.Name);
-    Call call{*this, subgroup, subjtype, subject, schedule, countl, pattern, doubled, {}, {}, {}, {}};
+    const bool doubled = Generator::isDoubleLesson(subject) && Generator::withSubgroups(group) &&
+                         generator.inGroups(group.Name) && generator.subjectInGroup(group.Name, subject.Name);
+    Call call{generator, subgroup, subjtype, subject, schedule, countl, pattern, doubled, index, nullptr, nullptr,
+              {}, {}, {Call::Unresolved, Call::Unresolved}, {NameIndex::None, NameIndex::None}};
     // With a template a second pass may fill slots that the first pass's placements opened up.
     const int passes = templt ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) runPass(call);

@@ -25,4 +25,11 @@ struct RoomSearch {
 bool findRoom(Generator& generator, RoomSearch& search, std::uint8_t subgroup, const Subject& subject,
               const std::string& teacher, std::size_t lesson, std::string& cabinet);
 
+struct DayIndex;
+
+// The same search over the dense reservations, for the teacher numbered `teacher` (none: never a
+// cabinet); also gives the cabinet's number.
+bool findRoom(DayIndex& index, std::uint32_t teacher, std::uint8_t subgroup, const Subject& subject,
+              std::size_t lesson, std::string& cabinet, std::uint32_t& cabinetId);
+
 }  // namespace schedule

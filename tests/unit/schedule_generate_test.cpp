@@ -240,3 +240,35 @@ TEST(Generate, ListsOfTheMapsHoldEveryRecordOnce) {
     }
     EXPECT_EQ(seen.size(), 3u);
 }
+
+// Generate keeps the day's reservations in its own form; what the maps hold when the day starts
+// binds it all the same, a room is shared by name between a teacher's list and the pool, and the
+// maps are empty again afterwards.
+TEST(Generate, ReservationsHeldBeforeTheDayBindItsPlacements) {
+    const struct {
+        const char* what;
+        std::vector<std::size_t> teacherBusy;
+        std::vector<std::size_t> roomBusy;  // room "101"
+        bool pool;                           // "101" and "P" open to every teacher
+        Slots expected;
+        const char* firstRoom;
+    } cases[] = {
+        {"nothing held", {}, {}, false, {0, 1, 2}, "101"},
+        {"teacher held in slot 0", {0}, {}, true, {1, 2, 3}, "101"},
+        {"own room held in slot 0", {}, {0}, false, {1, 2, 3}, "101"},
+        {"own room held, pool room free", {}, {0}, true, {0, 1, 2}, "P"},
+        {"own room held in slots 0 and 1", {}, {0, 1}, false, {2, 3, 4}, "101"},
+    };
+    for (const auto& c : cases) {
+        random::seed(1);
+        Generator g = college({group("G", 15, {lesson("S", "T", 5, 0, 5)})});
+        if (c.pool) g.Cabinets = CabinetMap{{"101", {"101", false}}, {"P", {"P", false}}};
+        for (const std::size_t slot : c.teacherBusy) g.Reserved.Teachers["T"][slot] = true;
+        for (const std::size_t slot : c.roomBusy) g.Reserved.Cabinets["101"][slot] = true;
+        const DayList day = g.Generate();
+        ASSERT_EQ(day.size(), 1u) << c.what;
+        EXPECT_EQ(slots(day[0], "S", 0), c.expected) << c.what;
+        EXPECT_EQ(day[0].Table[c.expected[0]].Cabinet[0], c.firstRoom) << c.what;
+        EXPECT_TRUE(g.Reserved.Teachers.empty() && g.Reserved.Cabinets.empty()) << c.what;
+    }
+}

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "schedule/generator.hpp"
 #include "schedule/models.hpp"
@@ -21,6 +22,11 @@ namespace schedule {
 // Compact, as replies are sent.
 void appendDayJSON(std::string& out, const DayList& day) noexcept;
 std::string weekJSON(const WeekList& week) noexcept;
+
+// The data feeds, compact: teachers in the teachers file's form, subjects with their field names
+// as keys. A list without entries is null.
+std::string teachersJSON(const std::vector<Teacher>& teachers) noexcept;
+std::string subjectsJSON(const std::vector<Subject>& subjects) noexcept;
 
 // Indented with tabs.
 std::string packJSON(const Generator& generator) noexcept;

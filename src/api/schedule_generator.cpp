@@ -1,0 +1,37 @@
+// The generation endpoint: a week generated from the input files, days 1 to 6 and then the empty
+// day 0. Every request builds its own generator from the files as they are now, so edits to them
+// take effect at once and concurrent requests share nothing but the random source.
+
+#include "handlers.hpp"
+#include "management.hpp"
+#include "schedule/generator.hpp"
+#include "schedule/json_form.hpp"
+#include "schedule/readers.hpp"
+
+namespace api {
+namespace {
+
+const std::string GroupsFile = "input/groups.json";
+const std::string TeachersFile = "input/teachers.json";
+constexpr int DaysInWeek = 7;
+
+}  // namespace
+
+// No header is set: the server labels the reply from its bytes, as for the feeds.
+void Generate(http::Response& response, const http::Request& request) {
+    showAPIRequest(request);
+    if (request.method != "GET") return;
+
+    // A missing or broken file gives no map; the week then has null days (no groups) or empty
+    // tables (no teachers), and the request is still answered.
+    schedule::Generator generator =
+        schedule::NewGenerator(schedule::ReadGroups(GroupsFile), schedule::ReadTeachers(TeachersFile));
+    schedule::WeekList week;
+    week.reserve(DaysInWeek);
+    for (int day = 0; day < DaysInWeek; ++day) week.push_back(generator.Generate());
+
+    response.body = schedule::weekJSON(week);
+    response.body += '\n';
+}
+
+}  // namespace api
