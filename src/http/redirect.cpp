@@ -18,4 +18,6 @@ void redirect(Response& res, const Request& req, std::string_view target, int st
     res.status = status;
 }
 
+void notFoundAnswer(Response& res, const Request& req) { redirect(res, req, "/404Err", 404); }
+
 }  // namespace http

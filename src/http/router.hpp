@@ -43,4 +43,8 @@ private:
 // "not found" answer that points somewhere else.
 void redirect(Response& res, const Request& req, std::string_view target, int status);
 
+// The not-found answer of pages and static files: a redirect with status 404 to "/404Err"
+// (browsers do not follow it and show the short body).
+void notFoundAnswer(Response& res, const Request& req);
+
 }  // namespace http

@@ -1,0 +1,24 @@
+#include <cerrno>
+
+#include "file_serving.hpp"
+
+namespace http {
+
+void plainError(Response& res, int status, std::string_view text) {
+    res.status = status;
+    res.headers.set("Content-Type", "text/plain; charset=utf-8");
+    res.headers.set("X-Content-Type-Options", "nosniff");
+    res.file.reset();
+    res.body = std::string(text) + "\n";
+}
+
+void answerOpenError(Response& res, int error) {
+    if (error == ENOENT || error == ENOTDIR)
+        plainError(res, 404, "404 page not found");
+    else if (error == EACCES || error == EPERM)
+        plainError(res, 403, "403 Forbidden");
+    else
+        plainError(res, 500, "500 Internal Server Error");
+}
+
+}  // namespace http

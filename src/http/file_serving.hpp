@@ -1,0 +1,62 @@
+#pragma once
+// The pieces behind the static file handler and single-file downloads; see static_files.hpp
+// for the handlers themselves.
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "message.hpp"
+
+namespace http {
+
+// An open file descriptor, closed when it goes out of scope.
+class OpenFile {
+public:
+    explicit OpenFile(int fd = -1) : fd_(fd) {}
+    OpenFile(OpenFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    OpenFile& operator=(OpenFile&& other) noexcept;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile();
+
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// open(2) for reading; `error` gets errno when it fails.
+OpenFile openForReading(const std::string& path, int& error);
+
+// A file's modification time.
+std::chrono::system_clock::time_point modificationTime(const struct stat& info);
+
+// Reads up to `size` bytes at `offset`; nullopt on a read error.
+std::optional<std::string> readSlice(int fd, std::uint64_t offset, std::size_t size);
+
+// "404 page not found", "403 Forbidden" or "500 Internal Server Error" for an errno of open(2).
+void answerOpenError(Response& res, int error);
+
+// A plain-text answer that browsers must not reinterpret.
+void plainError(Response& res, int status, std::string_view text);
+
+// The body of a directory listing: one link per entry, sorted by name. nullopt when the
+// directory cannot be read.
+std::optional<std::string> listDirectory(const std::string& path);
+
+// Sends the open regular file at `path` (its name decides the content type): validators,
+// preconditions, byte ranges.
+void serveContent(Response& res, const Request& req, const std::string& path, const OpenFile& file,
+                  const struct stat& info);
+
+// Serves a file or directory at `path`. `urlPath` is the URL path the client used for it, which
+// the relative redirects are computed from; with `redirects` false there are none (a single
+// file offered for download).
+void serveFile(Response& res, const Request& req, const std::string& path, std::string_view urlPath,
+               bool redirects);
+
+}  // namespace http

@@ -1,0 +1,100 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "management.hpp"
+#include "page.hpp"
+#include "pages.hpp"
+#include "router.hpp"
+#include "template.hpp"
+
+namespace web {
+
+namespace {
+
+// Where the page files live, relative to the working directory.
+constexpr std::string_view pageDirectory = "html/";
+
+bool readWhole(const std::string& path, std::string& text, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = path + ": not a regular file";
+        return false;
+    }
+    char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = path + ": " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// The operator learns of the aborted request on standard error, in one write so that lines of
+// concurrent requests stay whole.
+void reportAbort(const http::Request& request, const std::string& reason) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", &local);
+    const std::string line = std::string(stamp) + " http: page request from " + request.remoteAddress +
+                             " aborted: can't load hmtl files (" + api::printablePath(reason) + ")\n";
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+void servePage(http::Response& response, const http::Request& request, std::initializer_list<std::string_view> paths,
+               std::initializer_list<std::string_view> files) {
+    bool served = false;
+    for (auto path : paths) served = served || request.path == path;
+    if (!served) {
+        http::notFoundAnswer(response, request);
+        return;
+    }
+
+    TemplateSet set;
+    for (auto file : files) {
+        std::string text, error;
+        if (!readWhole(std::string(pageDirectory) + std::string(file), text, error) ||
+            !parseTemplate(set, file, text, error)) {
+            reportAbort(request, error);
+            response.abort = true;
+            return;
+        }
+    }
+
+    showRequest(request);
+    // A failure while executing is not reported: what was written so far is the page. The
+    // content type is left to sniffing, which labels an HTML document as such.
+    std::string error;
+    executeTemplate(set, *files.begin(), response.body, error);
+    response.status = 200;
+}
+
+}  // namespace web
