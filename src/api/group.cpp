@@ -64,7 +64,9 @@ void CreateGroup(http::Response& response, const http::Request& request) {
 void UpdateGroup(http::Response& response, const http::Request& request) {
     Group group;
     if (!acceptWrite(response, request, updateTexts, group)) return;
-    if (!loadGroups(request) || !hasGroup(group.ID)) return sendError(response, updateTexts.failure);
+    if (!loadGroups(request)) return sendError(response, updateTexts.failure);
+    std::lock_guard inOrder(Groups.writing);
+    if (!hasGroup(group.ID)) return sendError(response, updateTexts.failure);
     const db::ExecResult written = updateAll(*settings::DB, group);
     if (written.ok()) putGroup(group);
     answerWrite(response, request, written, updateTexts);

@@ -6,10 +6,13 @@
 // entry after the same record was written to its row.
 //
 // One readers-writer lock guards the map. It is held only around the map itself, never while the
-// database is asked, so a slow database never holds up the listing.
+// database is asked, so a slow database never holds up the listing. Group updates take `writing`
+// from the lookup to the replacement, statement included, so that two updates of one group reach
+// the table and the map in the same order.
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <shared_mutex>
 #include <vector>
 
@@ -20,6 +23,7 @@ namespace api {
 
 struct GroupTable {
     std::shared_mutex lock;
+    std::mutex writing;
     std::map<std::uint64_t, Group> entries;
     bool loaded = false;
 };

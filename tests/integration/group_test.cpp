@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "server_fixture.hpp"
 
 using namespace testing_support;
@@ -187,6 +190,24 @@ TEST_F(GroupResource, UpdateReplacesTheRowAndTheEntryWhole) {
     EXPECT_EQ(row(4), "4|8|0|0|303|0");
     EXPECT_EQ(server->get("/api/group/4").body, group(4, 8, 0, 0, "303", 0) + "\n");
     EXPECT_EQ(row(1), "1|3|1|1|101|25");  // the path names no row
+}
+
+// Updates of one group that arrive together: whichever lands last, the table and the listing by
+// specialty must hold the same record.
+TEST_F(GroupResource, ConcurrentUpdatesLeaveTableAndListingAlike) {
+    ASSERT_EQ(server->call({"POST", "/api/group/", R"({"ID":60,"IDSpecialty":18,"Groupnumber":"600"})", WithToken}).body,
+              Added);
+    for (int round = 0; round < 8; ++round) {
+        std::vector<std::thread> writers;
+        for (int i = 0; i < 24; ++i)
+            writers.emplace_back([number = std::to_string(round * 100 + i)] {
+                server->call({"PATCH", "/api/group/",
+                              R"({"ID":60,"IDSpecialty":18,"Groupnumber":")" + number + "\"}", WithToken});
+            });
+        for (auto& writer : writers) writer.join();
+        const std::string stored = server->database->scalar("SELECT groupnumber FROM `group` WHERE id = 60");
+        EXPECT_EQ(bySpecialty(18), "[" + group(60, 18, 0, 0, stored, 0) + "]\n") << "round " << round;
+    }
 }
 
 TEST_F(GroupResource, UpdateOfAGroupNotInTheTableWritesNothing) {

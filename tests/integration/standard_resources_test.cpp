@@ -147,6 +147,7 @@ TEST_F(StandardResources, ListLoggingAndParseFailureLines) {
     } cases[] = {
         {"POST", "/api/attestation/", 2, false},   // the list operation logs again, then sends nothing
         {"GET", "/api/studyplan/", 2, false},
+        {"GET", "/api/subjectofplan/", 2, false},  // no upper bound, yet the list logs again
         {"DELETE", "/api/subjecttype/", 2, false},
         {"GET", "/api/specialty/", 1, false},      // specialty's list logs once
         {"DELETE", "/api/specialty/", 1, true},    // ... and other methods fail the id parse
