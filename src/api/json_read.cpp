@@ -202,8 +202,14 @@ bool run(std::string_view text, bool list, std::span<const FieldTarget> single,
     boost::json::basic_parser<Handler> parser(options, list, single, next);
     error_code ec;
     // With more=true the parser stops after the first complete value and leaves the rest unread.
-    parser.write_some(true, text.data(), text.size(), ec);
+    const std::size_t used = parser.write_some(true, text.data(), text.size(), ec);
     if (!ec && !parser.done()) parser.write_some(false, nullptr, 0, ec);
+    // A request body is read up to its first value; a list is a whole file (tokens.json), and a
+    // file with more after its array was cut or pasted together, so none of it is trusted.
+    if (!ec && list && text.substr(used).find_first_not_of(" \t\r\n") != std::string_view::npos) {
+        error = "json: unexpected text after the list";
+        return false;
+    }
     if (ec) {
         error = !parser.handler().error.empty() ? parser.handler().error
                 : text.find_first_not_of(" \t\r\n") == std::string_view::npos

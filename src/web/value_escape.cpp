@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "template_funcs.hpp"
+#include "url.hpp"
 
 namespace web {
 
@@ -61,18 +62,13 @@ std::string escapeJs(std::string_view text, bool regex) {
 }  // namespace
 
 std::string escapeHtml(std::string_view text) {
+    // The server's HTML escape, and no NUL in a page: browsers would show U+FFFD anyway.
     std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&#34;"; break;
-            case '\'': out += "&#39;"; break;
-            case '\0': out += "\xEF\xBF\xBD"; break;
-            default: out += c;
-        }
+    for (const char c : http::htmlEscape(text)) {
+        if (c == '\0')
+            out += "\xEF\xBF\xBD";
+        else
+            out += c;
     }
     return out;
 }

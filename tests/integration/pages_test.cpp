@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -179,11 +180,31 @@ TEST_F(Pages, ATemplateThatCannotBeLoadedClosesTheConnection) {
 }
 
 TEST_F(Pages, AnExecutionErrorKeepsWhatWasWritten) {
-    writeFile(html() / "group.html", "<!DOCTYPE html>\n<p>before</p>{{template \"nope\"}}after");
-    const Reply reply = server_->get("/group/");
-    EXPECT_EQ(reply.status, 200);
-    EXPECT_EQ(reply.body, "<!DOCTYPE html>\n<p>before</p>");
-    EXPECT_EQ(reply.header("Content-Type"), "text/html; charset=utf-8");
+    struct Case {
+        std::string page, body, type;
+    };
+    // The page was loaded, so the request is logged even though executing it fails; the failure
+    // itself is told nowhere. A page that failed before writing anything is an empty 200, which
+    // has nothing to sniff a type from.
+    const std::vector<Case> cases{
+        {"<!DOCTYPE html>\n<p>before</p>{{template \"nope\"}}after", "<!DOCTYPE html>\n<p>before</p>",
+         "text/html; charset=utf-8"},
+        {"{{template \"nope\"}}after", "", ""},
+    };
+    for (const auto& c : cases) {
+        writeFile(html() / "group.html", c.page);
+        const std::size_t mark = server_->outputMark();
+        const std::string errorsBefore = server_->process->errors();
+        const Reply reply = server_->get("/group/");
+        EXPECT_EQ(reply.status, 200) << c.page;
+        EXPECT_EQ(reply.body, c.body) << c.page;
+        EXPECT_EQ(reply.header("Content-Type"), c.type) << c.page;
+        // Asking for a second line that should never come catches a page logged twice.
+        const std::string lines = server_->process->outputSince(mark, 2, std::chrono::milliseconds(300));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+        EXPECT_NE(lines.find(" to  /group/\n"), std::string::npos) << lines;
+        EXPECT_EQ(server_->process->errors(), errorsBefore) << c.page;
+    }
 }
 
 TEST_F(Pages, NoBoardAddressMeansNotFound) {

@@ -116,7 +116,8 @@ TEST(TokenCheck, VerdictOnTheConsoleOnlyAndAnEmptyReply) {
         EXPECT_EQ(server.process->outputSince(mark, 1), std::string(c.verdict) + "\n") << c.target;
     }
     // An unreadable or undecodable tokens.json: the error, then the verdict.
-    for (const char* text : {"", "[{\"Token\":1}]"}) {
+    const std::string listedThenMore = "[{\"Token\":\"" + WriteToken + "\"}] [";
+    for (const char* text : {"", "[{\"Token\":1}]", listedThenMore.c_str()}) {
         if (*text) writeFile(tokens, text);
         else fs::remove(tokens);
         const std::size_t mark = server.outputMark();

@@ -128,6 +128,11 @@ TEST(JsonDecode, TokenLists) {
         {R"(["t"])", false, 0},
         {R"([{"Token":"t"})", false, 0},
         {"", false, 0},
+        {" [] \n", true, 0},
+        // a list is a whole file: anything after it means the file was cut or pasted together
+        {R"([{"Token":"t"}] junk)", false, 0},
+        {R"([{"Token":"t"}][])", false, 0},
+        {"null null", false, 0},
     };
     for (const auto& c : cases) {
         std::vector<token> tokens;
