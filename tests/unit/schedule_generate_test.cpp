@@ -272,3 +272,46 @@ TEST(Generate, ReservationsHeldBeforeTheDayBindItsPlacements) {
         EXPECT_TRUE(g.Reserved.Teachers.empty() && g.Reserved.Cabinets.empty()) << c.what;
     }
 }
+
+// Rooms are numbered per day by name, but whether a room suits is a property of the record it was
+// found in: the same name may be an ordinary room in a teacher's list and a computer room in the
+// pool. A teacher with more rooms than the day's numbering expects still gets the right one.
+TEST(Generate, RoomsAreJudgedByTheirRecordAndNamedRight) {
+    std::vector<Cabinet> many;
+    for (int i = 0; i < 40; ++i) many.push_back({"R" + std::to_string(i), i == 39});
+    std::vector<std::string> allButLast;
+    for (int i = 0; i < 39; ++i) allButLast.push_back("R" + std::to_string(i));
+    const struct {
+        const char* what;
+        std::vector<Cabinet> rooms;
+        CabinetMap pool;
+        std::vector<std::string> heldAllDay;
+        bool computer;  // the subject's practice needs a computer room
+        Slots expected;
+        const char* room;
+    } cases[] = {
+        {"computer room only in the pool, under the own room's name", {{"101", false}}, {{"101", {"101", true}}},
+         {}, true, {0, 1, 2}, "101"},
+        {"no computer room anywhere", {{"101", false}}, {{"P", {"P", false}}}, {}, true, {}, ""},
+        {"theory needs no computer room", {{"101", false}}, {}, {}, false, {0, 1, 2}, "101"},
+        {"only the fortieth own room is free", many, {}, allButLast, false, {0, 1, 2}, "R39"},
+        {"only the fortieth own room has computers", many, {}, {}, true, {0, 1, 2}, "R39"},
+    };
+    for (const auto& c : cases) {
+        random::seed(1);
+        Subject s = c.computer ? lesson("S", "T", 0, 5, 5) : lesson("S", "T", 5, 0, 5);
+        s.IsComputer = true;
+        Generator g = college({group("G", 15, {s})});
+        g.Teachers->at("T").Cabinets = c.rooms;
+        if (!c.pool.empty()) g.Cabinets = c.pool;
+        for (const std::string& room : c.heldAllDay) g.Reserved.Cabinets[room].fill(true);
+        const DayList day = g.Generate();
+        ASSERT_EQ(day.size(), 1u) << c.what;
+        EXPECT_EQ(slots(day[0], "S", 0), c.expected) << c.what;
+        for (const std::size_t slot : c.expected) EXPECT_EQ(day[0].Table[slot].Cabinet[0], c.room) << c.what;
+        // The counters of the day reach the record: three lessons fewer, or none when nothing was placed.
+        const Lessons& left = subjectOf(g, "G", "S").Lessons;
+        EXPECT_EQ(c.computer ? left.Practice.A : left.Theory, 5 - c.expected.size()) << c.what;
+        EXPECT_EQ(left.Week.A, 5 - c.expected.size()) << c.what;
+    }
+}
