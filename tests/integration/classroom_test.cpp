@@ -35,19 +35,12 @@ const std::string Room4 = room(4, 40, false, 2, "Лекционная");
 const std::string Building1 = R"({"ID":1,"Address":"ул. Ленина, 1"})";
 const std::string Building3 = R"({"ID":3,"Address":"A\u003cB"})";
 
-class ClassroomResource : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server = new ServerUnderTest;
-        server->start("h2_classroom");
-    }
-    static void TearDownTestSuite() {
-        server->stop();
-        delete server;
-    }
+class ClassroomResource : public SharedServerTest<ClassroomResource> {
+public:
+    static constexpr const char* database = "h2_classroom";
 
-    void SetUp() override {
-        ASSERT_TRUE(server->process) << "server did not start";
+protected:
+    void prepare() override {
         server->database->exec(
             "DELETE FROM classroom; ALTER TABLE classroom AUTO_INCREMENT = 1;"
             "INSERT INTO classroom (id, placequantity, iscomputer, id_building, name) VALUES"
@@ -61,18 +54,10 @@ protected:
             "SELECT CONCAT_WS('|', id, placequantity, iscomputer, id_building, name) FROM classroom WHERE id = " +
             std::to_string(id));
     }
-
-    static ServerUnderTest* server;
 };
 
-ServerUnderTest* ClassroomResource::server = nullptr;
-
 TEST_F(ClassroomResource, ReadsListsAndLookups) {
-    const struct {
-        const char* method;
-        const char* target;
-        std::string body;
-    } cases[] = {
+    const std::vector<JsonReplyCase> cases = {
         {"GET", "/api/classroom/", "[" + Room1 + "," + Room2 + "," + Room3 + "," + Room4 + "]\n"},
         {"GET", "/api/classroom/2", Room2 + "\n"},
         {"GET", "/api/classroom/+2", Room2 + "\n"},
@@ -106,12 +91,7 @@ TEST_F(ClassroomResource, ReadsListsAndLookups) {
         {"GET", "/api/building/99", ZeroBuilding},
         {"GET", "/api/building/x", ZeroBuilding},  // never an ErrorReply
     };
-    for (const auto& c : cases) {
-        const Reply reply = server->call({c.method, c.target, {}, {}});
-        EXPECT_EQ(reply.status, 200) << c.method << " " << c.target;
-        EXPECT_EQ(reply.header("Content-Type"), "application/json") << c.method << " " << c.target;
-        EXPECT_EQ(reply.body, c.body) << c.method << " " << c.target;
-    }
+    expectJsonReplies(*server, cases);
     server->database->exec("DELETE FROM classroom");
     EXPECT_EQ(server->get("/api/classroom/").body, "[]\n");
     EXPECT_EQ(server->get("/api/classroom/computer").body, "[]\n");
@@ -230,12 +210,8 @@ TEST_F(ClassroomResource, WritesNeedAListedBearerToken) {
         {"PATCH", {}},
         {"UPDATE", {{"Authorization", "Bearer "}}},
     };
-    for (const auto& c : cases) {
-        const Reply reply = server->call({c.method, "/api/classroom/", R"({"ID":2,"Name":"Взлом"})", c.headers});
-        EXPECT_EQ(reply.status, 401) << c.method;
-        EXPECT_EQ(reply.header("WWW-Authenticate"), "Bearer") << c.method;
-        EXPECT_EQ(reply.body, "{\"Error\":\"unauthorized\"}\n") << c.method;
-    }
+    for (const auto& c : cases)
+        expectUnauthorized(server->call({c.method, "/api/classroom/", R"({"ID":2,"Name":"Взлом"})", c.headers}), c.method);
     EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM classroom"), "4");
     EXPECT_EQ(row(2), "2|25|0|1|Б-202");
 }

@@ -39,24 +39,20 @@ const std::string Group3 = group(3, 4, 1, 3, "П-11", 15);
 const std::string Group4 = group(4, 7, 3, 4, "301", 18);  // changed by the update test
 const std::string Group5 = group(5, 14, 2, 5, "Т<1>", 22);  // a refused update leaves it as is
 
-class GroupResource : public ::testing::Test {
-protected:
+class GroupResource : public SharedServerTest<GroupResource> {
+public:
+    static constexpr const char* database = "h2_group";
+
     static void SetUpTestSuite() {
-        server = new ServerUnderTest;
-        server->start("h2_group");
+        startServer();
         if (!server->process) return;
         server->database->exec(
             "INSERT INTO `group` (id, id_specialty, year, id_teacher, groupnumber, studentsquantity) VALUES"
             " (1,3,1,1,'101',25), (2,3,2,2,'201',20), (3,4,1,3,'П-11',15), (4,7,3,4,'301',18),"
             " (5,14,2,5,'Т<1>',22)");
     }
-    static void TearDownTestSuite() {
-        server->stop();
-        delete server;
-    }
 
-    void SetUp() override { ASSERT_TRUE(server->process) << "server did not start"; }
-
+protected:
     std::string row(int id) {
         return server->database->scalar(
             "SELECT CONCAT_WS('|', id, id_specialty, year, id_teacher, groupnumber, studentsquantity) FROM `group` "
@@ -66,18 +62,10 @@ protected:
     std::string bySpecialty(int specialty) {
         return server->get("/api/group/specialty/" + std::to_string(specialty)).body;
     }
-
-    static ServerUnderTest* server;
 };
 
-ServerUnderTest* GroupResource::server = nullptr;
-
 TEST_F(GroupResource, ReadsAndDispatch) {
-    const struct {
-        const char* method;
-        const char* target;
-        std::string body;
-    } cases[] = {
+    const std::vector<JsonReplyCase> cases = {
         {"GET", "/api/group/1", Group1 + "\n"},
         {"GET", "/api/group/003", Group3 + "\n"},
         {"GET", "/api/group/0", Zero},
@@ -101,12 +89,7 @@ TEST_F(GroupResource, ReadsAndDispatch) {
         {"POST", "/api/group/specialty/3", ""},
         {"get", "/api/group/specialty/3", ""},
     };
-    for (const auto& c : cases) {
-        const Reply reply = server->call({c.method, c.target, {}, {}});
-        EXPECT_EQ(reply.status, 200) << c.method << " " << c.target;
-        EXPECT_EQ(reply.header("Content-Type"), "application/json") << c.method << " " << c.target;
-        EXPECT_EQ(reply.body, c.body) << c.method << " " << c.target;
-    }
+    expectJsonReplies(*server, cases);
     // The listing by specialty comes from the loaded table (ids 1 and 2 share a specialty; the
     // order within the reply is not promised).
     const std::string three = bySpecialty(3);
@@ -251,9 +234,7 @@ TEST_F(GroupResource, WritesNeedAListedBearerToken) {
     for (const auto& c : cases) {
         const Reply reply =
             server->call({c.method, "/api/group/", R"({"ID":3,"IDSpecialty":17,"Groupnumber":"Взлом"})", c.headers});
-        EXPECT_EQ(reply.status, 401) << c.method;
-        EXPECT_EQ(reply.header("WWW-Authenticate"), "Bearer") << c.method;
-        EXPECT_EQ(reply.body, "{\"Error\":\"unauthorized\"}\n") << c.method;
+        expectUnauthorized(reply, c.method);
     }
     EXPECT_EQ(row(3), "3|4|1|3|П-11|15");
     EXPECT_EQ(bySpecialty(17), "null\n");

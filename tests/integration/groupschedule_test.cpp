@@ -31,20 +31,13 @@ const std::string Monday1 = R"({"ID":1,"IsShort":false,"IDGroup":1,"IsEvenWeek":
 const std::string Monday2 = R"({"ID":2,"IsShort":true,"IDGroup":2,"IsEvenWeek":true,"Weekday":"monday"})";
 const std::string Friday3 = R"({"ID":3,"IsShort":false,"IDGroup":1,"IsEvenWeek":true,"Weekday":"friday"})";
 
-class GroupScheduleResource : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server = new ServerUnderTest;
-        server->start("h2_groupschedule");
-    }
-    static void TearDownTestSuite() {
-        server->stop();
-        delete server;
-    }
+class GroupScheduleResource : public SharedServerTest<GroupScheduleResource> {
+public:
+    static constexpr const char* database = "h2_groupschedule";
 
+protected:
     // Ten entries with ids 1..10 and three timetable days.
-    void SetUp() override {
-        ASSERT_TRUE(server->process) << "server did not start";
+    void prepare() override {
         std::string values;
         for (int id = 1; id <= 10; ++id) {
             if (id > 1) values += ",";
@@ -67,21 +60,13 @@ protected:
             "FROM scheduleofgroup WHERE id = " +
             std::to_string(id));
     }
-
-    static ServerUnderTest* server;
 };
-
-ServerUnderTest* GroupScheduleResource::server = nullptr;
 
 TEST_F(GroupScheduleResource, ReadsDayFormAndDispatch) {
     std::string all = "[";
     for (int id = 1; id <= 10; ++id) all += (id > 1 ? "," : "") + entry(id);
     all += "]\n";
-    const struct {
-        const char* method;
-        const char* target;
-        std::string body;
-    } cases[] = {
+    const std::vector<JsonReplyCase> cases = {
         {"GET", "/api/groupschedule/", all},
         {"DELETE", "/api/groupschedule/", ""},
         {"GET", "/api/groupschedule/3", entry(3) + "\n"},
@@ -107,12 +92,7 @@ TEST_F(GroupScheduleResource, ReadsDayFormAndDispatch) {
         {"GET", "/api/groupschedule/monday", StrconvError},
         {"GET", "/api/groupschedule/day", StrconvError},
     };
-    for (const auto& c : cases) {
-        const Reply reply = server->call({c.method, c.target, {}, {}});
-        EXPECT_EQ(reply.status, 200) << c.method << " " << c.target;
-        EXPECT_EQ(reply.header("Content-Type"), "application/json") << c.method << " " << c.target;
-        EXPECT_EQ(reply.body, c.body) << c.method << " " << c.target;
-    }
+    expectJsonReplies(*server, cases);
 }
 
 TEST_F(GroupScheduleResource, RequestLinesAndConsole) {
@@ -141,12 +121,7 @@ TEST_F(GroupScheduleResource, RequestLinesAndConsole) {
 }
 
 TEST_F(GroupScheduleResource, WritesIgnoreThePath) {
-    const struct {
-        const char* method;
-        const char* target;
-        std::string body;
-        std::string reply;
-    } cases[] = {
+    const std::vector<WriteCase> cases = {
         // a day form in the path is no read for the write words
         {"POST", "/api/groupschedule/day/monday", R"({"IDSubject":7,"IDGroup":2,"IDSchedule":1,"IDLessonnumber":3,"IDClassroom":9})", Added},
         {"POST", "/api/groupschedule/abc", R"({"id":30,"idclassroom":4})", Added},
@@ -157,8 +132,7 @@ TEST_F(GroupScheduleResource, WritesIgnoreThePath) {
         {"PATCH", "/api/groupschedule/", R"({"IDSubject":66})", Updated},  // no ID: no row
         {"PATCH", "/api/groupschedule/", "[]", UpdateFailed},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(server->call({c.method, c.target, c.body, WithToken}).body, c.reply) << c.method << " " << c.body;
+    expectWriteReplies(*server, cases);
     EXPECT_EQ(row(11), "11|7|2|1|3|9");
     EXPECT_EQ(row(30), "30|0|0|0|0|4");
     EXPECT_EQ(row(3), "3|103|1|4|4|99");
@@ -189,12 +163,8 @@ TEST_F(GroupScheduleResource, WritesIgnoreThePath) {
 }
 
 TEST_F(GroupScheduleResource, WritesNeedAListedBearerToken) {
-    for (const char* method : {"POST", "PATCH", "UPDATE"}) {
-        const Reply reply = server->call({method, "/api/groupschedule/", R"({"ID":2,"IDSubject":9})", {}});
-        EXPECT_EQ(reply.status, 401) << method;
-        EXPECT_EQ(reply.header("WWW-Authenticate"), "Bearer") << method;
-        EXPECT_EQ(reply.body, "{\"Error\":\"unauthorized\"}\n") << method;
-    }
+    for (const char* method : {"POST", "PATCH", "UPDATE"})
+        expectUnauthorized(server->call({method, "/api/groupschedule/", R"({"ID":2,"IDSubject":9})", {}}), method);
     EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM scheduleofgroup"), "10");
     EXPECT_EQ(row(2), "2|102|3|3|3|22");
 }

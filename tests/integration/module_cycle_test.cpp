@@ -18,19 +18,12 @@ const std::string Module2 = R"({"ID":2,"Name":"Сопровождение","Shor
 const std::string Cycle1 = R"({"ID":1,"Name":"Профессиональный цикл","Shortname":"П"})";
 const std::string Cycle2 = R"({"ID":2,"Name":"Общий цикл","Shortname":"ОГСЭ"})";
 
-class ModulesAndCycles : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server = new ServerUnderTest;
-        server->start("h1_module_cycle");
-    }
-    static void TearDownTestSuite() {
-        server->stop();
-        delete server;
-    }
+class ModulesAndCycles : public SharedServerTest<ModulesAndCycles> {
+public:
+    static constexpr const char* database = "h1_module_cycle";
 
-    void SetUp() override {
-        ASSERT_TRUE(server->process) << "server did not start";
+protected:
+    void prepare() override {
         server->database->exec(
             "DELETE FROM professionalmodule; ALTER TABLE professionalmodule AUTO_INCREMENT = 1;"
             "INSERT INTO professionalmodule VALUES (1,'Разработка модулей','ПМ.01',1), (2,'Сопровождение','ПМ.02',1);"
@@ -43,18 +36,10 @@ protected:
         for (const auto& row : server->database->rows(sql)) all += row[0] + ";";
         return all;
     }
-
-    static ServerUnderTest* server;
 };
 
-ServerUnderTest* ModulesAndCycles::server = nullptr;
-
 TEST_F(ModulesAndCycles, ReadsListsAndMethodsTheyDoNotServe) {
-    const struct {
-        const char* method;
-        const char* target;
-        std::string body;
-    } cases[] = {
+    const std::vector<JsonReplyCase> cases = {
         {"GET", "/api/module/", "[" + Module1 + "," + Module2 + "]\n"},
         {"GET", "/api/module/2", Module2 + "\n"},
         {"GET", "/api/module/99", Missing},
@@ -76,12 +61,7 @@ TEST_F(ModulesAndCycles, ReadsListsAndMethodsTheyDoNotServe) {
         {"get", "/api/cycle/", ""},
         {"Post", "/api/cycle/", ""},
     };
-    for (const auto& c : cases) {
-        const Reply reply = server->call({c.method, c.target, {}, {}});
-        EXPECT_EQ(reply.status, 200) << c.method << " " << c.target;
-        EXPECT_EQ(reply.header("Content-Type"), "application/json") << c.method << " " << c.target;
-        EXPECT_EQ(reply.body, c.body) << c.method << " " << c.target;
-    }
+    expectJsonReplies(*server, cases);
     server->database->exec("DELETE FROM cycle");
     EXPECT_EQ(server->get("/api/cycle/").body, "[]\n");
 }
@@ -114,12 +94,7 @@ TEST_F(ModulesAndCycles, WhatTheOperatorSees) {
 }
 
 TEST_F(ModulesAndCycles, CreateAndUpdate) {
-    const struct {
-        const char* method;
-        const char* target;
-        std::string body;
-        std::string reply;
-    } cases[] = {
+    const std::vector<WriteCase> cases = {
         {"POST", "/api/module/", R"({"Name":"Тестирование","Shortname":"ПМ.03","IDCycle":1})", "{\"Result\":\"added new cycle\"}\n"},
         {"POST", "/api/module/", "", "{\"Error\":\"error add new cycle\"}\n"},
         {"POST", "/api/module/", R"({"ID":1})", "{\"Error\":\"error add new cycle\"}\n"},  // duplicate id
@@ -134,9 +109,7 @@ TEST_F(ModulesAndCycles, CreateAndUpdate) {
         {"PATCH", "/api/cycle/", "7", "{\"Error\":\"error update cycle\"}\n"},
     };
     const std::size_t errorMark = server->logFile("error.log").size();
-    for (const auto& c : cases) {
-        EXPECT_EQ(server->call({c.method, c.target, c.body, WithToken}).body, c.reply) << c.method << " " << c.body;
-    }
+    expectWriteReplies(*server, cases);
     EXPECT_EQ(table("SELECT CONCAT_WS('|', id, name, shortname, id_cycle) FROM professionalmodule ORDER BY id"),
               "1|Разработка модулей|ПМ.01|1;2|Сопровождение|ПМ.02|3;3|Тестирование|ПМ.03|1;");
     EXPECT_EQ(table("SELECT CONCAT_WS('|', id, name, shortname) FROM cycle ORDER BY id"),
@@ -162,10 +135,7 @@ TEST_F(ModulesAndCycles, WritesNeedTheBearerToken) {
         for (const auto& headers : {std::vector<std::pair<std::string, std::string>>{},
                                     std::vector<std::pair<std::string, std::string>>{{"Authorization", "Bearer nope"}}}) {
             const std::string body = std::string(c.method) == "POST" ? R"({"Name":"Чужой"})" : R"({"ID":1,"Name":"Чужой"})";
-            const Reply reply = server->call({c.method, c.target, body, headers});
-            EXPECT_EQ(reply.status, 401) << c.method << " " << c.target;
-            EXPECT_EQ(reply.body, "{\"Error\":\"unauthorized\"}\n") << c.method << " " << c.target;
-            EXPECT_EQ(reply.header("WWW-Authenticate"), "Bearer") << c.method << " " << c.target;
+            expectUnauthorized(server->call({c.method, c.target, body, headers}), std::string(c.method) + " " + c.target);
         }
     }
     EXPECT_EQ(table("SELECT CONCAT_WS('|', id, name, shortname) FROM professionalmodule") +

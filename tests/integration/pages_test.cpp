@@ -53,24 +53,19 @@ std::string expectedPage(const PageRoute& route) {
     return "<!DOCTYPE html>\n<p>" + route.page + "</p>HEAD-TITLE[head]" + (route.withNav ? "[nav]" : "");
 }
 
-class Pages : public ::testing::Test {
-protected:
+class Pages : public SharedServerTest<Pages> {
+public:
+    static constexpr const char* database = "h4_pages";
+
     static void SetUpTestSuite() {
-        server_ = new ServerUnderTest;
-        server_->start("h4_pages", {{"TIMETABLE_BOARD_URL", std::nullopt}});
-        if (server_->process) writePages();
-    }
-    static void TearDownTestSuite() {
-        server_->stop();
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(server_->process);
-        writePages();
+        startServer({{"TIMETABLE_BOARD_URL", std::nullopt}});
+        if (server->process) writePages();
     }
 
-    static fs::path html() { return server_->process->workDir() / "html"; }
+protected:
+    void prepare() override { writePages(); }
+
+    static fs::path html() { return server->process->workDir() / "html"; }
 
     static void writePages() {
         fs::create_directories(html());
@@ -78,13 +73,11 @@ protected:
         writeFile(html() / "head.html", "{{define \"title\"}}HEAD-TITLE{{end}}[head]");
         writeFile(html() / "nav.html", "[nav]");
     }
-
-    static inline ServerUnderTest* server_ = nullptr;
 };
 
 TEST_F(Pages, EveryPageRouteServesItsFiles) {
     for (const auto& route : pageRoutes) {
-        const Reply reply = server_->get(route.path);
+        const Reply reply = server->get(route.path);
         EXPECT_EQ(reply.status, 200) << route.path;
         EXPECT_EQ(reply.header("Content-Type"), "text/html; charset=utf-8") << route.path;
         EXPECT_EQ(reply.body, expectedPage(route)) << route.path;
@@ -94,57 +87,57 @@ TEST_F(Pages, EveryPageRouteServesItsFiles) {
 TEST_F(Pages, EveryMethodGetsThePage) {
     const PageRoute& plan = pageRoutes[2];
     for (const std::string method : {"POST", "PUT", "DELETE", "BREW"}) {
-        const Reply reply = server_->call({method, "/plan/", "x=1", {}});
+        const Reply reply = server->call({method, "/plan/", "x=1", {}});
         EXPECT_EQ(reply.status, 200) << method;
         EXPECT_EQ(reply.body, expectedPage(plan)) << method;
     }
-    const Reply head = server_->call({"HEAD", "/plan/", "", {}});
+    const Reply head = server->call({"HEAD", "/plan/", "", {}});
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.body, "");
 }
 
 TEST_F(Pages, TemplatesAreReadOnEveryRequest) {
     writeFile(html() / "cycle.html", "<!DOCTYPE html>\nedited {{1}}");
-    EXPECT_EQ(server_->get("/cycle/").body, "<!DOCTYPE html>\nedited 1");
+    EXPECT_EQ(server->get("/cycle/").body, "<!DOCTYPE html>\nedited 1");
 }
 
 TEST_F(Pages, OneConsoleLineAndOneLogEntryPerPage) {
     for (const std::string path : {"/", "/auth/", "/plan/"}) {
-        const std::size_t mark = server_->outputMark();
-        const std::string logBefore = server_->logFile("Requests_URL.log");
-        ASSERT_EQ(server_->get(path).status, 200);
-        const std::string lines = server_->process->outputSince(mark, 1);
+        const std::size_t mark = server->outputMark();
+        const std::string logBefore = server->logFile("Requests_URL.log");
+        ASSERT_EQ(server->get(path).status, 200);
+        const std::string lines = server->process->outputSince(mark, 1);
         const std::regex line("\\[ \\d\\d:\\d\\d \\] \x1b\\[34m Request \x1b\\[0m from 127\\.0\\.0\\.1:\\d+  to  " + path +
                               "\n");
         EXPECT_TRUE(std::regex_match(lines, line)) << lines;
-        const std::string added = server_->logFile("Requests_URL.log").substr(logBefore.size());
+        const std::string added = server->logFile("Requests_URL.log").substr(logBefore.size());
         EXPECT_TRUE(std::regex_match(added, std::regex("\\[\\d\\d:\\d\\d\\] Request from 127\\.0\\.0\\.1:\\d+ to " + path + "\n")))
             << added;
     }
 }
 
 TEST_F(Pages, OtherPathsGetTheNotFoundAnswer) {
-    const std::string logBefore = server_->logFile("Requests_URL.log");
-    const std::size_t mark = server_->outputMark();
+    const std::string logBefore = server->logFile("Requests_URL.log");
+    const std::size_t mark = server->outputMark();
     for (const std::string path : {"/auth/x", "/plan/x", "/nothing", "/404Err", "/teacher/x", "/classroom/x",
                                    "/api/logs/", "/wekan/", "/Plan/"}) {
-        const Reply reply = server_->get(path);
+        const Reply reply = server->get(path);
         EXPECT_EQ(reply.status, 404) << path;
         EXPECT_EQ(reply.header("Location"), "/404Err") << path;
         EXPECT_EQ(reply.header("Content-Type"), "text/html; charset=utf-8") << path;
         EXPECT_EQ(reply.body, notFoundBody) << path;
     }
-    const Reply head = server_->call({"HEAD", "/nothing", "", {}});
+    const Reply head = server->call({"HEAD", "/nothing", "", {}});
     EXPECT_EQ(head.status, 404);
     EXPECT_EQ(head.header("Content-Type"), "text/html; charset=utf-8");
     EXPECT_EQ(head.body, "");
-    const Reply post = server_->call({"POST", "/plan/x", "", {}});
+    const Reply post = server->call({"POST", "/plan/x", "", {}});
     EXPECT_EQ(post.status, 404);
     EXPECT_EQ(post.header("Location"), "/404Err");
     EXPECT_EQ(post.body, "");
     // Nothing was rendered, so nothing was logged.
-    EXPECT_EQ(server_->logFile("Requests_URL.log"), logBefore);
-    EXPECT_EQ(server_->process->outputSince(mark, 0, std::chrono::milliseconds(200)), "");
+    EXPECT_EQ(server->logFile("Requests_URL.log"), logBefore);
+    EXPECT_EQ(server->process->outputSince(mark, 0, std::chrono::milliseconds(200)), "");
 }
 
 TEST_F(Pages, ATemplateThatCannotBeLoadedClosesTheConnection) {
@@ -163,19 +156,19 @@ TEST_F(Pages, ATemplateThatCannotBeLoadedClosesTheConnection) {
         if (c.content.empty()) fs::remove(html() / c.file);
         else writeFile(html() / c.file, c.content);
         for (const auto& path : c.failing) {
-            const std::size_t mark = server_->outputMark();
-            const std::string errorsBefore = server_->process->errors();
-            const std::string logBefore = server_->logFile("Requests_URL.log");
-            const Reply reply = server_->get(path);
+            const std::size_t mark = server->outputMark();
+            const std::string errorsBefore = server->process->errors();
+            const std::string logBefore = server->logFile("Requests_URL.log");
+            const Reply reply = server->get(path);
             EXPECT_TRUE(reply.closedWithoutReply) << c.file << " " << path << ": status " << reply.status;
-            const std::string errors = server_->process->errors().substr(errorsBefore.size());
+            const std::string errors = server->process->errors().substr(errorsBefore.size());
             EXPECT_TRUE(std::regex_search(errors, std::regex(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d .*127\.0\.0\.1:\d+.*can't load hmtl files.*\n$)")))
                 << c.file << " " << path << ": " << errors;
             EXPECT_NE(errors.find(c.file), std::string::npos) << errors;
-            EXPECT_EQ(server_->process->outputSince(mark, 0, std::chrono::milliseconds(200)), "") << path;
-            EXPECT_EQ(server_->logFile("Requests_URL.log"), logBefore) << path;
+            EXPECT_EQ(server->process->outputSince(mark, 0, std::chrono::milliseconds(200)), "") << path;
+            EXPECT_EQ(server->logFile("Requests_URL.log"), logBefore) << path;
         }
-        for (const auto& path : c.working) EXPECT_EQ(server_->get(path).status, 200) << c.file << " " << path;
+        for (const auto& path : c.working) EXPECT_EQ(server->get(path).status, 200) << c.file << " " << path;
     }
 }
 
@@ -193,22 +186,22 @@ TEST_F(Pages, AnExecutionErrorKeepsWhatWasWritten) {
     };
     for (const auto& c : cases) {
         writeFile(html() / "group.html", c.page);
-        const std::size_t mark = server_->outputMark();
-        const std::string errorsBefore = server_->process->errors();
-        const Reply reply = server_->get("/group/");
+        const std::size_t mark = server->outputMark();
+        const std::string errorsBefore = server->process->errors();
+        const Reply reply = server->get("/group/");
         EXPECT_EQ(reply.status, 200) << c.page;
         EXPECT_EQ(reply.body, c.body) << c.page;
         EXPECT_EQ(reply.header("Content-Type"), c.type) << c.page;
         // Asking for a second line that should never come catches a page logged twice.
-        const std::string lines = server_->process->outputSince(mark, 2, std::chrono::milliseconds(300));
+        const std::string lines = server->process->outputSince(mark, 2, std::chrono::milliseconds(300));
         EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
         EXPECT_NE(lines.find(" to  /group/\n"), std::string::npos) << lines;
-        EXPECT_EQ(server_->process->errors(), errorsBefore) << c.page;
+        EXPECT_EQ(server->process->errors(), errorsBefore) << c.page;
     }
 }
 
 TEST_F(Pages, NoBoardAddressMeansNotFound) {
-    const Reply reply = server_->get("/wekan");
+    const Reply reply = server->get("/wekan");
     EXPECT_EQ(reply.status, 404);
     EXPECT_EQ(reply.header("Location"), "/404Err");
     EXPECT_EQ(reply.body, notFoundBody);

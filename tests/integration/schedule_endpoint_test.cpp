@@ -34,29 +34,18 @@ const std::string TwoTeachers = R"([
   {"name": "Соколова М.А.", "cabinets": [{"name": "105", "is_computer": false}]}
 ])";
 
-class GenerationEndpoint : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server = new ServerUnderTest;
-        server->start("h3_generate");
-    }
-    static void TearDownTestSuite() {
-        server->stop();
-        delete server;
-    }
-    void SetUp() override { ASSERT_TRUE(server->process) << "server did not start"; }
+class GenerationEndpoint : public SharedServerTest<GenerationEndpoint> {
+public:
+    static constexpr const char* database = "h3_generate";
 
+protected:
     // nullopt removes the file.
     static void inputFile(const std::string& name, const std::optional<std::string>& text) {
         const auto path = server->process->workDir() / "input" / name;
         if (text) writeFile(path, *text);
         else std::filesystem::remove(path);
     }
-
-    static ServerUnderTest* server;
 };
-
-ServerUnderTest* GenerationEndpoint::server = nullptr;
 
 std::optional<boost::json::value> parseJson(const std::string& text) {
     boost::system::error_code ec;
@@ -170,25 +159,25 @@ TEST_F(GenerationEndpoint, OnlyGetGeneratesButEveryRequestIsLogged) {
 // ---- data feeds ---------------------------------------------------------------------------
 
 // The server reaches its database through a statement counter.
-class DataFeeds : public ::testing::Test {
-protected:
+class DataFeeds : public SharedServerTest<DataFeeds> {
+public:
+    static constexpr const char* database = "h3_feeds";
+
     static void SetUpTestSuite() {
         const char* host = std::getenv("TIMETABLE_TEST_DB_HOST");
         const char* port = std::getenv("TIMETABLE_TEST_DB_PORT");
         counter = new StatementCounter(host ? host : "127.0.0.1",
                                        static_cast<unsigned short>(port ? std::atoi(port) : 3306));
-        server = new ServerUnderTest;
-        server->start("h3_feeds", {{"TIMETABLE_DB_PORT", std::to_string(counter->port())}});
+        startServer({{"TIMETABLE_DB_PORT", std::to_string(counter->port())}});
     }
     static void TearDownTestSuite() {
-        server->stop();
-        delete server;
+        SharedServerTest::TearDownTestSuite();
         delete counter;
+        counter = nullptr;
     }
-    void SetUp() override {
-        ASSERT_TRUE(server->process) << "server did not start";
-        emptyTables();
-    }
+
+protected:
+    void prepare() override { emptyTables(); }
 
     static void emptyTables() {
         server->database->exec(
@@ -196,12 +185,8 @@ protected:
             "DELETE FROM subject; DELETE FROM semester");
     }
 
-    static StatementCounter* counter;
-    static ServerUnderTest* server;
+    static inline StatementCounter* counter = nullptr;
 };
-
-StatementCounter* DataFeeds::counter = nullptr;
-ServerUnderTest* DataFeeds::server = nullptr;
 
 std::string cabinetJson(const std::string& name, bool computer) {
     return R"([{"name":")" + name + R"(","is_computer":)" + (computer ? "true" : "false") + "}]";

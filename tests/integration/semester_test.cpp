@@ -18,32 +18,19 @@ std::string semester(int id, int weeks) {
 
 const std::string Eighteen = "[" + semester(1, 18) + "," + semester(2, 18) + "]\n";
 
-class SemesterResource : public ::testing::Test {
-protected:
+class SemesterResource : public SharedServerTest<SemesterResource> {
+public:
+    static constexpr const char* database = "h2_semester";
+
     static void SetUpTestSuite() {
-        server = new ServerUnderTest;
-        server->start("h2_semester");
+        startServer();
         if (server->process)
             server->database->exec("INSERT INTO semester (id, weeksquantity) VALUES (1,18), (2,18), (3,16), (4,20)");
     }
-    static void TearDownTestSuite() {
-        server->stop();
-        delete server;
-    }
-
-    void SetUp() override { ASSERT_TRUE(server->process) << "server did not start"; }
-
-    static ServerUnderTest* server;
 };
 
-ServerUnderTest* SemesterResource::server = nullptr;
-
 TEST_F(SemesterResource, ReadsWeeksFormAndDispatch) {
-    const struct {
-        const char* method;
-        const char* target;
-        std::string body;
-    } cases[] = {
+    const std::vector<JsonReplyCase> cases = {
         {"GET", "/api/semester/3", semester(3, 16) + "\n"},
         {"GET", "/api/semester/5", "{\"ID\":0,\"Weeksquantity\":0}\n"},  // rows + 1 passes the bound
         {"GET", "/api/semester/6", StrconvError},
@@ -71,12 +58,8 @@ TEST_F(SemesterResource, ReadsWeeksFormAndDispatch) {
         {"GET", "/api/semester/1/weeks/18", StrconvError},  // the number must follow the prefix
         {"GET", "/api/semester/xweeks/18", StrconvError},
     };
-    for (const auto& c : cases) {
-        const Reply reply = server->call({c.method, c.target, R"({"ID":9,"Weeksquantity":1})", {}});
-        EXPECT_EQ(reply.status, 200) << c.method << " " << c.target;
-        EXPECT_EQ(reply.header("Content-Type"), "application/json") << c.method << " " << c.target;
-        EXPECT_EQ(reply.body, c.body) << c.method << " " << c.target;
-    }
+    // every request carries a record, which no method may store
+    expectJsonReplies(*server, cases, R"({"ID":9,"Weeksquantity":1})");
     EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM semester"), "4");
 
     // The list comes in the database's own order (here that of the index on weeksquantity).

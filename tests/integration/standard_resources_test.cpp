@@ -17,21 +17,14 @@ const std::string NotGet = "{\"Error\":\"It is not GET method\"}\n";
 std::string result(const std::string& text) { return "{\"Result\":\"" + text + "\"}\n"; }
 std::string error(const std::string& text) { return "{\"Error\":\"" + text + "\"}\n"; }
 
-class StandardResources : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server = new ServerUnderTest;
-        server->start("h1_standard");
-    }
-    static void TearDownTestSuite() {
-        server->stop();
-        delete server;
-    }
+class StandardResources : public SharedServerTest<StandardResources> {
+public:
+    static constexpr const char* database = "h1_standard";
 
+protected:
     // Row counts differ per table (2, 3, 2, 3, 2, 3) and `teacher` is empty, so a bound taken
     // from the wrong table shows.
-    void SetUp() override {
-        ASSERT_TRUE(server->process) << "server did not start";
+    void prepare() override {
         server->database->exec(
             "DELETE FROM teacher;"
             "DELETE FROM attestation; ALTER TABLE attestation AUTO_INCREMENT = 1;"
@@ -47,20 +40,12 @@ protected:
             "DELETE FROM subjecttype; ALTER TABLE subjecttype AUTO_INCREMENT = 1;"
             "INSERT INTO subjecttype VALUES (1,'Лекция'), (2,'Практика'), (3,'Лабораторная')");
     }
-
-    static ServerUnderTest* server;
 };
-
-ServerUnderTest* StandardResources::server = nullptr;
 
 TEST_F(StandardResources, ReadsBoundsAndMethodWords) {
     const std::string attestation2 = R"({"ID":2,"Name":"Зачёт","Shortname":"Зач"})" "\n";
     const std::string specialty2 = R"({"ID":2,"Code":"40.02.01","Name":"Право","IDDuration":3})" "\n";
-    const struct {
-        const char* method;
-        const char* target;
-        std::string body;
-    } cases[] = {
+    const std::vector<JsonReplyCase> cases = {
         // attestations: bound 2 + 1; "POST" is just another method word there
         {"GET", "/api/attestation/2", attestation2},
         {"GET", "/api/attestation/3", R"({"ID":0,"Name":"","Shortname":""})" "\n"},
@@ -122,12 +107,7 @@ TEST_F(StandardResources, ReadsBoundsAndMethodWords) {
         {"GET", "/api/subjecttype/1/", StrconvError},
         {"Get", "/api/subjecttype/1", NotSupported},
     };
-    for (const auto& c : cases) {
-        const Reply reply = server->call({c.method, c.target, {}, {}});
-        EXPECT_EQ(reply.status, 200) << c.method << " " << c.target;
-        EXPECT_EQ(reply.header("Content-Type"), "application/json") << c.method << " " << c.target;
-        EXPECT_EQ(reply.body, c.body) << c.method << " " << c.target;
-    }
+    expectJsonReplies(*server, cases);
 }
 
 TEST_F(StandardResources, EmptyTablesListAsEmptyArrays) {
@@ -169,12 +149,7 @@ TEST_F(StandardResources, ListLoggingAndParseFailureLines) {
 }
 
 TEST_F(StandardResources, CreatesAndUpdatesAnswerEachMembersTexts) {
-    const struct {
-        const char* method;
-        const char* target;
-        std::string body;
-        std::string reply;
-    } cases[] = {
+    const std::vector<WriteCase> cases = {
         {"PATCH", "/api/attestation/", R"({"ID":2,"Shortname":"З"})", result("updated Attestation")},
         {"UPDATE", "/api/attestation/", R"({"ID":"2"})", error("error update Attestation")},
 
@@ -210,11 +185,7 @@ TEST_F(StandardResources, CreatesAndUpdatesAnswerEachMembersTexts) {
         {"PATCH", "/api/subjecttype/", R"({"ID":4,"Name":false})", error("error update subjecttype")},
     };
     const std::size_t errorMark = server->logFile("error.log").size();
-    for (const auto& c : cases) {
-        const Reply reply = server->call({c.method, c.target, c.body, WithToken});
-        EXPECT_EQ(reply.status, 200) << c.method << " " << c.target << " " << c.body;
-        EXPECT_EQ(reply.body, c.reply) << c.method << " " << c.target << " " << c.body;
-    }
+    expectWriteReplies(*server, cases);
 
     const struct {
         const char* query;

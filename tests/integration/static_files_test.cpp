@@ -39,11 +39,12 @@ std::string letters(std::size_t size) {
 const std::string PlainText = "text/plain; charset=utf-8";
 const std::string NotFoundBody = "404 page not found\n";
 
-class StaticFiles : public ::testing::Test {
-protected:
+class StaticFiles : public SharedServerTest<StaticFiles> {
+public:
+    static constexpr const char* database = "h5_static_files";
+
     static void SetUpTestSuite() {
-        server = new ServerUnderTest;
-        server->start("h5_static_files");
+        startServer();
         if (!server->process) return;
         const fs::path dir = server->process->workDir();
         s = dir / "static";
@@ -67,22 +68,14 @@ protected:
         setModified(s / "letters.txt", stamp);
         setModified(s / "listing", stamp);
     }
-    static void TearDownTestSuite() {
-        server->stop();
-        delete server;
-    }
-    void SetUp() override { ASSERT_TRUE(server->process) << "server did not start"; }
 
+protected:
     static Reply call(const std::string& method, const std::string& target, Fields headers = {}) {
         return server->call({method, target, {}, std::move(headers)});
     }
 
-    static ServerUnderTest* server;
-    static fs::path s;
+    static inline fs::path s;
 };
-
-ServerUnderTest* StaticFiles::server = nullptr;
-fs::path StaticFiles::s;
 
 void expectNotFoundAnswer(const Reply& r, const std::string& target) {
     EXPECT_EQ(r.status, 404) << target;

@@ -19,36 +19,21 @@ const std::string Physics = R"({"ID":2,"Name":"Физика","Shortname":"Физ
 const std::string History = R"({"ID":3,"Name":"История","Shortname":"Ист","ID_professionalmodule":2,"IDStype":1})";
 const std::string Coding = R"({"ID":4,"Name":"Программирование","Shortname":"Прог","ID_professionalmodule":3,"IDStype":2})";
 
-class SubjectResource : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server = new ServerUnderTest;
-        server->start("h1_subject");
-    }
-    static void TearDownTestSuite() {
-        server->stop();
-        delete server;
-    }
+class SubjectResource : public SharedServerTest<SubjectResource> {
+public:
+    static constexpr const char* database = "h1_subject";
 
-    void SetUp() override {
-        ASSERT_TRUE(server->process) << "server did not start";
+protected:
+    void prepare() override {
         server->database->exec(
             "DELETE FROM subject; ALTER TABLE subject AUTO_INCREMENT = 1;"
             "INSERT INTO subject VALUES (1,'Математика','Мат',1,1), (2,'Физика','Физ',1,2),"
             " (3,'История','Ист',2,1), (4,'Программирование','Прог',3,2)");
     }
-
-    static ServerUnderTest* server;
 };
 
-ServerUnderTest* SubjectResource::server = nullptr;
-
 TEST_F(SubjectResource, ReadsListsAndMethodWords) {
-    const struct {
-        const char* method;
-        const char* target;
-        std::string body;
-    } cases[] = {
+    const std::vector<JsonReplyCase> cases = {
         {"GET", "/api/subject/", "[" + Maths + "," + Physics + "," + History + "," + Coding + "]\n"},
         {"GET", "/api/subject/2", Physics + "\n"},
         {"GET", "/api/subject/+0004", Coding + "\n"},
@@ -78,12 +63,7 @@ TEST_F(SubjectResource, ReadsListsAndMethodWords) {
         {"POST", "/api/subject/module/3", ""},
         {"get", "/api/subject/module/3", ""},
     };
-    for (const auto& c : cases) {
-        const Reply reply = server->call({c.method, c.target, {}, {}});
-        EXPECT_EQ(reply.status, 200) << c.method << " " << c.target;
-        EXPECT_EQ(reply.header("Content-Type"), "application/json") << c.method << " " << c.target;
-        EXPECT_EQ(reply.body, c.body) << c.method << " " << c.target;
-    }
+    expectJsonReplies(*server, cases);
     server->database->exec("DELETE FROM subject");
     EXPECT_EQ(server->get("/api/subject/").body, "[]\n");
     EXPECT_EQ(server->get("/api/subject/module/1").body, "[]\n");
@@ -124,12 +104,7 @@ TEST_F(SubjectResource, WhatTheOperatorSees) {
 }
 
 TEST_F(SubjectResource, CreateAndUpdate) {
-    const struct {
-        const char* method;
-        const char* target;
-        std::string body;
-        std::string reply;
-    } cases[] = {
+    const std::vector<WriteCase> cases = {
         {"POST", "/api/subject/77", R"({"Name":"Химия","Shortname":"Хим","ID_professionalmodule":2,"IDStype":1})",
          "{\"Result\":\"added new Subject\"}\n"},
         {"POST", "/api/subject/", R"({"id":20,"id_professionalmodule":3})", "{\"Result\":\"added new Subject\"}\n"},
@@ -143,9 +118,7 @@ TEST_F(SubjectResource, CreateAndUpdate) {
         {"PATCH", "/api/subject/", R"({"ID":1,"Name":["Массив"]})", "{\"Error\":\"error update subject\"}\n"},
     };
     const std::size_t errorMark = server->logFile("error.log").size();
-    for (const auto& c : cases) {
-        EXPECT_EQ(server->call({c.method, c.target, c.body, WithToken}).body, c.reply) << c.method << " " << c.body;
-    }
+    expectWriteReplies(*server, cases);
     const auto rows = server->database->rows(
         "SELECT CONCAT_WS('|', id, name, shortname, id_professionalmodule, id_stype) FROM subject ORDER BY id");
     std::vector<std::string> stored;
@@ -171,11 +144,8 @@ TEST_F(SubjectResource, WritesNeedTheBearerToken) {
     };
     for (const auto& c : cases) {
         const Reply reply = server->call({c.method, "/api/subject/", R"({"ID":1,"Name":"Алгебра"})", c.headers});
-        EXPECT_EQ(reply.status, c.status) << c.method;
-        if (c.status == 401) {
-            EXPECT_EQ(reply.body, "{\"Error\":\"unauthorized\"}\n") << c.method;
-            EXPECT_EQ(reply.header("WWW-Authenticate"), "Bearer") << c.method;
-        }
+        if (c.status == 401) expectUnauthorized(reply, c.method);
+        else EXPECT_EQ(reply.status, c.status) << c.method;
     }
     EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM subject"), "4");
     EXPECT_EQ(server->database->scalar("SELECT name FROM subject WHERE id = 1"), "Алгебра");

@@ -20,39 +20,24 @@ std::string teacherJson(int id, const std::string& name, int room, const std::st
            ",\"Surname\":\"" + surname + "\",\"Patronymic\":\"" + patronymic + "\"}";
 }
 
-class TeacherResource : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server = new ServerUnderTest;
-        server->start("teacher");
-    }
-    static void TearDownTestSuite() {
-        server->stop();
-        delete server;
-    }
+class TeacherResource : public SharedServerTest<TeacherResource> {
+public:
+    static constexpr const char* database = "teacher";
 
+protected:
     // Five teachers with ids 1..5; the tests that write restore this before they run.
-    void SetUp() override {
-        ASSERT_TRUE(server->process) << "server did not start";
+    void prepare() override {
         server->database->exec(
             "DELETE FROM teacher; ALTER TABLE teacher AUTO_INCREMENT = 1;"
             "INSERT INTO teacher (id, name, id_classroom, surname, patronymic) VALUES"
             " (1,'Анна',3,'Ильина','Сергеевна'), (2,'Борис',4,'Котов','Ильич'), (3,'Вера',5,'Орлова','Павловна'),"
             " (4,'Глеб',6,'Панов','Олегович'), (5,'Дина',7,'Рябова','Юрьевна')");
     }
-
-    static ServerUnderTest* server;
 };
-
-ServerUnderTest* TeacherResource::server = nullptr;
 
 TEST_F(TeacherResource, ReadsAndDispatch) {
     const std::string row5 = teacherJson(5, "Дина", 7, "Рябова", "Юрьевна") + "\n";
-    const struct {
-        const char* method;
-        const char* target;
-        std::string body;
-    } cases[] = {
+    const std::vector<JsonReplyCase> cases = {
         {"GET", "/api/teacher/5", row5},
         {"GET", "/api/teacher/+5", row5},
         {"GET", "/api/teacher/005", row5},
@@ -73,12 +58,7 @@ TEST_F(TeacherResource, ReadsAndDispatch) {
         {"DELETE", "/api/teacher/", ""},
         {"get", "/api/teacher/", ""},
     };
-    for (const auto& c : cases) {
-        const Reply reply = server->call({c.method, c.target, {}, {}});
-        EXPECT_EQ(reply.status, 200) << c.method << " " << c.target;
-        EXPECT_EQ(reply.header("Content-Type"), "application/json") << c.method << " " << c.target;
-        EXPECT_EQ(reply.body, c.body) << c.method << " " << c.target;
-    }
+    expectJsonReplies(*server, cases);
 }
 
 TEST_F(TeacherResource, ListInTableOrderWithEscapes) {
@@ -174,12 +154,8 @@ TEST_F(TeacherResource, WritesNeedAListedBearerToken) {
     };
     for (const auto& c : cases) {
         const Reply reply = server->call({c.method, "/api/teacher/", R"({"ID":2,"Name":"Изменён"})", c.headers});
-        EXPECT_EQ(reply.status, c.status) << c.method;
-        if (c.status == 401) {
-            EXPECT_EQ(reply.body, "{\"Error\":\"unauthorized\"}\n");
-            EXPECT_EQ(reply.header("WWW-Authenticate"), "Bearer");
-            EXPECT_EQ(reply.header("Content-Type"), "application/json");
-        }
+        if (c.status == 401) expectUnauthorized(reply, c.method);
+        else EXPECT_EQ(reply.status, c.status) << c.method;
     }
     // only the two authorised writes reached the table: one insert (a duplicate id 2, refused by
     // the database) and one update

@@ -30,6 +30,33 @@ void ServerUnderTest::stop() {
     if (process) process->stop();
 }
 
+void expectJsonReplies(const ServerUnderTest& server, const std::vector<JsonReplyCase>& cases,
+                       const std::string& requestBody) {
+    for (const auto& c : cases) {
+        const std::string what = c.method + " " + c.target;
+        const Reply reply = server.call({c.method, c.target, requestBody, {}});
+        EXPECT_EQ(reply.status, 200) << what;
+        EXPECT_EQ(reply.header("Content-Type"), "application/json") << what;
+        EXPECT_EQ(reply.body, c.body) << what;
+    }
+}
+
+void expectWriteReplies(const ServerUnderTest& server, const std::vector<WriteCase>& cases) {
+    for (const auto& c : cases) {
+        const std::string what = c.method + " " + c.target + " " + c.body;
+        const Reply reply = server.call({c.method, c.target, c.body, WithToken});
+        EXPECT_EQ(reply.status, 200) << what;
+        EXPECT_EQ(reply.body, c.reply) << what;
+    }
+}
+
+void expectUnauthorized(const Reply& reply, const std::string& what) {
+    EXPECT_EQ(reply.status, 401) << what;
+    EXPECT_EQ(reply.header("WWW-Authenticate"), "Bearer") << what;
+    EXPECT_EQ(reply.header("Content-Type"), "application/json") << what;
+    EXPECT_EQ(reply.body, "{\"Error\":\"unauthorized\"}\n") << what;
+}
+
 std::size_t countMatches(const std::string& text, const std::string& pattern) {
     const std::regex re(pattern);
     return static_cast<std::size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), re),

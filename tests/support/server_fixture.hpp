@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "http_client.hpp"
 #include "server_process.hpp"
@@ -34,6 +38,64 @@ struct ServerUnderTest {
     std::size_t outputMark() const { return process->output().size(); }
     std::string logFile(const std::string& name) const { return readFile(process->workDir() / "log" / name); }
 };
+
+// One server for all the tests of a suite: started before the first, stopped after the last.
+// `Suite` derives from this and names its database in a public
+// `static constexpr const char* database`; a suite that needs more when the server starts (an
+// environment, seed data, files) defines its own SetUpTestSuite around startServer().
+template <class Suite>
+class SharedServerTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite() { startServer(); }
+    static void TearDownTestSuite() {
+        if (server) server->stop();
+        delete server;
+        server = nullptr;
+    }
+
+protected:
+    static void startServer(std::map<std::string, std::optional<std::string>> extraEnv = {}) {
+        server = new ServerUnderTest;
+        server->start(Suite::database, std::move(extraEnv));
+    }
+
+    // Without a server every test would fail on its first request, burying the reason.
+    void SetUp() final {
+        ASSERT_TRUE(server && server->process) << "server did not start";
+        prepare();
+    }
+    // What each test starts from (tables, files); runs once the server is known to be up.
+    virtual void prepare() {}
+
+    static inline ServerUnderTest* server = nullptr;
+};
+
+// A request with no headers and the JSON reply it must get: status 200, "application/json" and
+// exactly `body`.
+struct JsonReplyCase {
+    std::string method;
+    std::string target;
+    std::string body;
+};
+
+// Sends every case, each with `requestBody`, and checks its reply; a failure names the case's
+// method and target.
+void expectJsonReplies(const ServerUnderTest& server, const std::vector<JsonReplyCase>& cases,
+                       const std::string& requestBody = "");
+
+// A write sent with the test token and the JSON text it must be answered with (status 200).
+struct WriteCase {
+    std::string method;
+    std::string target;
+    std::string body;
+    std::string reply;
+};
+
+// Sends every case and checks its reply; a failure names the case's method, target and body.
+void expectWriteReplies(const ServerUnderTest& server, const std::vector<WriteCase>& cases);
+
+// The refusal of a write that lacks a listed bearer token; `what` names the request.
+void expectUnauthorized(const Reply& reply, const std::string& what);
 
 // Counts the matches of `pattern` in `text`.
 std::size_t countMatches(const std::string& text, const std::string& pattern);
