@@ -28,36 +28,36 @@ std::optional<std::uint64_t> number(std::string_view s) {
     return value;
 }
 
-enum class Spec { malformed, outside, slice };
+enum class Piece { malformed, outside, slice };
 
 // One "first-last", "first-" or "-suffix" element.
-Spec readSpec(std::string_view spec, std::uint64_t size, ByteRange& out) {
-    const auto dash = spec.find('-');
-    if (dash == std::string_view::npos) return Spec::malformed;
-    const auto firstText = trim(spec.substr(0, dash));
-    const auto lastText = trim(spec.substr(dash + 1));
+Piece readPiece(std::string_view piece, std::uint64_t size, ByteRange& out) {
+    const auto dash = piece.find('-');
+    if (dash == std::string_view::npos) return Piece::malformed;
+    const auto firstText = trim(piece.substr(0, dash));
+    const auto lastText = trim(piece.substr(dash + 1));
 
     if (firstText.empty()) {
         const auto suffix = number(lastText);
-        if (!suffix) return Spec::malformed;
-        if (*suffix == 0 || size == 0) return Spec::outside;
+        if (!suffix) return Piece::malformed;
+        if (*suffix == 0 || size == 0) return Piece::outside;
         out.length = std::min(*suffix, size);
         out.start = size - out.length;
-        return Spec::slice;
+        return Piece::slice;
     }
     const auto first = number(firstText);
-    if (!first) return Spec::malformed;
+    if (!first) return Piece::malformed;
     std::uint64_t last = std::numeric_limits<std::uint64_t>::max();
     if (!lastText.empty()) {
         const auto parsed = number(lastText);
-        if (!parsed || *parsed < *first) return Spec::malformed;
+        if (!parsed || *parsed < *first) return Piece::malformed;
         last = *parsed;
     }
-    if (*first >= size) return Spec::outside;
+    if (*first >= size) return Piece::outside;
     last = std::min(last, size - 1);
     out.start = *first;
     out.length = last - *first + 1;
-    return Spec::slice;
+    return Piece::slice;
 }
 
 }  // namespace
@@ -74,15 +74,15 @@ RangeRequest parseRange(std::string_view header, std::uint64_t size) {
     std::size_t count = 0;
     while (true) {
         const auto comma = header.find(',');
-        const auto spec = trim(header.substr(0, comma));
+        const auto piece = trim(header.substr(0, comma));
         // Empty list elements are allowed by the list syntax and carry nothing.
-        if (!spec.empty()) {
+        if (!piece.empty()) {
             if (++count > maxRanges) return result;
             ByteRange slice;
-            switch (readSpec(spec, size, slice)) {
-                case Spec::malformed: return {RangeRequest::Kind::unsatisfiable, {}};
-                case Spec::outside: break;
-                case Spec::slice:
+            switch (readPiece(piece, size, slice)) {
+                case Piece::malformed: return {RangeRequest::Kind::unsatisfiable, {}};
+                case Piece::outside: break;
+                case Piece::slice:
                     total += slice.length;
                     slices.push_back(slice);
                     break;
