@@ -3,14 +3,10 @@
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include "json_read.hpp"
 #include "json_write.hpp"
 #include "management.hpp"
+#include "read_whole.hpp"
 #include "settings.hpp"
 
 namespace api {
@@ -59,16 +55,13 @@ bool anyEntryMatches(const std::vector<token>& tokens, std::string_view presente
 }  // namespace
 
 std::vector<token> getTokens() {
-    std::ifstream in{std::string(TokensFile), std::ios::binary};
-    if (!in) {
-        printError("open " + std::string(TokensFile) + ": " + std::strerror(errno));
+    std::string text, error;
+    if (!files::readWhole(std::string(TokensFile), text, error)) {
+        printError(error);
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<token> tokens;
-    std::string error;
-    if (!json::decodeList(text.str(), tokens, error)) {
+    if (!json::decodeList(text, tokens, error)) {
         printError(error);
         return {};
     }

@@ -1,7 +1,6 @@
 #include "mime_types.hpp"
 
-#include <fstream>
-#include <sstream>
+#include "read_whole.hpp"
 
 namespace http {
 
@@ -39,12 +38,9 @@ std::string withCharset(std::string_view type) {
 const MimeTable& processTable() {
     static const MimeTable table = [] {
         MimeTable t = builtinMimeTypes();
-        std::ifstream in(systemMimeFile, std::ios::binary);
-        if (in) {
-            std::ostringstream text;
-            text << in.rdbuf();
-            addMimeTypes(t, text.str());
-        }
+        // Without the system's list the built-in table still serves the usual types.
+        std::string text, unreadable;
+        if (files::readWhole(std::string(systemMimeFile), text, unreadable)) addMimeTypes(t, text);
         return t;
     }();
     return table;

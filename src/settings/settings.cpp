@@ -3,8 +3,8 @@
 #include <boost/json.hpp>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "read_whole.hpp"
 
 namespace settings {
 
@@ -51,12 +51,10 @@ bool readString(const boost::json::object& object, std::string_view key, std::st
 }
 
 bool readFile(Settings& out, const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return true;  // optional
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text, unreadable;
+    if (!files::readWhole(file, text, unreadable)) return true;  // optional
     boost::json::error_code ec;
-    const boost::json::value root = boost::json::parse(text.str(), ec);
+    const boost::json::value root = boost::json::parse(text, ec);
     if (ec || !root.is_object()) {
         error = file + ": not a JSON object" + (ec ? " (" + ec.message() + ")" : "");
         return false;

@@ -1,5 +1,3 @@
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include "management.hpp"
 #include "page.hpp"
 #include "pages.hpp"
+#include "read_whole.hpp"
 #include "router.hpp"
 #include "template.hpp"
 
@@ -19,34 +18,6 @@ namespace {
 
 // Where the page files live, relative to the working directory.
 constexpr std::string_view pageDirectory = "html/";
-
-bool readWhole(const std::string& path, std::string& text, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        error = path + ": not a regular file";
-        return false;
-    }
-    char buffer[16 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = path + ": " + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
 
 // The operator learns of the aborted request on standard error, in one write so that lines of
 // concurrent requests stay whole.
@@ -81,7 +52,7 @@ void servePage(http::Response& response, const http::Request& request, std::init
     TemplateSet set;
     for (auto file : files) {
         std::string text, error;
-        if (!readWhole(std::string(pageDirectory) + std::string(file), text, error) ||
+        if (!files::readWhole(std::string(pageDirectory) + std::string(file), text, error) ||
             !parseTemplate(set, file, text, error)) {
             reportAbort(request, error);
             response.abort = true;
