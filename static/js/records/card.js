@@ -1,0 +1,119 @@
+// One record on its own page: a chooser (also driven by ?id= in the address), its fields with
+// referenced records by name, an edit form (PATCH), and lists of related records.
+//
+//   mountCard(container, {
+//     key, path, fields, texts, note?, chooserLabel, recordLabel(record),
+//     links?: {fieldKey: id => href},
+//     related?: [{title, columns: [{label, value(row)}], emptyText, load: async (record) => rows}] })
+
+import { loadList, showMessage } from "/static/js/api.js";
+import { displayValue, loadRefs } from "/static/js/records/fields.js";
+import { buildForm, element, reportSaved, saveRecord } from "/static/js/records/form.js";
+import { buildTable, fillRows, link, showPlaceholder } from "/static/js/records/table.js";
+
+export function mountCard(container, config) {
+  const chooserId = `${config.key}-choice`;
+  const chooser = element("select", { id: chooserId });
+  const toolbar = element("div", { className: "toolbar" }, [
+    element("div", { className: "field" }, [
+      element("label", { htmlFor: chooserId, textContent: config.chooserLabel }),
+      chooser,
+    ]),
+  ]);
+
+  const heading = element("h2", { id: `${config.key}-title` });
+  const details = element("dl", { className: "card", id: "card" });
+  const form = buildForm({ formId: "record-form", idPrefix: config.key, fields: config.fields, note: config.note });
+  const formTitle = element("h3", { id: "record-form-title", textContent: "Изменение записи" });
+  form.form.setAttribute("aria-labelledby", formTitle.id);
+
+  const relatedParts = (config.related || []).map((part, index) => {
+    const table = buildTable({ id: `${config.key}-related-${index}`, columns: part.columns });
+    const panel = element("section", { className: "panel" }, [element("h2", { textContent: part.title }), table.wrap]);
+    return { part, panel, tbody: table.tbody };
+  });
+
+  const body = element("div", { hidden: true }, [
+    element("div", { className: "layout-records" }, [
+      element("section", { className: "panel" }, [heading, details]),
+      element("div", { className: "panel form-panel" }, [formTitle, form.form]),
+    ]),
+    ...relatedParts.map((r) => r.panel),
+  ]);
+  body.setAttribute("aria-live", "polite");
+  container.append(toolbar, body);
+
+  let records = [];
+  let refs = new Map();
+  let current = null;
+
+  function fieldValue(field, record) {
+    const text = displayValue(field, record, refs);
+    const href = config.links && config.links[field.key];
+    return href && record[field.key] ? link(href(record[field.key]), text) : document.createTextNode(text);
+  }
+
+  async function showRelated(record) {
+    await Promise.all(
+      relatedParts.map(async ({ part, tbody }) => {
+        showPlaceholder(tbody, part.columns.length, "Загрузка…");
+        const rows = await part.load(record);
+        if (rows === null) showPlaceholder(tbody, part.columns.length, "Не загружено.");
+        else fillRows(tbody, rows, part.columns, part.emptyText || "Записей нет.");
+      }),
+    );
+  }
+
+  function show(id) {
+    current = records.find((r) => r.ID === id) || null;
+    chooser.value = String(current ? current.ID : 0);
+    const url = new URL(location.href);
+    if (current) url.searchParams.set("id", String(current.ID));
+    else url.searchParams.delete("id");
+    history.replaceState(null, "", url);
+    body.hidden = !current;
+    if (!current) return;
+    heading.textContent = config.recordLabel(current);
+    details.replaceChildren(
+      element("dt", { textContent: "№ записи" }),
+      element("dd", { textContent: String(current.ID) }),
+      ...config.fields.flatMap((f) => [element("dt", { textContent: f.label }), element("dd", {}, [fieldValue(f, current)])]),
+    );
+    form.fill(current, { id: current.ID, modeText: "Измените поля и нажмите «Сохранить»." });
+    showRelated(current);
+  }
+
+  async function reload(wantedId) {
+    refs = await loadRefs(config.fields);
+    form.setRefs(refs);
+    const list = await loadList(config.path, "записи");
+    if (!list) return false;
+    records = [...list].sort((a, b) => config.recordLabel(a).localeCompare(config.recordLabel(b), "ru"));
+    chooser.replaceChildren(
+      element("option", { value: "0", textContent: "— выберите —" }),
+      ...records.map((r) => element("option", { value: String(r.ID), textContent: config.recordLabel(r) })),
+    );
+    show(wantedId);
+    if (!current && wantedId) showMessage(`Запись № ${wantedId} не найдена.`, "error");
+    return true;
+  }
+
+  chooser.addEventListener("change", () => {
+    showMessage("");
+    show(Number(chooser.value));
+  });
+
+  form.form.addEventListener("submit", async (event) => {
+    event.preventDefault();
+    const record = form.read();
+    if (!record || !record.ID) return;
+    form.submit.disabled = true;
+    const done = await saveRecord(config.path, record, config.texts);
+    form.submit.disabled = false;
+    if (done) reportSaved(done, await reload(record.ID));
+  });
+
+  const fromAddress = Number(new URLSearchParams(location.search).get("id")) || 0;
+  if (!fromAddress) showMessage(`${config.chooserLabel}: выберите запись из списка.`, "info");
+  return { ready: reload(fromAddress) };
+}

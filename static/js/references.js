@@ -1,0 +1,56 @@
+import { loadLookup } from "/static/js/api.js";
+
+// How a record of each kind is named when another record refers to it; pages share these so a
+// teacher or a room reads the same everywhere.
+
+export function teacherName(t) {
+  return [t.Surname, t.Name, t.Patronymic].filter(Boolean).join(" ") || `Преподаватель № ${t.ID}`;
+}
+
+export function specialtyName(s) {
+  return [s.Code, s.Name].filter(Boolean).join(" ") || `Специальность № ${s.ID}`;
+}
+
+export function classroomName(c) {
+  return c.Name || `Аудитория № ${c.ID}`;
+}
+
+export function groupName(g) {
+  return g.Groupnumber || `Группа № ${g.ID}`;
+}
+
+export function namedWithShort(r) {
+  if (r.Name && r.Shortname && r.Shortname !== r.Name) return `${r.Name} (${r.Shortname})`;
+  return r.Name || r.Shortname || `№ ${r.ID}`;
+}
+
+export function lessonTime(l) {
+  return l.Timestart || l.Timeend ? `${l.Timestart}–${l.Timeend}` : `Урок № ${l.ID}`;
+}
+
+// Reference descriptions for fields of type "ref": where the records come from and their label.
+export const refs = {
+  teacher: { path: "/api/teacher/", label: teacherName },
+  specialty: { path: "/api/specialty/", label: specialtyName },
+  classroom: { path: "/api/classroom/", label: classroomName },
+  building: { path: "/api/building/", label: (b) => b.Address || `Здание № ${b.ID}` },
+  group: { path: "/api/group/", label: groupName },
+  subject: { path: "/api/subject/", label: namedWithShort },
+  subjecttype: { path: "/api/subjecttype/", label: (t) => t.Name || `Тип № ${t.ID}` },
+  module: { path: "/api/module/", label: namedWithShort },
+  cycle: { path: "/api/cycle/", label: namedWithShort },
+  lesson: { path: "/api/bellschedule/", label: (l) => `${l.ID}: ${lessonTime(l)}` },
+};
+
+// A plan is named by its specialty, so its lookup loads the specialties first.
+export const studyplanRef = {
+  path: "/api/studyplan/",
+  label: (p) => `План № ${p.ID}`,
+  async load() {
+    const specialties = await loadLookup(refs.specialty.path, refs.specialty.label);
+    return loadLookup("/api/studyplan/", (p) => {
+      const specialty = specialties.get(p.IDSpecialty);
+      return specialty ? `План № ${p.ID} — ${specialty}` : `План № ${p.ID}`;
+    });
+  },
+};
