@@ -1,0 +1,23 @@
+// Collects what a person would see as a broken page: console errors, uncaught exceptions, failed
+// requests and answers of 400 and above.
+
+export function watchPage(page) {
+  const problems = [];
+  page.on("console", (message) => {
+    if (message.type() === "error") problems.push(`console error: ${message.text()}`);
+  });
+  page.on("pageerror", (error) => problems.push(`uncaught: ${error.message}`));
+  page.on("requestfailed", (request) =>
+    problems.push(`request failed: ${request.method()} ${request.url()} (${request.failure()?.errorText})`));
+  page.on("response", (response) => {
+    if (response.status() >= 400) problems.push(`${response.status()} for ${response.request().method()} ${response.url()}`);
+  });
+  return problems;
+}
+
+// The JSON the server answers for a GET, read outside the browser.
+export async function getJson(base, target) {
+  const response = await fetch(base + target);
+  const text = await response.text();
+  return JSON.parse(text);
+}

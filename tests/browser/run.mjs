@@ -1,0 +1,83 @@
+// Drives the office's pages in Debian's headless Chromium against a running server.
+//   BASE_URL      the server, e.g. http://127.0.0.1:8080
+//   WRITE_TOKEN   a token listed in the server's tokens.json
+//   ARTIFACTS_DIR where screenshots and the downloaded workbook go
+//   REPO_DIR      the repository (for input/groups.json and the route table)
+// Exits 0 when every check passed.
+
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { chromium } from "playwright-core";
+
+import { pagesLoadCleanly } from "./checks/pages.mjs";
+import { apiPageDocumentsEveryRoute } from "./checks/api_page.mjs";
+import { teacherFormWrites, writeWithoutTokenIsRefused } from "./checks/teacher.mjs";
+import { scheduleShowsTheWeek, xlsxDownload, xlsxRefusalIsShown } from "./checks/schedule.mjs";
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) {
+    console.error(`run.mjs: ${name} is not set`);
+    process.exit(2);
+  }
+  return value;
+}
+
+const env = {
+  base: required("BASE_URL").replace(/\/$/, ""),
+  token: required("WRITE_TOKEN"),
+  artifacts: required("ARTIFACTS_DIR"),
+  repo: required("REPO_DIR"),
+};
+
+const checks = [
+  ["every page loads without console errors or failed requests", pagesLoadCleanly],
+  ["the API page names every /api route of the route table", apiPageDocumentsEveryRoute],
+  ["a teacher is created and edited through the form", teacherFormWrites],
+  ["a write without a token is refused and the page says so", writeWithoutTokenIsRefused],
+  ["the schedule page shows a generated week", scheduleShowsTheWeek],
+  ["the shown week downloads as a workbook", xlsxDownload],
+  ["a workbook the server refuses shows its error", xlsxRefusalIsShown],
+];
+
+// A profile of its own for every run, so nothing of an earlier run or of a person's browser leaks in.
+const profile = mkdtempSync(path.join(tmpdir(), "timetable-chromium-"));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+  headless: true,
+  acceptDownloads: true,
+  viewport: { width: 1280, height: 900 },
+  locale: "ru-RU",
+  args: [
+    "--no-sandbox",
+    "--disable-gpu",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-sync",
+  ],
+});
+context.setDefaultTimeout(15000);
+
+let failed = 0;
+for (const [name, check] of checks) {
+  const page = await context.newPage();
+  try {
+    await check({ ...env, context, page });
+    console.log(`ok    ${name}`);
+  } catch (err) {
+    failed += 1;
+    console.log(`FAIL  ${name}\n      ${String(err?.stack ?? err).split("\n").join("\n      ")}`);
+    const shot = path.join(env.artifacts, `failed-${checks.findIndex(([n]) => n === name)}.png`);
+    await page.screenshot({ path: shot, fullPage: true }).catch(() => {});
+  } finally {
+    await page.close().catch(() => {});
+  }
+}
+
+await context.close();
+rmSync(profile, { recursive: true, force: true });
+console.log(`browser checks: ${checks.length - failed} ok, ${failed} failed; artefacts in ${env.artifacts}`);
+process.exit(failed === 0 ? 0 : 1);
