@@ -1,0 +1,9 @@
+import * as kinds from "/static/js/kinds.js";
+import { mountRecords } from "/static/js/records/list.js";
+
+mountRecords(document.getElementById("app"), {
+  ...kinds.lesson,
+  key: "lesson",
+  primary: true,
+  title: "Уроки (№ — номер урока в расписании)",
+});
