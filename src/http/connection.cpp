@@ -1,20 +1,15 @@
 #include "connection.hpp"
 
-#include <fcntl.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <limits>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
-
-#include "response_head.hpp"
-#include "wire_request.hpp"
 
 namespace http {
 
@@ -23,68 +18,24 @@ namespace bhttp = boost::beast::http;
 
 namespace {
 
-constexpr std::size_t fileChunkSize = 64 * 1024;
-constexpr std::size_t sniffSampleSize = 512;
+constexpr std::size_t fileTurnSize = 1024 * 1024;
 
 // After an error answer the client may still be sending the body we refused. Reading and
 // dropping it for a moment before closing keeps the kernel from resetting the connection, which
 // could discard our answer before the client has read it.
 constexpr auto lingerTime = std::chrono::seconds(1);
 
-bool isProtocolError(const boost::system::error_code& ec) {
-    // The client closing mid-message is not worth an answer; anything else Beast rejects is.
-    return ec.category() == bhttp::make_error_code(bhttp::error::bad_method).category() &&
-           ec != bhttp::error::end_of_stream && ec != bhttp::error::partial_message;
-}
-
-bool expectsContinue(const bhttp::request_header<>& head) {
-    const auto it = head.find(bhttp::field::expect);
-    return it != head.end() && equalsIgnoreCase(it->value(), "100-continue");
-}
-
-Response plainAnswer(int status, std::string body) {
-    Response res;
-    res.status = status;
-    res.headers.set("Content-Type", "text/plain; charset=utf-8");
-    res.body = std::move(body);
-    return res;
-}
-
-// The handler's exceptions end here, so one faulty page cannot take the server down.
-Response serve(const Router& router, const Request& req) noexcept {
-    try {
-        Response res;
-        router.serve(res, req);
-        return res;
-    } catch (...) {
-        Response res = plainAnswer(500, "Internal Server Error\n");
-        res.headers.set("X-Content-Type-Options", "nosniff");
-        return res;
-    }
-}
-
-// pread that does not give up on signals and reads until `size` bytes or the end of the file.
-long readAt(int fd, char* out, std::size_t size, std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<long>(done);
-}
-
 }  // namespace
 
 Connection::Connection(asio::ip::tcp::socket socket, std::string remoteAddress, const Router& router,
-                       asio::thread_pool& workers, ConnectionLimits limits)
+                       asio::thread_pool& workers, ConnectionLimits limits, ConnectionTimeouts timeouts)
     : socket_(std::move(socket)),
       remoteAddress_(std::move(remoteAddress)),
       router_(router),
       workers_(workers),
       limits_(limits),
+      timeouts_(timeouts),
+      deadline_(socket_.get_executor()),
       linger_(socket_.get_executor()) {}
 
 Connection::~Connection() {
@@ -98,34 +49,65 @@ void Connection::start() {
 void Connection::readHeader() {
     request_ = Request{};
     response_ = Response{};
-    parser_.emplace();
-    parser_->header_limit(static_cast<std::uint32_t>(
-        std::min<std::size_t>(limits_.headLimit, std::numeric_limits<std::uint32_t>::max())));
-    // The body limit depends on the route, known only once the header is in.
-    parser_->body_limit(boost::none);
+    startParser(parser_, limits_);
+    // A pipelined request is already here; otherwise the connection idles until the client
+    // speaks, and only then does the head's own, shorter, time start.
+    if (buffer_.size() > 0) return readHead();
+    armDeadline(timeouts_.idle);
+    socket_.async_wait(asio::ip::tcp::socket::wait_read, [self = shared_from_this()](error_code ec) {
+        if (ec) return self->closeNow();
+        self->readHead();
+    });
+}
+
+void Connection::readHead() {
+    armDeadline(timeouts_.head);
     bhttp::async_read_header(socket_, buffer_, *parser_,
                              [self = shared_from_this()](error_code ec, std::size_t) { self->onHeader(ec); });
 }
 
-void Connection::onHeader(error_code ec) {
-    if (ec == bhttp::error::header_limit) return answerError(431);
-    if (ec) return isProtocolError(ec) ? answerError(400) : closeNow();
+// The timer is not moved for every step of every request: cancelling a wait costs a completion
+// handed to another I/O thread, which cost more than a small request itself. A wait that ends
+// before the current deadline simply waits again until then, so a keep-alive connection's timer
+// fires about once per time-out, whatever the number of requests.
+void Connection::armDeadline(ConnectionTimeouts::Duration after) {
+    deadlineAt_ = std::chrono::steady_clock::now() + after;
+    // A wait already running that ends later than the new deadline would end too late.
+    if (deadlineWaiting_ && deadline_.expiry() <= deadlineAt_) return;
+    waitForDeadline();
+}
 
-    const auto& head = parser_->get().base();
-    http10_ = head.version() < 11;
+void Connection::waitForDeadline() {
+    deadlineWaiting_ = true;
+    const std::uint64_t wait = ++deadlineWaits_;
+    deadline_.expires_at(deadlineAt_);  // ends a wait still running, which then sees it was replaced
+    deadline_.async_wait([self = shared_from_this(), wait](error_code ec) {
+        if (wait != self->deadlineWaits_) return;
+        self->deadlineWaiting_ = false;
+        if (ec) return;
+        if (self->deadlineAt_ == asio::steady_timer::time_point::max()) return;
+        if (self->deadlineAt_ > std::chrono::steady_clock::now()) return self->waitForDeadline();
+        self->closeNow();
+    });
+}
+
+void Connection::clearDeadline() { deadlineAt_ = asio::steady_timer::time_point::max(); }
+
+void Connection::onHeader(error_code ec) {
+    if (ec) {
+        const int status = readFailureStatus(ec);
+        return status != 0 ? answerError(status) : closeNow();
+    }
+
+    http10_ = parser_->get().version() < 11;
     keepAlive_ = parser_->keep_alive();
     request_.remoteAddress = remoteAddress_;
-    if (!readRequestHead(head, request_)) return answerError(400);
-
-    std::size_t limit = router_.bodyLimitFor(request_.path);
-    if (limit == 0) limit = limits_.bodyLimit;
-    if (const auto length = parser_->content_length(); length && *length > limit) return answerError(413);
-    parser_->body_limit(limit);
+    if (const int status = admitHead(*parser_, router_, limits_, request_)) return answerError(status);
 
     if (parser_->is_done()) return dispatch();
-    if (!http10_ && expectsContinue(head)) {
-        static constexpr std::string_view interim = "HTTP/1.1 100 Continue\r\n\r\n";
-        asio::async_write(socket_, asio::buffer(interim.data(), interim.size()),
+    armDeadline(timeouts_.body);
+    if (expectsContinue(*parser_)) {
+        asio::async_write(socket_, asio::buffer(continueAnswer.data(), continueAnswer.size()),
                           [self = shared_from_this()](error_code ec, std::size_t) {
                               if (ec) return self->closeNow();
                               self->readBody();
@@ -141,13 +123,20 @@ void Connection::readBody() {
 }
 
 void Connection::onBody(error_code ec) {
-    if (ec == bhttp::error::body_limit) return answerError(413);
-    if (ec) return isProtocolError(ec) ? answerError(400) : closeNow();
+    if (ec) {
+        const int status = readFailureStatus(ec);
+        return status != 0 ? answerError(status) : closeNow();
+    }
     request_.body = std::move(parser_->get().body());
     dispatch();
 }
 
 void Connection::dispatch() {
+    clearDeadline();  // a slow handler is the server's own doing, not the client's
+    if (router_.runsOnIoThread(request_.path)) {
+        response_ = serve(router_, request_);
+        return respond();
+    }
     // Nothing on the strand touches request_ or response_ until respond() is posted back, so the
     // worker has them to itself.
     asio::post(workers_, [self = shared_from_this()] {
@@ -157,34 +146,16 @@ void Connection::dispatch() {
 }
 
 void Connection::respond() {
-    if (response_.abort) return closeNow();
-    if (response_.status < 100 || response_.status > 999) response_ = plainAnswer(500, "Internal Server Error\n");
-
-    keepAlive_ = keepAlive_ && !wantsClose(response_.headers);
-    const bool sendBody = request_.method != "HEAD" && statusAllowsBody(response_.status);
-
-    std::string sample;
-    if (response_.file) {
-        file_ = ::open(response_.file->path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (file_ < 0) return closeNow();
-        fileOffset_ = response_.file->offset;
-        fileRemaining_ = sendBody ? response_.file->length : 0;
-        if (!response_.headers.has("Content-Type") && response_.file->length > 0) {
-            sample.resize(std::min<std::uint64_t>(sniffSampleSize, response_.file->length));
-            const long n = readAt(file_, sample.data(), sample.size(), fileOffset_);
-            if (n < 0) return closeNow();
-            sample.resize(static_cast<std::size_t>(n));
-        }
-    }
-
-    HeadContext context;
-    context.keepAlive = keepAlive_;
-    context.http10 = http10_;
-    context.sniffSample = sample;
-    head_ = renderResponseHead(response_, context);
+    std::optional<Outgoing> outgoing = prepareAnswer(response_, request_, keepAlive_, http10_);
+    if (!outgoing) return closeNow();
+    head_ = std::move(outgoing->head);
+    file_ = outgoing->fd;
+    fileOffset_ = outgoing->offset;
+    fileRemaining_ = outgoing->remaining;
 
     std::vector<asio::const_buffer> buffers{asio::buffer(head_)};
-    if (sendBody && !response_.file) buffers.push_back(asio::buffer(response_.body));
+    if (outgoing->sendBody && !response_.file) buffers.push_back(asio::buffer(response_.body));
+    armDeadline(timeouts_.write);
     asio::async_write(socket_, buffers,
                       [self = shared_from_this()](error_code ec, std::size_t) { self->onWritten(ec); });
 }
@@ -196,15 +167,34 @@ void Connection::onWritten(error_code ec) {
 }
 
 void Connection::writeFileChunk() {
-    chunk_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(fileRemaining_, fileChunkSize)));
-    const long n = readAt(file_, chunk_.data(), chunk_.size(), fileOffset_);
-    // A file that shrank or cannot be read leaves the body short of its Content-Length; closing
-    // is the only way left to tell the client.
-    if (n <= 0) return closeNow();
+    // sendfile(2) hands the file's cached pages to the socket inside the kernel: no copy through
+    // this process and no buffer kept per connection. One call per turn, so that a large file
+    // does not hold the I/O thread from the other connections.
+    if (!socket_.native_non_blocking()) {
+        error_code ec;
+        socket_.native_non_blocking(true, ec);
+        if (ec) return closeNow();
+    }
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(fileRemaining_, fileTurnSize));
+    auto offset = static_cast<off_t>(fileOffset_);
+    ssize_t n;
+    do n = ::sendfile(socket_.native_handle(), file_, &offset, want);
+    while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) n = 0;
+    else if (n <= 0) return closeNow();  // a file that shrank or broke: the body stays short
     fileOffset_ += static_cast<std::uint64_t>(n);
     fileRemaining_ -= static_cast<std::uint64_t>(n);
-    asio::async_write(socket_, asio::buffer(chunk_.data(), static_cast<std::size_t>(n)),
-                      [self = shared_from_this()](error_code ec, std::size_t) { self->onWritten(ec); });
+    if (fileRemaining_ == 0) return finishResponse();
+    if (static_cast<std::size_t>(n) == want) {
+        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->writeFileChunk(); });
+        return;
+    }
+    // The socket's buffer is full: go on once the client has read some of it.
+    armDeadline(timeouts_.write);
+    socket_.async_wait(asio::ip::tcp::socket::wait_write, [self = shared_from_this()](error_code ec) {
+        if (ec) return self->closeNow();
+        self->writeFileChunk();
+    });
 }
 
 void Connection::finishResponse() {
@@ -218,7 +208,7 @@ void Connection::finishResponse() {
 
 void Connection::answerError(int status) {
     keepAlive_ = false;
-    response_ = plainAnswer(status, std::to_string(status) + " " + std::string(statusText(status)));
+    response_ = errorAnswer(status);
     respond();
 }
 
@@ -243,6 +233,7 @@ void Connection::drain() {
 
 void Connection::closeNow() {
     linger_.cancel();
+    deadline_.cancel();
     if (file_ >= 0) {
         ::close(file_);
         file_ = -1;

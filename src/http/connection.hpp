@@ -8,8 +8,6 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/string_body.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,20 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "exchange.hpp"
 #include "message.hpp"
 #include "router.hpp"
+#include "timeouts.hpp"
 
 namespace http {
-
-struct ConnectionLimits {
-    std::size_t headLimit = 0;
-    std::size_t bodyLimit = 0;  // for routes that set none
-};
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(boost::asio::ip::tcp::socket socket, std::string remoteAddress, const Router& router,
-               boost::asio::thread_pool& workers, ConnectionLimits limits);
+               boost::asio::thread_pool& workers, ConnectionLimits limits, ConnectionTimeouts timeouts = {});
     ~Connection();
 
     void start();
@@ -40,6 +35,10 @@ private:
     using error_code = boost::system::error_code;
 
     void readHeader();
+    void readHead();
+    void armDeadline(ConnectionTimeouts::Duration after);
+    void clearDeadline();
+    void waitForDeadline();
     void onHeader(error_code ec);
     void readBody();
     void onBody(error_code ec);
@@ -58,9 +57,14 @@ private:
     const Router& router_;
     boost::asio::thread_pool& workers_;
     const ConnectionLimits limits_;
+    const ConnectionTimeouts timeouts_;
+    boost::asio::steady_timer deadline_;
+    std::chrono::steady_clock::time_point deadlineAt_ = std::chrono::steady_clock::time_point::max();
+    bool deadlineWaiting_ = false;  // a wait on deadline_ is running
+    std::uint64_t deadlineWaits_ = 0;  // numbers the waits, so that a replaced one keeps quiet
 
     boost::beast::flat_buffer buffer_;
-    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    std::optional<RequestParser> parser_;
     Request request_;
     Response response_;
     bool keepAlive_ = false;
@@ -70,7 +74,6 @@ private:
     int file_ = -1;
     std::uint64_t fileOffset_ = 0;
     std::uint64_t fileRemaining_ = 0;
-    std::vector<char> chunk_;
 
     boost::asio::steady_timer linger_;
     std::vector<char> discard_;

@@ -64,6 +64,23 @@ bool answerMultipart(Response& res, const OpenFile& file, const std::vector<Byte
     return true;
 }
 
+// A body this small is read into the answer, so that head and body leave in one write and the
+// file is not opened a second time to stream it; larger ones are streamed from disk.
+constexpr std::uint64_t inMemoryLimit = 16 * 1024;
+
+// The file body of an answer, or the bytes themselves when few; a HEAD request needs only the
+// length. A file that shrank meanwhile gives what it still has, and its length says so.
+void attachBody(Response& res, const Request& req, const std::string& path, const OpenFile& file,
+                std::uint64_t offset, std::uint64_t length) {
+    if (length <= inMemoryLimit && req.method != "HEAD") {
+        if (auto data = readSlice(file.fd(), offset, static_cast<std::size_t>(length))) {
+            res.body = std::move(*data);
+            return;
+        }
+    }
+    res.file = FileBody{path, offset, length};
+}
+
 std::uint64_t totalLength(const std::vector<ByteRange>& ranges) {
     std::uint64_t total = 0;
     for (const auto& r : ranges) total += r.length;
@@ -109,7 +126,7 @@ void serveContent(Response& res, const Request& req, const std::string& path, co
         res.status = 206;
         res.headers.set("Content-Type", *type);
         res.headers.set("Content-Range", contentRange(ranges.front(), size));
-        res.file = FileBody{path, ranges.front().start, ranges.front().length};
+        attachBody(res, req, path, file, ranges.front().start, ranges.front().length);
         return;
     }
     if (ranges.size() > 1 && totalLength(ranges) <= multipartMemoryLimit) {
@@ -118,7 +135,7 @@ void serveContent(Response& res, const Request& req, const std::string& path, co
     }
     res.status = 200;
     res.headers.set("Content-Type", *type);
-    res.file = FileBody{path, 0, size};
+    attachBody(res, req, path, file, 0, size);
 }
 
 }  // namespace http

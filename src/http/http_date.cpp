@@ -1,5 +1,6 @@
 #include "http_date.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -136,7 +137,14 @@ std::optional<std::chrono::system_clock::time_point> parseHttpDate(std::string_v
     if (!tm) tm = readRfc850(text);
     if (!tm) tm = readAsctime(text);
     if (!tm || !plausible(*tm)) return std::nullopt;
-    return std::chrono::system_clock::from_time_t(timegm(&*tm));
+    // The clock counts nanoseconds, about 292 years either side of 1970; a date beyond that
+    // ("01 Jan 1013") would overflow it. Clamped to the clock's range it still compares as it
+    // must with any file's modification time.
+    using std::chrono::seconds;
+    using Clock = std::chrono::system_clock;
+    constexpr auto limit = std::chrono::duration_cast<seconds>(Clock::duration::max()).count() - 1;
+    const auto t = static_cast<long long>(timegm(&*tm));
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(seconds(std::clamp<long long>(t, -limit, limit))));
 }
 
 }  // namespace http

@@ -28,10 +28,18 @@ void notFound(Response& res) {
 }  // namespace
 
 void Router::handle(std::string pattern, Handler handler, std::size_t bodyLimit) {
+    add(std::move(pattern), Route{std::move(handler), bodyLimit, false});
+}
+
+void Router::handleOnIoThread(std::string pattern, Handler handler, std::size_t bodyLimit) {
+    add(std::move(pattern), Route{std::move(handler), bodyLimit, true});
+}
+
+void Router::add(std::string pattern, Route route) {
     if (pattern.empty() || pattern.front() != '/')
         throw std::invalid_argument("http: pattern must start with \"/\": \"" + pattern + "\"");
     auto& routes = pattern.back() == '/' ? subtrees_ : exact_;
-    const auto [it, inserted] = routes.emplace(std::move(pattern), Route{std::move(handler), bodyLimit});
+    const auto [it, inserted] = routes.emplace(std::move(pattern), std::move(route));
     if (!inserted) throw std::invalid_argument("http: pattern registered twice: \"" + it->first + "\"");
 }
 
@@ -66,6 +74,11 @@ void Router::serve(Response& res, const Request& req) const {
 std::size_t Router::bodyLimitFor(std::string_view decodedPath) const {
     const Route* route = match(cleanPath(decodedPath));
     return route ? route->bodyLimit : 0;
+}
+
+bool Router::runsOnIoThread(std::string_view decodedPath) const {
+    const Route* route = match(cleanPath(decodedPath));
+    return route != nullptr && route->onIoThread;
 }
 
 }  // namespace http

@@ -19,6 +19,11 @@ public:
     // std::invalid_argument: that is a wiring mistake to find at start-up.
     void handle(std::string pattern, Handler handler, std::size_t bodyLimit = 0);
 
+    // For handlers that never wait on anything slower than the page cache (static files): they
+    // run on the connection's I/O thread, saving the two thread hand-offs of the worker pool,
+    // which cost more than such a handler's own work.
+    void handleOnIoThread(std::string pattern, Handler handler, std::size_t bodyLimit = 0);
+
     // Never throws by itself; exceptions from the handler pass through to the caller.
     void serve(Response& res, const Request& req) const;
 
@@ -26,11 +31,17 @@ public:
     // before the body is read, so an oversized upload is refused without reading it.
     std::size_t bodyLimitFor(std::string_view decodedPath) const;
 
+    // Whether the route that would serve this (decoded) path was registered with handleOnIoThread.
+    bool runsOnIoThread(std::string_view decodedPath) const;
+
 private:
     struct Route {
         Handler handler;
         std::size_t bodyLimit = 0;
+        bool onIoThread = false;
     };
+
+    void add(std::string pattern, Route route);
 
     // The route for an already clean path, or nullptr.
     const Route* match(std::string_view path) const;

@@ -7,7 +7,10 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -25,12 +28,36 @@ using error_code = boost::system::error_code;
 
 namespace {
 
-// Accept errors that say the system is short of something for now; waiting a little and trying
-// again beats giving up on every future client.
-bool isTemporary(const error_code& ec) {
+// Accept errors that say the system is short of something for now: waiting a little and trying
+// again beats giving up on every future client, and beats trying again at once in a busy loop.
+bool isShortage(const error_code& ec) {
     return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
-           ec == asio::error::connection_aborted || ec == asio::error::connection_reset ||
-           ec == asio::error::try_again || ec == asio::error::interrupted;
+           (ec.category() == boost::system::system_category() && ec.value() == ENFILE);
+}
+
+// Accept errors about one client's connection only (accept(2) passes on the network errors of a
+// connection that broke before it was taken); the next client is unaffected.
+bool isClientGone(const error_code& ec) {
+    if (ec == asio::error::connection_aborted || ec == asio::error::connection_reset ||
+        ec == asio::error::try_again || ec == asio::error::interrupted)
+        return true;
+    if (ec.category() != boost::system::system_category()) return false;
+    switch (ec.value()) {
+        case EPROTO: case ENOPROTOOPT: case EHOSTDOWN: case ENONET: case EHOSTUNREACH:
+        case EOPNOTSUPP: case ENETUNREACH: case ENETDOWN: case EPERM: case ETIMEDOUT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Every idle keep-alive client holds a descriptor, and the usual soft limit of 1024 would turn
+// clients away long before memory runs short; the hard limit is what the operator allows.
+void raiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 // Tries to open, bind and listen on one address; on failure names the step that failed.
@@ -84,7 +111,8 @@ void Server::State::accept() {
 
 void Server::State::onAccept(error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted) return;
-    if (ec && isTemporary(ec)) {
+    if (ec && isClientGone(ec)) return accept();
+    if (ec && isShortage(ec)) {
         retry.expires_after(std::chrono::milliseconds(50));
         retry.async_wait([this](error_code waitError) {
             if (!waitError) accept();
@@ -98,7 +126,9 @@ void Server::State::onAccept(error_code ec, tcp::socket socket) {
     if (!peerError) {
         socket.set_option(tcp::no_delay(true), peerError);
         const ConnectionLimits limits{options.headLimit, options.bodyLimit};
-        std::make_shared<Connection>(std::move(socket), formatRemoteAddress(peer), router, workers, limits)->start();
+        std::make_shared<Connection>(std::move(socket), formatRemoteAddress(peer), router, workers, limits,
+                                     options.timeouts)
+            ->start();
     }
     // A client gone before we could ask its address is simply dropped with its socket.
     accept();
@@ -125,6 +155,7 @@ Server::~Server() {
 bool Server::listen(std::string_view port, std::string& error) {
     const auto number = resolveListenPort(port, error);
     if (!number) return false;
+    raiseOpenFileLimit();
 
     std::string step;
     error_code ec;

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "router.hpp"
+#include "timeouts.hpp"
 
 namespace http {
 
@@ -22,6 +23,7 @@ struct ServerOptions {
     std::size_t workerThreads = 16;     // run the handlers
     std::size_t headLimit = 16 * 1024;  // request line + header fields; larger gets 431
     std::size_t bodyLimit = 1024 * 1024;  // for routes registered without a limit; larger gets 413
+    ConnectionTimeouts timeouts;          // past these a connection closes without an answer
 };
 
 class Server {
@@ -35,6 +37,7 @@ public:
     // Binds every interface (IPv6 and IPv4 alike where the system allows, else IPv4 only).
     // `port` is a number 0..65535 (0 = any free port, see port()) or a TCP service name.
     // Never throws; on failure `error` says why ("listen tcp :abc: unknown port").
+    // Raises the process's soft limit on open files to its hard limit first: every client holds one.
     bool listen(std::string_view port, std::string& error);
 
     // The bound port, once listen() succeeded.

@@ -1,5 +1,7 @@
 #include "static_files.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "file_serving.hpp"
@@ -15,9 +17,10 @@ Handler handleFileServer(std::string root) {
 
         // Names that do not exist get the site's own not-found page; the plain-text errors are
         // left for files that exist but cannot be read.
-        int error = 0;
-        openForReading(*path, error);  // released again at once; serveFile opens it for good
-        if (error == ENOENT || error == ENOTDIR) return notFoundAnswer(res, req);
+        // stat(2) resolves the name as open(2) would, without opening a file it then closes.
+        struct stat info {};
+        if (::stat(path->c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
+            return notFoundAnswer(res, req);
 
         const std::string urlPath = req.path.starts_with('/') ? req.path : "/" + req.path;
         serveFile(res, req, *path, urlPath, true);

@@ -21,6 +21,11 @@ bool readRequestHead(const boost::beast::http::request_header<>& head, Request& 
     out.method = std::string(head.method_string());
     out.target = std::string(head.target());
 
+    // Neither a path nor a full URL ("api/x"): a malformed request, not something to redirect.
+    const std::string_view target = out.target;
+    if (target.empty() || (target.front() != '/' && target != "*" && target.find("://") == std::string_view::npos))
+        return false;
+
     const std::string_view origin = originForm(out.target);
     const auto mark = origin.find('?');
     out.rawPath = std::string(origin.substr(0, mark));

@@ -39,6 +39,7 @@ public:
                             std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
     const std::filesystem::path& workDir() const { return workDir_; }
+    int pid() const { return pid_; }
 
 private:
     std::filesystem::path workDir_;

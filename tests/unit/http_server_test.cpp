@@ -15,8 +15,11 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "exchange.hpp"
 #include "listen_port.hpp"
 #include "server.hpp"
 
@@ -61,6 +64,27 @@ public:
         const error_code ec = await([&](auto done) { bhttp::async_read(socket_, buffer_, parser, done); });
         EXPECT_FALSE(ec) << ec.message();
         return parser.release();
+    }
+
+    // Sends `raw`, ends the sending side and answers everything the server writes until it closes.
+    std::string sendAndReadAll(std::string_view raw) {
+        send(raw);
+        error_code ec;
+        socket_.shutdown(tcp::socket::shutdown_send, ec);
+        std::string out(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+        buffer_.clear();
+        for (;;) {
+            char chunk[4096];
+            std::size_t got = 0;
+            ec = await([&](auto done) {
+                socket_.async_read_some(asio::buffer(chunk), [&, done](error_code e, std::size_t n) mutable {
+                    got = n;
+                    done(e, n);
+                });
+            });
+            out.append(chunk, got);
+            if (ec) return out;
+        }
     }
 
     // True when the server closed the connection without sending anything more.
@@ -289,6 +313,44 @@ TEST_F(ServerTest, AnswersExpectContinueOnlyForAcceptableBodies) {
     refused.send("POST /small HTTP/1.1\r\nHost: t\r\nExpect: 100-continue\r\nContent-Length: " +
                  std::to_string(2 * MiB) + "\r\n\r\n");
     EXPECT_EQ(refused.receive().result_int(), 413);
+}
+
+// serveBytes is what the fuzz target drives: it must answer byte for byte as a connection does.
+TEST_F(ServerTest, ServeBytesAnswersAsTheConnectionDoes) {
+    const auto withoutDates = [](std::string text) {
+        for (auto at = text.find("\r\nDate: "); at != std::string::npos; at = text.find("\r\nDate: ", at + 2))
+            text.erase(at + 2, text.find("\r\n", at + 2) - (at + 2));
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string input;
+        bool answered = true;  // false: the connection closes without a word
+    };
+    const std::vector<Case> cases{
+        {"pipelined, HEAD and a sniffed body", get("/echo/a%20b?q") + "HEAD /html HTTP/1.1\r\n\r\n" + get("/html")},
+        {"a file slice", get("/file")},
+        {"HTTP/1.0 without keep-alive closes", "GET /echo/ HTTP/1.0\r\n\r\n" + get("/html")},
+        {"a handler asking to close", get("/close") + get("/html")},
+        {"exception, then abort", get("/throw") + get("/abort") + get("/html")},
+        {"a file that is gone", get("/missing-file") + get("/html"), false},
+        {"chunked body after 100 Continue",
+         "POST /upload/x HTTP/1.1\r\nExpect: 100-continue\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"},
+        {"declared body too large", "POST /small HTTP/1.1\r\nContent-Length: " + std::to_string(2 * MiB) + "\r\n\r\n"},
+        {"malformed escape", get("/echo/%zz")},
+        {"malformed request line", "GET\r\n\r\n"},
+        {"head too large", get("/echo/", "X: " + std::string(20 * 1024, 'a') + "\r\n")},
+        {"request cut short", "POST /small HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc", false},
+        {"unknown and unclean paths", get("/nothing") + get("//echo/../html")},
+    };
+    const http::ConnectionLimits limits{http::ServerOptions{}.headLimit, http::ServerOptions{}.bodyLimit};
+    for (const auto& c : cases) {
+        Client client(port());
+        const std::string overSocket = client.sendAndReadAll(c.input);
+        const std::string overBuffer = http::serveBytes(router_, c.input, limits, client.localAddress());
+        EXPECT_EQ(overSocket.starts_with("HTTP/1.1 "), c.answered) << c.what;
+        EXPECT_EQ(withoutDates(overBuffer), withoutDates(overSocket)) << c.what;
+    }
 }
 
 TEST_F(ServerTest, AbortClosesWithoutAResponse) {

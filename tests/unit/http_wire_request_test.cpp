@@ -52,6 +52,18 @@ TEST(ReadRequestHead, RefusesBrokenEscapesInThePathOnly) {
     EXPECT_EQ(req.query, "q=%zz");
 }
 
+TEST(ReadRequestHead, RefusesTargetsThatAreNeitherAPathNorAUrl) {
+    bhttp::request_header<> head;
+    head.method(bhttp::verb::get);
+    http::Request req;
+    for (const char* target : {"api/teacher/1", "..", "%2fapi", "timetable.example/x"}) {
+        head.target(target);
+        EXPECT_FALSE(http::readRequestHead(head, req)) << target;
+    }
+    head.target("*");  // OPTIONS * is a valid target of its own
+    EXPECT_TRUE(http::readRequestHead(head, req));
+}
+
 TEST(ReadRequestHead, KeepsHeadersInArrivalOrderWithTheirSpelling) {
     // Beast files a repeated field right after its namesakes, so the order of repeated fields
     // among themselves is what survives, not their interleaving with others.

@@ -78,6 +78,13 @@ TEST(Preconditions, EvaluatedInTheStandardOrder) {
         {"If-None-Match makes If-Modified-Since irrelevant", "GET",
          {{"If-None-Match", "\"abc\""}, {"If-Modified-Since", after}}, Precondition::proceed},
         {"header names in any case", "GET", {{"if-modified-since", atStamp}}, Precondition::notModified},
+        // Dates beyond the clock's range (about 1678 to 2262) once overflowed it.
+        {"modified since the year 1013", "GET", {{"If-Modified-Since", "Mon, 28 Dec 1013 12:00:00 GMT"}},
+         Precondition::proceed},
+        {"not modified since the year 9999", "GET", {{"If-Modified-Since", "Fri, 31 Dec 9999 23:59:59 GMT"}},
+         Precondition::notModified},
+        {"modified after the year 1013", "GET", {{"If-Unmodified-Since", "Mon, 28 Dec 1013 12:00:00 GMT"}},
+         Precondition::preconditionFailed},
     };
     for (const auto& c : cases)
         EXPECT_EQ(http::evaluatePreconditions(c.method, headers(c.fields), modified), c.expected) << c.name;
