@@ -3,6 +3,9 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <mutex>
 
 #include "statement.hpp"
@@ -125,6 +128,17 @@ std::optional<Failure> Connection::ping() {
     // A ping changes nothing, so a failed one may be retried like a failed prepare.
     if (mysql_ping(handle_) != 0) return handleFailure(handle_, Stage::prepare);
     return std::nullopt;
+}
+
+std::optional<Failure> Connection::checkOpen() {
+    const my_socket fd = mysql_get_socket(handle_);
+    if (fd < 0) return Failure{CR_SERVER_GONE_ERROR, "connection to the server closed", Stage::prepare};
+    char byte;
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    // Between statements the server has nothing to say; anything it did send (the end of the
+    // stream, a farewell error packet) means the session is over.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return std::nullopt;
+    return Failure{CR_SERVER_GONE_ERROR, "the server closed the connection", Stage::prepare};
 }
 
 }  // namespace db::detail

@@ -32,6 +32,9 @@ public:
     std::optional<Failure> execute(std::string_view sql, std::span<const Value> params,
                                    ExecResult& out);
     std::optional<Failure> ping();
+    // Without a round trip: a failure when the server has closed the session (it shut down or
+    // restarted while the connection sat in the pool), so that nothing is sent into it.
+    std::optional<Failure> checkOpen();
 
 private:
     explicit Connection(st_mysql* handle) : handle_(handle) {}

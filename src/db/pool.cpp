@@ -106,9 +106,10 @@ struct Pool::Impl {
             } lease{*this, std::move(acquired.connection)};
 
             // A write cannot be repeated once it may have reached the server, so a connection
-            // that sat idle (the server may have restarted meanwhile) is checked before it.
-            std::optional<Failure> failure;
-            if (!isRead && acquired.idleAWhile) failure = lease.connection->ping();
+            // the server has closed, or one that sat idle long enough for the server to have gone
+            // unnoticed, is found out before it.
+            std::optional<Failure> failure = lease.connection->checkOpen();
+            if (!failure && !isRead && acquired.idleAWhile) failure = lease.connection->ping();
             if (!failure) failure = op(*lease.connection);
             else if (detail::connectionLost(failure->code)) failure->stage = Stage::prepare;
             if (!failure || !detail::connectionLost(failure->code)) {
