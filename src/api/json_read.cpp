@@ -198,7 +198,9 @@ bool run(std::string_view text, bool list, std::span<const FieldTarget> single,
          const std::function<std::span<const FieldTarget>()>* next, std::string& error) {
     boost::json::parse_options options;
     options.max_depth = 10000;
-    options.allow_invalid_utf8 = true;  // replaced by U+FFFD, not refused
+    // Text that is not UTF-8 is refused as a whole: storing it with U+FFFD in place of the bad
+    // bytes would answer success for a name that did not survive.
+    options.allow_invalid_utf8 = false;
     boost::json::basic_parser<Handler> parser(options, list, single, next);
     error_code ec;
     // With more=true the parser stops after the first complete value and leaves the rest unread.

@@ -9,6 +9,7 @@
 // refused or a read that failed each get their reply here and, where the operator must know, a
 // console line or an error log entry.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -141,7 +142,11 @@ std::optional<std::int64_t> boundedId(http::Response& response, const http::Requ
     }
     std::int64_t limit = INT64_MAX;
     if (bound == Bound::RowCount) {
-        const auto rows = count<R>(*settings::DB);
+        // Only whether the table has id - 1 rows matters: counting stops there, so reading
+        // teacher 3 does not scan all the teachers.
+        // An id of 0 or below counts nothing, and the most negative one must not overflow.
+        const auto wanted = static_cast<std::uint64_t>(*id.value > 0 ? *id.value - 1 : 0);
+        const auto rows = countUpTo<R>(*settings::DB, wanted);
         if (!rows.error.empty()) showError(request, rows.error);
         limit = static_cast<std::int64_t>(rows.value) + 1;
     }

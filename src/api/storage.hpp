@@ -58,6 +58,7 @@ std::string selectSql(std::string_view table, std::string_view whereColumn, bool
 std::string insertSql(std::string_view table, std::span<const std::string_view> columns);
 std::string updateSql(std::string_view table, std::span<const std::string_view> columns);
 std::string countSql(std::string_view table);
+std::string countUpToSql(std::string_view table);
 
 // A negative or malformed stored number reads as 0, like NULL: the records hold only ids and
 // counts, where 0 already stands for "none", and a reply must not fail over one bad cell.
@@ -304,6 +305,19 @@ template <StoredRecord R>
 Count count(db::Pool& pool) {
     static const std::string sql = detail::countSql(RecordInfo<R>::table);
     db::QueryResult result = pool.query(sql);
+    if (!result.ok()) return {0, std::move(result.error)};
+    if (result.rows.size() != 1 || result.rows[0].size() != 1 || !result.rows[0][0])
+        return {0, "COUNT(*) of `" + std::string(RecordInfo<R>::table) + "` gave no number"};
+    return {detail::parseUnsigned(*result.rows[0][0]), {}};
+}
+
+// The row count, but counting stops at `limit`: min(rows, limit). Whether a table holds at least
+// n rows costs a scan of n rows, where a full count scans the whole table.
+template <StoredRecord R>
+Count countUpTo(db::Pool& pool, std::uint64_t limit) {
+    static const std::string sql = detail::countUpToSql(RecordInfo<R>::table);
+    const db::Value bound(limit);
+    db::QueryResult result = pool.query(sql, std::span<const db::Value>(&bound, 1));
     if (!result.ok()) return {0, std::move(result.error)};
     if (result.rows.size() != 1 || result.rows[0].size() != 1 || !result.rows[0][0])
         return {0, "COUNT(*) of `" + std::string(RecordInfo<R>::table) + "` gave no number"};

@@ -48,46 +48,77 @@ std::string sanitizeUtf8(std::string_view text) {
     return out;
 }
 
-void appendString(std::string& out, std::string_view text) {
+namespace {
+
+// Bytes copied to the output as they are: everything but the escaped ASCII and non-ASCII.
+bool plainAscii(unsigned char c) {
+    return c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
+}
+
+// U+2028 and U+2029 end lines in JavaScript source; they are escaped for embedders.
+bool lineSeparator(std::string_view seq) { return seq == "\xE2\x80\xA8" || seq == "\xE2\x80\xA9"; }
+
+void appendEscapedAscii(std::string& out, unsigned char c) {
     static constexpr char hex[] = "0123456789abcdef";
+    switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '<': out += "\\u003c"; break;
+        case '>': out += "\\u003e"; break;
+        case '&': out += "\\u0026"; break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+    }
+}
+
+}  // namespace
+
+void appendString(std::string& out, std::string_view text) {
     out += '"';
-    while (!text.empty()) {
-        const unsigned char c = static_cast<unsigned char>(text[0]);
-        if (c < 0x80) {
-            switch (c) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                case '<': out += "\\u003c"; break;
-                case '>': out += "\\u003e"; break;
-                case '&': out += "\\u0026"; break;
-                default:
-                    if (c < 0x20) {
-                        out += "\\u00";
-                        out += hex[c >> 4];
-                        out += hex[c & 0xF];
-                    } else {
-                        out += static_cast<char>(c);
-                    }
-            }
-            text.remove_prefix(1);
+    // Whole runs of bytes that need no escape are copied at once: list replies are mostly such
+    // runs, and appending byte by byte was most of their cost.
+    std::size_t runStart = 0;
+    std::size_t i = 0;
+    const auto endRun = [&] { out.append(text.data() + runStart, i - runStart); };
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (plainAscii(c)) {
+            ++i;
             continue;
         }
-        const std::size_t n = validUtf8Length(text);
+        if (c < 0x80) {
+            endRun();
+            appendEscapedAscii(out, c);
+            runStart = ++i;
+            continue;
+        }
+        // Two-byte letters (Cyrillic names, most of the office's text) take the short way.
+        if (c >= 0xC2 && c <= 0xDF && i + 1 < text.size() &&
+            (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            i += 2;
+            continue;
+        }
+        const std::size_t n = validUtf8Length(text.substr(i));
+        if (n != 0 && !lineSeparator(text.substr(i, n))) {
+            i += n;
+            continue;
+        }
+        endRun();
         if (n == 0) {
             out += "\\ufffd";
-            text.remove_prefix(1);
-            continue;
+            ++i;
+        } else {
+            out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+            i += n;
         }
-        const std::string_view seq = text.substr(0, n);
-        // U+2028 and U+2029 end lines in JavaScript source; escape them for embedders.
-        if (seq == "\xE2\x80\xA8") out += "\\u2028";
-        else if (seq == "\xE2\x80\xA9") out += "\\u2029";
-        else out.append(seq);
-        text.remove_prefix(n);
+        runStart = i;
     }
+    endRun();
     out += '"';
 }
 

@@ -103,11 +103,11 @@ TEST(JsonDecode, FieldsWithoutColumnAreNeverTaken) {
     EXPECT_EQ(json::encode(s), "{\"ID\":1,\"IDPlan\":0,\"IDSubject\":0,\"Hoursquantitytotal\":0}\n");
 }
 
-TEST(JsonDecode, InvalidUtf8InStringsBecomesReplacementCharacter) {
+TEST(JsonDecode, InvalidUtf8IsRefusedEscapesAreDecoded) {
     Teacher t;
     std::string error;
-    ASSERT_TRUE(json::decode("{\"Name\":\"a\xFF" "b\"}", t, error)) << error;
-    EXPECT_EQ(t.Name, "a\xEF\xBF\xBD" "b");
+    EXPECT_FALSE(json::decode("{\"Name\":\"a\xFF" "b\"}", t, error));
+    EXPECT_FALSE(error.empty());
     ASSERT_TRUE(json::decode(R"({"Name":"\u0416\n"})", t, error)) << error;
     EXPECT_EQ(t.Name, "Ж\n");
 }
@@ -169,6 +169,11 @@ TEST(JsonEncode, StringEscapes) {
         {"\xF4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // above U+10FFFF
         {"\xE2\x82", R"("\ufffd\ufffd")"},  // cut short
         {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+        // escapes between runs of plain bytes, and two-byte letters next to broken ones
+        {"ab<cd\"ef", R"("ab\u003ccd\"ef")"},
+        {"Ж\xE2\x80\xA8ж&", "\"Ж\\u2028ж\\u0026\""},
+        {"Я\xD0", "\"Я\\ufffd\""},        // a lead byte at the very end
+        {"\xD0" "a\xD0\xD0", R"("\ufffda\ufffd\ufffd")"},  // lead bytes without their follower
     };
     for (const auto& c : cases) {
         std::string out;
