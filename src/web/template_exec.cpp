@@ -1,5 +1,8 @@
 // Runs a parsed template, writing text as it is and values escaped for where they land.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "html_context.hpp"
 #include "template_funcs.hpp"
 #include "template_tree.hpp"
@@ -11,6 +14,13 @@ namespace {
 // Nesting of control structures and template calls together, so that a template including
 // itself ends with an error instead of exhausting the stack.
 constexpr int maxDepth = 200;
+
+// A page file may loop ({{range 9223372036854775807}}) or call templates that call others twice
+// over, down to the depth limit. Real pages take a few hundred steps and a few kilobytes; these
+// bounds end the runaway ones with an error instead of holding a worker for ever or filling the
+// memory.
+constexpr std::uint64_t maxSteps = 1'000'000;
+constexpr std::size_t maxOutput = 16 * 1024 * 1024;
 
 enum class Flow { Normal, Break, Continue, Failed };
 
@@ -74,12 +84,18 @@ private:
         return flow;
     }
 
+    // Counts one step of the execution; false once the budget is spent.
+    bool step() {
+        if (++steps_ <= maxSteps) return true;
+        return failed("execution exceeded " + std::to_string(maxSteps) + " steps");
+    }
+
     Flow node(const Node& n, const Value& dot) {
         line_ = n.line;
+        if (!step()) return Flow::Failed;
         switch (n.kind) {
             case Node::Kind::Text:
-                emitText(n.text);
-                return Flow::Normal;
+                return emitText(n.text) ? Flow::Normal : Flow::Failed;
             case Node::Kind::Action: {
                 Value v;
                 if (!pipeline(n.pipeline, dot, v, true)) return Flow::Failed;
@@ -113,6 +129,7 @@ private:
         if (count <= 0) return walk(n.elseList, dot);
         const auto& names = n.pipeline.variables;
         for (std::int64_t k = 0; k < count; ++k) {
+            if (!step()) return Flow::Failed;
             const std::size_t mark = vars_.size();
             const Value element = k;
             for (const auto& name : names) vars_.emplace_back(name, element);
@@ -186,16 +203,18 @@ private:
         return true;
     }
 
-    void emitText(std::string_view text) {
+    bool emitText(std::string_view text) {
+        if (out_.size() + text.size() > maxOutput)
+            return failed("output exceeded " + std::to_string(maxOutput) + " bytes");
         out_ += text;
         context_.feed(text);
+        return true;
     }
 
     bool emitValue(const Value& v) {
         std::string text, error;
         if (!context_.escape(v, text, error)) return failed(error);
-        emitText(text);
-        return true;
+        return emitText(text);
     }
 
     const TemplateSet& set_;
@@ -203,6 +222,7 @@ private:
     HtmlContext context_;
     std::vector<std::pair<std::string, Value>> vars_;
     int depth_ = 0;
+    std::uint64_t steps_ = 0;
     std::string current_;
     int line_ = 0;
     std::string error_;

@@ -199,6 +199,24 @@ TEST(TemplateLanguage, FailedParseLeavesTheSetAsItWas) {
     EXPECT_EQ(out, "one");
 }
 
+// Templates t0 .. t<levels>, each calling the next twice: 2^levels calls within the depth limit.
+std::string doublingCalls(int levels) {
+    std::string text = R"({{template "t0"}})";
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = "t" + std::to_string(i + 1);
+        text += "{{define \"t" + std::to_string(i) + "\"}}{{template \"" + next + "\"}}{{template \"" + next +
+                "\"}}{{end}}";
+    }
+    return text + "{{define \"t" + std::to_string(levels) + "\"}}{{end}}";
+}
+
+std::string repeated(const std::string& text, std::size_t times) {
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 TEST(TemplateLanguage, ExecutionErrorsKeepWhatWasWritten) {
     struct Case {
         std::string text, written, message;
@@ -215,6 +233,11 @@ TEST(TemplateLanguage, ExecutionErrorsKeepWhatWasWritten) {
         {"<script>var t = `{{\"v\"}}`;</script>", "<script>var t = `", "JS template literal"},
         {R"(<{{"script"}}>)", "<", "tag name"},
         {R"(<p>{{template "t"}}</p>{{define "t"}}T{{.Missing}}{{1 | len}}{{end}})", "<p>T", "template: t:1: error calling len"},
+        // Runaway pages end with an error instead of holding a worker or the memory for ever.
+        {"a{{range 9223372036854775807}}{{end}}", "a", "execution exceeded 1000000 steps"},
+        {doublingCalls(60), "", "execution exceeded 1000000 steps"},
+        {"{{range 1000000}}" + std::string(100, 'x') + "{{end}}", repeated(std::string(100, 'x'), 16777216 / 100),
+         "output exceeded 16777216 bytes"},
     };
     for (const auto& c : cases) {
         const Rendered r = render(c.text);
