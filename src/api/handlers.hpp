@@ -1,6 +1,7 @@
 #pragma once
 // The API's request handlers, as the route table in main.cpp registers them.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -105,5 +106,10 @@ void CycleApi(http::Response& response, const http::Request& request);
 void Generate(http::Response& response, const http::Request& request);
 void GetDataTeachers(http::Response& response, const http::Request& request);
 void GetDataGroups(http::Response& response, const http::Request& request);
+
+// /api/schedule/xlsx: POST a generated week, get it back as a workbook. A week of many groups is
+// far larger than the server's usual body limit.
+inline constexpr std::size_t ScheduleXLSXBodyLimit = 16 * 1024 * 1024;
+void ScheduleXLSX(http::Response& response, const http::Request& request);
 
 }  // namespace api

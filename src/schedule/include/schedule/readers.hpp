@@ -23,4 +23,10 @@ std::optional<GroupMap> groupsFromJSON(std::string_view text) noexcept;
 std::optional<TeacherMap> ReadTeachers(const std::string& path) noexcept;
 std::optional<TeacherMap> teachersFromJSON(std::string_view text) noexcept;
 
+// A week as the generation endpoint answers it: an array of 7 days, each null or an array of
+// {"Day", "Group", "Table": 11 × {"Subject", "Teacher", "Cabinet": [A, B]}}. Every key must be
+// there (letter case aside; other keys are ignored) and hold a value of its kind. No week when
+// the text is anything else; `error` then says what is wrong, for the client.
+std::optional<WeekList> weekFromJSON(std::string_view text, std::string& error) noexcept;
+
 }  // namespace schedule

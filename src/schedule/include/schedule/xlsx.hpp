@@ -1,0 +1,34 @@
+#pragma once
+// Generated days laid out as workbook sheets: up to three groups side by side in bands of 13
+// rows, with the captions in Russian. Generator::Template and Generator::WriteXLSX
+// (generator.hpp) write a week this way while they generate it; weekWorkbook lays out a week
+// that was generated before.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "schedule/models.hpp"
+#include "schedule/workbook.hpp"
+
+namespace schedule {
+
+// A workbook holding one empty sheet "Init", already saved to the path; no workbook and an empty
+// path when the sheet could not be added or the file not saved.
+struct CreatedXLSX {
+    std::optional<Workbook> workbook;
+    std::string path;
+};
+CreatedXLSX CreateXLSX(const std::string& path) noexcept;
+
+// "Monday-1": the English name of day 0..6 (0 is Sunday), "-" and the index.
+std::string daySheetName(DayType day, std::size_t index);
+
+// Lays the day's timetables out on an empty sheet, groups in list order.
+void layDaySheet(Sheet& sheet, const DayList& day) noexcept;
+
+// A week in generation order (Monday first, as the generation endpoint answers it) as sheets
+// Monday-1 to Saturday-6; Sunday, always empty, is left out.
+Workbook weekWorkbook(const WeekList& week) noexcept;
+
+}  // namespace schedule
