@@ -14,21 +14,11 @@
 #include <boost/beast/http/empty_body.hpp>
 
 #include "exchange.hpp"
-#include "route_table.hpp"
 #include "router.hpp"
 #include "server.hpp"
 #include "server_directory.hpp"
 
 namespace {
-
-const http::Router& serverRouter() {
-    static const http::Router router = [] {
-        http::Router r;
-        registerRoutes(r);
-        return r;
-    }();
-    return router;
-}
 
 [[noreturn]] void fail(std::string_view what, std::string_view output) {
     std::fprintf(stderr, "%.*s:\n%.*s\n", static_cast<int>(what.size()), what.data(),
@@ -53,7 +43,7 @@ void checkFirstHead(std::string_view output) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::enterServerDirectory(argc, argv);
-    serverRouter();
+    fuzz::serverRouter();
     return 0;
 }
 
@@ -61,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const http::ServerOptions options;
     static const http::ConnectionLimits limits{options.headLimit, options.bodyLimit};
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::string output = http::serveBytes(serverRouter(), input, limits, "127.0.0.1:40000");
+    const std::string output = http::serveBytes(fuzz::serverRouter(), input, limits, "127.0.0.1:40000");
     checkFirstHead(output);
     return 0;
 }

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "clean_path.hpp"
-#include "route_table.hpp"
 #include "router.hpp"
 #include "server_directory.hpp"
 #include "url.hpp"
@@ -33,20 +32,11 @@ void checkClean(std::string_view input) {
     if (http::cleanPath(cleaned) != cleaned) fail("cleaning is not idempotent", cleaned);
 }
 
-const http::Router& serverRouter() {
-    static const http::Router router = [] {
-        http::Router r;
-        registerRoutes(r);
-        return r;
-    }();
-    return router;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::enterServerDirectory(argc, argv);
-    serverRouter();
+    fuzz::serverRouter();
     return 0;
 }
 
@@ -67,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.remoteAddress = "127.0.0.1:40000";
 
     http::Response response;
-    serverRouter().serve(response, request);
+    fuzz::serverRouter().serve(response, request);
     const std::string cleaned = http::cleanPath(request.path);
     if (cleaned != request.path) {
         if (response.status != 301) fail("an unclean path was served", request.path);

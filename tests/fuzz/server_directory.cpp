@@ -1,5 +1,7 @@
 #include "server_directory.hpp"
 
+#include "route_table.hpp"
+
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -139,6 +141,15 @@ void enterServerDirectory(int* argc, char*** argv) {
     settings::install(config);
     static db::Pool pool(config.database);
     settings::DB = &pool;
+}
+
+const http::Router& serverRouter() {
+    static const http::Router router = [] {
+        http::Router r;
+        registerRoutes(r);
+        return r;
+    }();
+    return router;
 }
 
 }  // namespace fuzz

@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "router.hpp"
+
 namespace fuzz {
 
 // The token tokens.json accepts; the dictionaries carry "Bearer " + it.
@@ -17,5 +19,8 @@ inline constexpr std::string_view writeToken = "fuzz-token";
 // the corpus folders and files named on the command line are made absolute first, and crash
 // reproducers are written to the folder the run started in unless -artifact_prefix says otherwise.
 void enterServerDirectory(int* argc, char*** argv);
+
+// The server's own route table, built once.
+const http::Router& serverRouter();
 
 }  // namespace fuzz

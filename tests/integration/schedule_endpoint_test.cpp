@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "generator_inputs.hpp"
 #include "server_fixture.hpp"
 #include "statement_counter.hpp"
 
@@ -19,20 +20,6 @@ const std::string PlainText = "text/plain; charset=utf-8";
 const std::string SevenNulls = "[null,null,null,null,null,null,null]\n";
 
 // ---- generation ---------------------------------------------------------------------------
-
-const std::string TwoGroups = R"([
-  {"name": "ИС-22", "quantity": 25, "subjects": [
-    {"name": "ОАиП", "teacher": "Кузнецов А.И.", "is_computer": true,
-     "lessons": {"theory": 2, "practice": 4, "week": 4}}]},
-  {"name": "БД-11", "quantity": 18, "subjects": [
-    {"name": "Ин. яз.", "teacher": "Соколова М.А.", "is_computer": false,
-     "lessons": {"theory": 3, "practice": 0, "week": 3}}]}
-])";
-
-const std::string TwoTeachers = R"([
-  {"name": "Кузнецов А.И.", "cabinets": [{"name": "204", "is_computer": true}]},
-  {"name": "Соколова М.А.", "cabinets": [{"name": "105", "is_computer": false}]}
-])";
 
 class GenerationEndpoint : public SharedServerTest<GenerationEndpoint> {
 public:
@@ -75,7 +62,7 @@ TEST_F(GenerationEndpoint, InputFilesThatGiveNoGroupsGiveSevenNullDays) {
         {"a fractional week", R"([{"name": "ИС-22", "subjects": [{"name": "x", "lessons": {"week": 1.5}}]}])"},
         {"no groups at all", "[]"},
     };
-    inputFile("teachers.json", TwoTeachers);
+    inputFile("teachers.json", TwoTeachersInput);
     for (const auto& c : cases) {
         inputFile("groups.json", c.groups);
         const Reply reply = server->get("/api/schedule/generate");
@@ -91,11 +78,11 @@ TEST_F(GenerationEndpoint, AWeekIsMondayToSaturdayThenAnEmptySunday) {
         std::optional<std::string> teachers;
         bool lessonsPlaced;
     } cases[] = {
-        {"with teachers", TwoTeachers, true},
+        {"with teachers", TwoTeachersInput, true},
         {"no teachers file", std::nullopt, false},
         {"invalid teachers file", R"([{"name": "Кузнецов А.И.", "cabinets": 5}])", false},
     };
-    inputFile("groups.json", TwoGroups);
+    inputFile("groups.json", TwoGroupsInput);
     for (const auto& c : cases) {
         inputFile("teachers.json", c.teachers);
         const Reply reply = server->get("/api/schedule/generate");
@@ -129,8 +116,8 @@ TEST_F(GenerationEndpoint, AWeekIsMondayToSaturdayThenAnEmptySunday) {
 }
 
 TEST_F(GenerationEndpoint, OnlyGetGeneratesButEveryRequestIsLogged) {
-    inputFile("groups.json", TwoGroups);
-    inputFile("teachers.json", TwoTeachers);
+    inputFile("groups.json", TwoGroupsInput);
+    inputFile("teachers.json", TwoTeachersInput);
     const struct {
         const char* method;
         bool generates;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "generator_inputs.hpp"
 #include "server_fixture.hpp"
 
 using namespace testing_support;
@@ -25,20 +26,6 @@ const std::string WorkbookType = "application/vnd.openxmlformats-officedocument.
 const std::string Python = "/usr/bin/python3";  // Debian's, for which python3-openpyxl is installed
 const std::string Checker = std::string(TIMETABLE_SOURCE_DIR) + "/tests/xlsx/check_workbook.py";
 const boost::json::array WeekSheets{"Monday-1", "Tuesday-2", "Wednesday-3", "Thursday-4", "Friday-5", "Saturday-6"};
-
-const std::string Groups = R"([
-  {"name": "ИС-22", "quantity": 25, "subjects": [
-    {"name": "ОАиП", "teacher": "Кузнецов А.И.", "is_computer": true,
-     "lessons": {"theory": 2, "practice": 4, "week": 4}}]},
-  {"name": "БД-11", "quantity": 18, "subjects": [
-    {"name": "Ин. яз.", "teacher": "Соколова М.А.", "is_computer": false,
-     "lessons": {"theory": 3, "practice": 0, "week": 3}}]}
-])";
-
-const std::string Teachers = R"([
-  {"name": "Кузнецов А.И.", "cabinets": [{"name": "204", "is_computer": true}]},
-  {"name": "Соколова М.А.", "cabinets": [{"name": "105", "is_computer": false}]}
-])";
 
 class WorkbookRoute : public SharedServerTest<WorkbookRoute> {
 public:
@@ -63,8 +50,8 @@ protected:
     }
 
     void prepare() override {
-        writeFile(server->process->workDir() / "input" / "groups.json", Groups);
-        writeFile(server->process->workDir() / "input" / "teachers.json", Teachers);
+        writeFile(server->process->workDir() / "input" / "groups.json", TwoGroupsInput);
+        writeFile(server->process->workDir() / "input" / "teachers.json", TwoTeachersInput);
     }
 
     static Reply post(const std::string& body) { return server->call({"POST", Route, body, {}}); }
