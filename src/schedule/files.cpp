@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <exception>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@ namespace schedule {
 namespace {
 
 constexpr std::size_t ReadChunk = std::size_t{1} << 20;
+constexpr std::size_t ProbeChunk = 4096;
 
 }  // namespace
 
@@ -17,10 +19,16 @@ std::string readFile(const std::string& path) noexcept {
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) return text;
     try {
+        // The file's size, when known, sizes the buffer at once: one read fills it and one more
+        // sees the end, instead of zero-filling a large chunk for a small file. The size is only a
+        // hint: a file that grows or shrinks meanwhile is read to its real end all the same.
+        struct stat status{};
+        const bool sized = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+        std::size_t chunk = sized ? static_cast<std::size_t>(status.st_size) + 1 : ReadChunk;
         for (;;) {
             const std::size_t had = text.size();
-            text.resize(had + ReadChunk);
-            const ssize_t n = ::read(file, text.data() + had, ReadChunk);
+            text.resize(had + chunk);
+            const ssize_t n = ::read(file, text.data() + had, chunk);
             // A signal is not a read error; the read is made again.
             if (n < 0 && errno == EINTR) {
                 text.resize(had);
@@ -29,6 +37,8 @@ std::string readFile(const std::string& path) noexcept {
             // A read that failed contributes nothing, and ends the reading like the end of file.
             text.resize(had + static_cast<std::size_t>(n > 0 ? n : 0));
             if (n <= 0) break;
+            // A short read most likely reached the end: the read that confirms it needs little room.
+            chunk = static_cast<std::size_t>(n) < chunk ? ProbeChunk : ReadChunk;
         }
     } catch (const std::exception&) {
         // A file too large to hold reads like one that cannot be read.

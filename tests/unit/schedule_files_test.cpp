@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "schedule/files.hpp"
@@ -43,6 +45,16 @@ TEST(ReadFile, WholeContentAcrossReadChunks) {
     EXPECT_EQ(readFile(dir / "big"), content);
     ASSERT_FALSE(writeFile(dir / "exact", content.substr(0, 1u << 20)));
     EXPECT_EQ(readFile(dir / "exact"), content.substr(0, 1u << 20));
+    ASSERT_FALSE(writeFile(dir / "small", content.substr(0, 4097)));
+    EXPECT_EQ(readFile(dir / "small"), content.substr(0, 4097));
+}
+
+TEST(ReadFile, TheReportedSizeIsOnlyAHint) {
+    // Files under /proc report a size of 0 and still have content.
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(readFile("/proc/self/cmdline"), expected);
 }
 
 TEST(ReadFile, UnreadableGivesEmptyText) {
