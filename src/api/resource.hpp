@@ -130,31 +130,59 @@ void updateOperation(http::Response& response, const http::Request& request, con
 
 // ---- dispatch -----------------------------------------------------------------------------
 
-// The id check before a read: a number within the member's bound, else "strconv error".
-template <Record R>
-std::optional<std::int64_t> boundedId(http::Response& response, const http::Request& request,
-                                      std::string_view suffix, Bound bound) {
+// The id of the path, or the "strconv error" reply when it is not a number.
+inline std::optional<std::int64_t> parsedId(http::Response& response, std::string_view suffix) {
     const ParsedId id = parseId(suffix);
     if (!id.value) {
         consoleText(id.failure);
         sendError(response, "strconv error");
-        return std::nullopt;
     }
-    std::int64_t limit = INT64_MAX;
-    if (bound == Bound::RowCount) {
-        // Only whether the table has id - 1 rows matters: counting stops there, so reading
-        // teacher 3 does not scan all the teachers.
-        // An id of 0 or below counts nothing, and the most negative one must not overflow.
-        const auto wanted = static_cast<std::uint64_t>(*id.value > 0 ? *id.value - 1 : 0);
-        const auto rows = countUpTo<R>(*settings::DB, wanted);
+    return id.value;
+}
+
+// How many rows the table must hold for the id to be within 0 .. rows + 1: the count stops there,
+// so reading teacher 3 does not scan all the teachers. 0 and 1 are always within (no count at all),
+// and the most negative id must not overflow.
+inline std::uint64_t rowsNeededFor(std::int64_t id) { return static_cast<std::uint64_t>(id > 1 ? id - 1 : 0); }
+
+inline bool withinRowCount(std::int64_t id, std::uint64_t counted) {
+    return id >= 0 && static_cast<std::uint64_t>(id) <= counted + 1;
+}
+
+// The id check before a read: a number within the member's bound, else "strconv error".
+template <Record R>
+std::optional<std::int64_t> boundedId(http::Response& response, const http::Request& request,
+                                      std::string_view suffix, Bound bound) {
+    const auto id = parsedId(response, suffix);
+    if (!id) return std::nullopt;
+    std::uint64_t counted = 0;
+    if (bound == Bound::RowCount && rowsNeededFor(*id) > 0) {
+        const auto rows = countUpTo<R>(*settings::DB, rowsNeededFor(*id));
         if (!rows.error.empty()) showError(request, rows.error);
-        limit = static_cast<std::int64_t>(rows.value) + 1;
+        counted = rows.value;
     }
-    if (*id.value < 0 || *id.value > limit) {
+    const bool within = bound == Bound::RowCount ? withinRowCount(*id, counted) : *id >= 0;
+    if (!within) {
         sendError(response, "strconv error");
         return std::nullopt;
     }
-    return id.value;
+    return id;
+}
+
+// The "GET" of an id bounded by the row count: the bound and the row come from one statement.
+// Answers as boundedId followed by readOperation would.
+template <Record R>
+void boundedReadOperation(http::Response& response, const http::Request& request, std::string_view suffix) {
+    const auto id = parsedId(response, suffix);
+    if (!id) return;
+    if (rowsNeededFor(*id) == 0) {
+        if (!withinRowCount(*id, 0)) return sendError(response, "strconv error");
+        return readOperation<R>(response, request, *id);
+    }
+    const auto found = findByIdCounting<R>(*settings::DB, *id, rowsNeededFor(*id));
+    if (!found.error.empty()) showError(request, found.error);
+    if (!withinRowCount(*id, found.counted)) return sendError(response, "strconv error");
+    sendRecord(response, found.record);
 }
 
 // The standard resource route: create and update by method word, the list on an empty id
@@ -171,6 +199,8 @@ void standardRoute(http::Response& response, const http::Request& request, const
     if (suffix.empty() && (member.listAnyMethod || method == "GET"))
         return listOperation<R>(response, request, member);
     if (member.suffixForm && member.suffixForm(response, request, suffix)) return;
+    if (method == "GET" && member.bound == Bound::RowCount)
+        return boundedReadOperation<R>(response, request, suffix);
     const auto id = boundedId<R>(response, request, suffix, member.bound);
     if (!id) return;
     if (method == "GET") return readOperation<R>(response, request, *id);

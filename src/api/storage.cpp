@@ -55,6 +55,15 @@ std::string countUpToSql(std::string_view table) {
     return "SELECT COUNT(*) FROM (SELECT 1 FROM " + quoted(table) + " LIMIT ?) AS `counted`";
 }
 
+std::string selectByIdCountingSql(std::string_view table) {
+    // The outer join from a one-row table keeps the count when no row has the id; the count's
+    // subquery does not depend on the row, so it runs once.
+    const std::string name = quoted(table);
+    return "SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM " + name + " LIMIT ?) AS `counted`) AS " +
+           quoted(countedColumn) + ", " + name + ".* FROM (SELECT 1) AS `one` LEFT JOIN " + name +
+           " ON " + name + "." + quoted(idColumn) + " = ?";
+}
+
 std::uint64_t parseUnsigned(std::string_view text) {
     std::uint64_t value = 0;
     const char* end = text.data() + text.size();

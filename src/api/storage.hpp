@@ -50,6 +50,13 @@ struct Count {
     std::string error;
 };
 
+template <Record R>
+struct OneCounted {
+    R record;                  // all zero when not found
+    std::uint64_t counted = 0;  // min(rows, the count's limit)
+    std::string error;         // empty on success
+};
+
 namespace detail {
 
 inline constexpr std::string_view idColumn = "id";
@@ -59,6 +66,10 @@ std::string insertSql(std::string_view table, std::span<const std::string_view> 
 std::string updateSql(std::string_view table, std::span<const std::string_view> columns);
 std::string countSql(std::string_view table);
 std::string countUpToSql(std::string_view table);
+std::string selectByIdCountingSql(std::string_view table);
+
+// The name of the count column of selectByIdCountingSql: no record has a column by that name.
+inline constexpr std::string_view countedColumn = "rows counted";
 
 // A negative or malformed stored number reads as 0, like NULL: the records hold only ids and
 // counts, where 0 already stands for "none", and a reply must not fail over one bad cell.
@@ -322,6 +333,21 @@ Count countUpTo(db::Pool& pool, std::uint64_t limit) {
     if (result.rows.size() != 1 || result.rows[0].size() != 1 || !result.rows[0][0])
         return {0, "COUNT(*) of `" + std::string(RecordInfo<R>::table) + "` gave no number"};
     return {detail::parseUnsigned(*result.rows[0][0]), {}};
+}
+
+// The row with this id and countUpTo(limit), in one statement: an id read that depends on the
+// table's size then costs one round trip instead of two.
+template <StoredRecord R>
+OneCounted<R> findByIdCounting(db::Pool& pool, std::int64_t id, std::uint64_t limit) {
+    static const std::string sql = detail::selectByIdCountingSql(RecordInfo<R>::table);
+    const std::array<db::Value, 2> params{db::Value(limit), db::Value(id)};
+    db::QueryResult result = pool.query(sql, params);
+    if (!result.ok()) return {R{}, 0, std::move(result.error)};
+    // The outer join gives exactly one row, found or not.
+    if (result.rows.size() != 1 || result.columns.empty() || !result.rows[0][0])
+        return {R{}, 0, "COUNT(*) of `" + std::string(RecordInfo<R>::table) + "` gave no number"};
+    return {readRow<R>(fieldsOfColumns<R>(result.columns), result.rows[0]),
+            detail::parseUnsigned(*result.rows[0][0]), {}};
 }
 
 }  // namespace api

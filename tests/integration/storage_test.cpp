@@ -389,6 +389,30 @@ TEST_F(Storage, CountFollowsInserts) {
     EXPECT_EQ(counted.value, 3u);
 }
 
+TEST_F(Storage, FindByIdCountingReadsTheRowAndTheBoundedCountTogether) {
+    for (std::uint64_t id : {1, 2, 3, 7}) ASSERT_EQ(api::insert(pool(), withId(sample, id)).error, "");
+    struct Case {
+        std::int64_t id;
+        std::uint64_t limit;
+        std::uint64_t counted;
+        std::uint64_t foundId;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, 0, 1},   {2, 1, 1, 2}, {7, 6, 4, 7},  // found, counting stops at the limit or the rows
+        {5, 4, 4, 0},   {9, 8, 4, 0},                // missing rows keep their count
+        {-5, 3, 3, 0},  {7, 100, 4, 7},
+    };
+    for (const Case& c : cases) {
+        const auto both = api::findByIdCounting<Group>(pool(), c.id, c.limit);
+        EXPECT_EQ(both.error, "") << c.id;
+        EXPECT_EQ(both.counted, c.counted) << c.id;
+        EXPECT_EQ(both.record.ID, c.foundId) << c.id;
+        if (c.foundId != 0) {
+            EXPECT_EQ(describe(both.record), describe(withId(sample, c.foundId)));
+        }
+    }
+}
+
 TEST_F(Storage, TextRoundTripsUnchanged) {
     const std::vector<std::string> texts = {
         "<script>alert('x')</script> & \"quoted\"",
