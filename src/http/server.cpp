@@ -3,8 +3,8 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include <sys/resource.h>
@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -79,22 +81,41 @@ bool bindAcceptor(tcp::acceptor& acceptor, const tcp::endpoint& endpoint, bool d
 
 }  // namespace
 
+// One io_context per I/O thread, each run by that thread alone: a connection's reads, writes and
+// timers stay on the thread that accepted it into its context, with no locking between I/O
+// threads and no hopping of handlers from one to the other. Connections are dealt out to the
+// contexts in turn; the acceptor lives on the first.
 struct Server::State {
     State(const Router& r, ServerOptions o)
         : router(r),
           options(o),
-          io(static_cast<int>(std::max<std::size_t>(1, o.ioThreads))),
+          contexts(makeContexts(std::max<std::size_t>(1, o.ioThreads))),
           workers(std::max<std::size_t>(1, o.workerThreads)),
-          acceptor(asio::make_strand(io)),
-          retry(acceptor.get_executor()) {}
+          acceptor(contexts.front()->get_executor()),
+          retry(acceptor.get_executor()) {
+        for (auto& context : contexts) keepRunning.emplace_back(context->get_executor());
+    }
+
+    static std::vector<std::unique_ptr<asio::io_context>> makeContexts(std::size_t count) {
+        std::vector<std::unique_ptr<asio::io_context>> made;
+        // A hint of 1: each context is run by one thread; handlers still may be posted from others.
+        for (std::size_t i = 0; i < count; ++i) made.push_back(std::make_unique<asio::io_context>(1));
+        return made;
+    }
 
     void accept();
     void onAccept(error_code ec, tcp::socket socket);
     void fail(const error_code& ec);
+    void stopAll() {
+        for (auto& context : contexts) context->stop();
+    }
 
     const Router& router;
     const ServerOptions options;
-    asio::io_context io;
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    // Contexts without connections must not return from run() for lack of work.
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
+    std::size_t nextContext = 0;  // touched by the acceptor's handlers only
     asio::thread_pool workers;
     tcp::acceptor acceptor;
     asio::steady_timer retry;
@@ -105,8 +126,9 @@ struct Server::State {
 };
 
 void Server::State::accept() {
-    acceptor.async_accept(asio::make_strand(io),
-                          [this](error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
+    asio::io_context& next = *contexts[nextContext];
+    nextContext = (nextContext + 1) % contexts.size();
+    acceptor.async_accept(next, [this](error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
 }
 
 void Server::State::onAccept(error_code ec, tcp::socket socket) {
@@ -139,13 +161,13 @@ void Server::State::fail(const error_code& ec) {
         const std::lock_guard guard(errorLock);
         fatalError = "accept tcp :" + std::to_string(port) + ": " + ec.message();
     }
-    io.stop();
+    stopAll();
 }
 
 Server::Server(const Router& router, ServerOptions options) : state_(std::make_unique<State>(router, options)) {}
 
 Server::~Server() {
-    state_->io.stop();
+    state_->stopAll();
     // Handlers still running finish first; they hold connections whose sockets need the
     // io_context, which goes last.
     state_->workers.stop();
@@ -183,19 +205,20 @@ bool Server::run(std::string& error) {
     }
     asio::post(state_->acceptor.get_executor(), [state = state_.get()] { state->accept(); });
 
-    const auto loop = [state = state_.get()] {
+    const auto loop = [](asio::io_context& context) {
         // A handler that throws loses its connection, not the server.
         for (;;) {
             try {
-                state->io.run();
+                context.run();
                 return;
             } catch (...) {
             }
         }
     };
     std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < std::max<std::size_t>(1, state_->options.ioThreads); ++i) threads.emplace_back(loop);
-    loop();
+    for (std::size_t i = 1; i < state_->contexts.size(); ++i)
+        threads.emplace_back(loop, std::ref(*state_->contexts[i]));
+    loop(*state_->contexts.front());
     for (auto& thread : threads) thread.join();
 
     error_code ignored;
@@ -206,6 +229,6 @@ bool Server::run(std::string& error) {
     return false;
 }
 
-void Server::stop() { state_->io.stop(); }
+void Server::stop() { state_->stopAll(); }
 
 }  // namespace http
