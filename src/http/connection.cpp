@@ -43,6 +43,11 @@ Connection::~Connection() {
 }
 
 void Connection::start() {
+    // Non-blocking for our own calls too: a write is tried at once (respond) and sendfile(2)
+    // must never wait; the asynchronous operations do the waiting.
+    error_code ec;
+    socket_.non_blocking(true, ec);
+    if (ec) return closeNow();
     asio::post(socket_.get_executor(), [self = shared_from_this()] { self->readHeader(); });
 }
 
@@ -145,6 +150,21 @@ void Connection::dispatch() {
     });
 }
 
+namespace {
+
+// Takes the first `written` bytes off the front of a buffer sequence.
+void dropWritten(std::vector<asio::const_buffer>& buffers, std::size_t written) {
+    auto done = buffers.begin();
+    while (done != buffers.end() && written >= done->size()) {
+        written -= done->size();
+        ++done;
+    }
+    buffers.erase(buffers.begin(), done);
+    if (!buffers.empty()) buffers.front() += written;
+}
+
+}  // namespace
+
 void Connection::respond() {
     std::optional<Outgoing> outgoing = prepareAnswer(response_, request_, keepAlive_, http10_);
     if (!outgoing) return closeNow();
@@ -155,6 +175,13 @@ void Connection::respond() {
 
     std::vector<asio::const_buffer> buffers{asio::buffer(head_)};
     if (outgoing->sendBody && !response_.file) buffers.push_back(asio::buffer(response_.body));
+    // Most answers fit in the socket's send buffer: written at once, they need no turn of the
+    // event loop. What did not fit is written asynchronously.
+    error_code ec;
+    const std::size_t written = socket_.write_some(buffers, ec);
+    if (ec && ec != asio::error::would_block && ec != asio::error::try_again) return closeNow();
+    dropWritten(buffers, written);
+    if (buffers.empty()) return onWritten({});
     armDeadline(timeouts_.write);
     asio::async_write(socket_, buffers,
                       [self = shared_from_this()](error_code ec, std::size_t) { self->onWritten(ec); });
@@ -170,11 +197,6 @@ void Connection::writeFileChunk() {
     // sendfile(2) hands the file's cached pages to the socket inside the kernel: no copy through
     // this process and no buffer kept per connection. One call per turn, so that a large file
     // does not hold the I/O thread from the other connections.
-    if (!socket_.native_non_blocking()) {
-        error_code ec;
-        socket_.native_non_blocking(true, ec);
-        if (ec) return closeNow();
-    }
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(fileRemaining_, fileTurnSize));
     auto offset = static_cast<off_t>(fileOffset_);
     ssize_t n;

@@ -13,6 +13,7 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 
+#include "file_serving.hpp"
 #include "response_head.hpp"
 #include "wire_request.hpp"
 
@@ -140,7 +141,9 @@ std::optional<Outgoing> prepareAnswer(Response& response, const Request& request
 
     std::string sample;
     if (response.file) {
-        answer.fd = ::open(response.file->path.c_str(), O_RDONLY | O_CLOEXEC);
+        answer.fd = response.file->opened && response.file->opened->fd() >= 0
+                        ? response.file->opened->release()
+                        : ::open(response.file->path.c_str(), O_RDONLY | O_CLOEXEC);
         if (answer.fd < 0) return std::nullopt;
         answer.offset = response.file->offset;
         answer.remaining = answer.sendBody ? response.file->length : 0;

@@ -70,7 +70,7 @@ constexpr std::uint64_t inMemoryLimit = 16 * 1024;
 
 // The file body of an answer, or the bytes themselves when few; a HEAD request needs only the
 // length. A file that shrank meanwhile gives what it still has, and its length says so.
-void attachBody(Response& res, const Request& req, const std::string& path, const OpenFile& file,
+void attachBody(Response& res, const Request& req, const std::string& path, OpenFile& file,
                 std::uint64_t offset, std::uint64_t length) {
     if (length <= inMemoryLimit && req.method != "HEAD") {
         if (auto data = readSlice(file.fd(), offset, static_cast<std::size_t>(length))) {
@@ -78,7 +78,7 @@ void attachBody(Response& res, const Request& req, const std::string& path, cons
             return;
         }
     }
-    res.file = FileBody{path, offset, length};
+    res.file = FileBody{path, offset, length, std::make_shared<OpenFile>(std::move(file))};
 }
 
 std::uint64_t totalLength(const std::vector<ByteRange>& ranges) {
@@ -89,7 +89,7 @@ std::uint64_t totalLength(const std::vector<ByteRange>& ranges) {
 
 }  // namespace
 
-void serveContent(Response& res, const Request& req, const std::string& path, const OpenFile& file,
+void serveContent(Response& res, const Request& req, const std::string& path, OpenFile& file,
                   const struct stat& info) {
     const Clock::time_point modified = modificationTime(info);
     res.headers.set("Last-Modified", formatHttpDate(modified));

@@ -24,6 +24,12 @@ public:
     ~OpenFile();
 
     int fd() const { return fd_; }
+    // Gives up the descriptor: the caller closes it.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_;
@@ -49,8 +55,8 @@ void plainError(Response& res, int status, std::string_view text);
 std::optional<std::string> listDirectory(const std::string& path);
 
 // Sends the open regular file at `path` (its name decides the content type): validators,
-// preconditions, byte ranges.
-void serveContent(Response& res, const Request& req, const std::string& path, const OpenFile& file,
+// preconditions, byte ranges. A body that is streamed keeps the file open for the sending.
+void serveContent(Response& res, const Request& req, const std::string& path, OpenFile& file,
                   const struct stat& info);
 
 // Serves a file or directory at `path`. `urlPath` is the URL path the client used for it, which
@@ -58,5 +64,8 @@ void serveContent(Response& res, const Request& req, const std::string& path, co
 // file offered for download).
 void serveFile(Response& res, const Request& req, const std::string& path, std::string_view urlPath,
                bool redirects);
+// The same for a path its caller has already opened; `openError` is open(2)'s errno, or 0.
+void serveOpenedFile(Response& res, const Request& req, const std::string& path, std::string_view urlPath,
+                     bool redirects, OpenFile file, int openError);
 
 }  // namespace http

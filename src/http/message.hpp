@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,12 +40,17 @@ struct Request {
     std::string remoteAddress;  // "1.2.3.4:5678" or "[::1]:5678"
 };
 
+class OpenFile;
+
 // A file to stream as (part of) the body instead of `body`; the server sends it without reading
 // it whole into memory.
 struct FileBody {
     std::string path;
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
+    // The file as the handler already opened it, so that sending it needs no second open(2) of
+    // the path; without it, the path is opened when the answer is sent.
+    std::shared_ptr<OpenFile> opened{};
 };
 
 struct Response {

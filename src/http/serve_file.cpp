@@ -46,10 +46,14 @@ void answerListing(Response& res, const Request& req, const std::string& path, c
 
 void serveFile(Response& res, const Request& req, const std::string& path, std::string_view urlPath,
                bool redirects) {
-    if (redirects && urlPath.ends_with(indexPage)) return relativeRedirect(res, req, "./");
-
     int error = 0;
     OpenFile file = openForReading(path, error);
+    serveOpenedFile(res, req, path, urlPath, redirects, std::move(file), error);
+}
+
+void serveOpenedFile(Response& res, const Request& req, const std::string& path, std::string_view urlPath,
+                     bool redirects, OpenFile file, int error) {
+    if (redirects && urlPath.ends_with(indexPage)) return relativeRedirect(res, req, "./");
     if (error != 0) return answerOpenError(res, error);
     struct stat info {};
     if (::fstat(file.fd(), &info) != 0) return answerOpenError(res, errno);

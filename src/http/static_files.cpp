@@ -1,7 +1,5 @@
 #include "static_files.hpp"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 
 #include "file_serving.hpp"
@@ -16,14 +14,14 @@ Handler handleFileServer(std::string root) {
         if (!path) return notFoundAnswer(res, req);
 
         // Names that do not exist get the site's own not-found page; the plain-text errors are
-        // left for files that exist but cannot be read.
-        // stat(2) resolves the name as open(2) would, without opening a file it then closes.
-        struct stat info {};
-        if (::stat(path->c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
-            return notFoundAnswer(res, req);
+        // left for files that exist but cannot be read. The file opened to find out is the one
+        // served.
+        int error = 0;
+        OpenFile file = openForReading(*path, error);
+        if (error == ENOENT || error == ENOTDIR) return notFoundAnswer(res, req);
 
         const std::string urlPath = req.path.starts_with('/') ? req.path : "/" + req.path;
-        serveFile(res, req, *path, urlPath, true);
+        serveOpenedFile(res, req, *path, urlPath, true, std::move(file), error);
     };
 }
 

@@ -173,6 +173,10 @@ protected:
         router_.handle("/file", [this](http::Response& res, const http::Request&) {
             res.file = http::FileBody{filePath_.string(), 1000, 200 * 1024};
         });
+        router_.handle("/big", [](http::Response& res, const http::Request&) {
+            res.headers.set("Content-Type", "text/plain");
+            res.body = fileContent(24 * MiB);
+        });
         router_.handle("/missing-file", [this](http::Response& res, const http::Request&) {
             res.file = http::FileBody{filePath_.string() + ".gone", 0, 10};
         });
@@ -445,6 +449,21 @@ TEST_F(ServerTest, StreamsFileBodies) {
 
     client.send(get("/missing-file"));
     EXPECT_TRUE(client.closedByServer());
+}
+
+// An answer far larger than the socket's buffers is written partly at once and the rest as the
+// client reads; what arrives must be the whole body, in order, followed by the next answer.
+TEST_F(ServerTest, LargeBodiesArriveWholeWhenTheClientReadsLate) {
+    Client client(port());
+    client.send(get("/big") + get("/big") + get("/echo/last"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string expected = fileContent(24 * MiB);
+    for (int i = 0; i < 2; ++i) {
+        const Reply reply = client.receive();
+        EXPECT_EQ(reply.result_int(), 200);
+        EXPECT_TRUE(reply.body() == expected) << "answer " << i << " differs; " << reply.body().size() << " bytes";
+    }
+    EXPECT_NE(client.receive().body().find("path=/echo/last"), std::string::npos);
 }
 
 TEST(ServerListen, ExplainsBadPorts) {
