@@ -56,7 +56,16 @@ std::string attributeName(std::string_view sofar, const std::string& text) {
 }  // namespace
 
 void HtmlContext::feed(std::string_view text) {
-    for (char c : text) step(c);
+    // Most of a page is text between tags, and text changes nothing until the next '<': skip to it
+    // instead of stepping through every byte.
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (html_ == Html::Text) {
+            i = text.find('<', i);
+            if (i == std::string_view::npos) return;
+        }
+        step(text[i++]);
+    }
 }
 
 void HtmlContext::jsReset() {
