@@ -17,6 +17,7 @@
 // not, and, or, eq, ne, len and print. Not supported: other functions, method calls, character
 // constants, complex numbers, custom delimiters.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,9 +41,18 @@ struct TemplateSet {
 // answers false with a message naming template and line; `set` is then unchanged.
 bool parseTemplate(TemplateSet& set, std::string_view name, std::string_view text, std::string& error);
 
+// What one execution may spend. A page file may loop ({{range 9223372036854775807}}) or call
+// templates that call others twice over, down to the depth limit. Real pages take a few hundred
+// steps and a few kilobytes; these bounds end the runaway ones with an error instead of holding a
+// worker for ever or filling the memory.
+struct ExecutionLimits {
+    std::uint64_t steps = 1'000'000;
+    std::size_t outputBytes = 16 * 1024 * 1024;
+};
+
 // Runs the template `name` with `data` as ".", appending to `out` as it goes. On failure answers
 // false with a message; what was appended before the failure stays.
 bool executeTemplate(const TemplateSet& set, std::string_view name, std::string& out, std::string& error,
-                     const Value& data = {});
+                     const Value& data = {}, const ExecutionLimits& limits = {});
 
 }  // namespace web

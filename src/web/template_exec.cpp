@@ -15,18 +15,12 @@ namespace {
 // itself ends with an error instead of exhausting the stack.
 constexpr int maxDepth = 200;
 
-// A page file may loop ({{range 9223372036854775807}}) or call templates that call others twice
-// over, down to the depth limit. Real pages take a few hundred steps and a few kilobytes; these
-// bounds end the runaway ones with an error instead of holding a worker for ever or filling the
-// memory.
-constexpr std::uint64_t maxSteps = 1'000'000;
-constexpr std::size_t maxOutput = 16 * 1024 * 1024;
-
 enum class Flow { Normal, Break, Continue, Failed };
 
 class Executor {
 public:
-    Executor(const TemplateSet& set, std::string& out) : set_(set), out_(out) {}
+    Executor(const TemplateSet& set, std::string& out, const ExecutionLimits& limits)
+        : set_(set), out_(out), limits_(limits) {}
 
     bool run(std::string_view name, const Value& data, std::string& error) {
         const bool ok = call(name, data) != Flow::Failed;
@@ -86,8 +80,8 @@ private:
 
     // Counts one step of the execution; false once the budget is spent.
     bool step() {
-        if (++steps_ <= maxSteps) return true;
-        return failed("execution exceeded " + std::to_string(maxSteps) + " steps");
+        if (++steps_ <= limits_.steps) return true;
+        return failed("execution exceeded " + std::to_string(limits_.steps) + " steps");
     }
 
     Flow node(const Node& n, const Value& dot) {
@@ -204,8 +198,8 @@ private:
     }
 
     bool emitText(std::string_view text) {
-        if (out_.size() + text.size() > maxOutput)
-            return failed("output exceeded " + std::to_string(maxOutput) + " bytes");
+        if (out_.size() + text.size() > limits_.outputBytes)
+            return failed("output exceeded " + std::to_string(limits_.outputBytes) + " bytes");
         out_ += text;
         context_.feed(text);
         return true;
@@ -219,6 +213,7 @@ private:
 
     const TemplateSet& set_;
     std::string& out_;
+    const ExecutionLimits& limits_;
     HtmlContext context_;
     std::vector<std::pair<std::string, Value>> vars_;
     int depth_ = 0;
@@ -231,8 +226,8 @@ private:
 }  // namespace
 
 bool executeTemplate(const TemplateSet& set, std::string_view name, std::string& out, std::string& error,
-                     const Value& data) {
-    return Executor(set, out).run(name, data, error);
+                     const Value& data, const ExecutionLimits& limits) {
+    return Executor(set, out, limits).run(name, data, error);
 }
 
 }  // namespace web
