@@ -257,6 +257,8 @@ TEST(TemplateEscaping, ValuesAreEscapedForWhereTheyLand) {
         {"single-quoted attribute", one(R"(<a title='{{"it's"}}'>)"), "<a title='it&#39;s'>"},
         {"unquoted attribute", one(R"(<a title={{"a b=c"}}>)"), "<a title=a&#32;b&#61;c>"},
         {"back to text after a tag", one(R"(<a title="{{"x"}}">{{"<"}}</a>)"), R"(<a title="x">&lt;</a>)"},
+        {"quotes and > in text open nothing", one(R"(1 > 0 "q' <i title="{{"\""}}">)"),
+         R"(1 > 0 "q' <i title="&#34;">)"},
         {"URL with a script scheme", one(R"~(<a href="{{"javascript:alert(1)"}}">)~"), R"(<a href="#ZgotmplZ">)"},
         {"URL scheme in any case", one(R"(<img src="{{" JavaScript:x"}}">)"), R"(<img src="#ZgotmplZ">)"},
         {"URL with a web scheme", one(R"(<a href="{{"https://x.org/a b"}}">)"), R"(<a href="https://x.org/a%20b">)"},
