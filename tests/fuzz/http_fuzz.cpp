@@ -26,14 +26,17 @@ namespace {
     std::abort();
 }
 
-// Every answer must start with a head that an HTTP client can read.
-void checkFirstHead(std::string_view output) {
+// Every answer must start with a head that an HTTP client can read. Not within the reading
+// parser's default 8 KiB, though: a redirect's Location percent-escapes the request target, so a
+// target near the server's head limit can come back three times as long.
+void checkFirstHead(std::string_view output, std::size_t requestHeadLimit) {
     if (output.empty()) return;
     if (!output.starts_with("HTTP/1.1 ")) fail("output is not an HTTP answer", output);
     if (output.starts_with(http::continueAnswer)) output.remove_prefix(http::continueAnswer.size());
     if (output.empty()) return;
     boost::beast::http::response_parser<boost::beast::http::empty_body> parser;
     parser.eager(false);
+    parser.header_limit(static_cast<std::uint32_t>(4 * requestHeadLimit));
     boost::system::error_code ec;
     parser.put(boost::asio::buffer(output.data(), output.size()), ec);
     if (ec || !parser.is_header_done()) fail("unreadable answer head: " + ec.message(), output);
@@ -52,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const http::ConnectionLimits limits{options.headLimit, options.bodyLimit};
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::string output = http::serveBytes(fuzz::serverRouter(), input, limits, "127.0.0.1:40000");
-    checkFirstHead(output);
+    checkFirstHead(output, options.headLimit);
     return 0;
 }
