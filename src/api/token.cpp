@@ -1,5 +1,8 @@
 #include "token.hpp"
 
+#include <cctype>
+#include <optional>
+
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
 
@@ -68,10 +71,17 @@ std::vector<token> getTokens() {
     return tokens;
 }
 
-std::string presentedToken(const http::Request& request) {
-    std::string value(request.headers.get("Authorization").value_or(""));
-    if (const auto at = value.find("Bearer "); at != std::string::npos) value.erase(at, 7);
-    return value;
+std::optional<std::string> presentedToken(const http::Request& request) {
+    const auto value = request.headers.get("Authorization");
+    if (!value) return std::string();
+    // The scheme is a case-insensitive word followed by one space and the token itself; a value
+    // in any other form is not a bearer credential at all, so it is refused rather than guessed at.
+    constexpr std::string_view Scheme = "bearer ";
+    const std::string_view text = *value;
+    if (text.size() <= Scheme.size()) return std::nullopt;
+    for (std::size_t i = 0; i < Scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != Scheme[i]) return std::nullopt;
+    return std::string(text.substr(Scheme.size()));
 }
 
 bool tokenMatches(std::string_view stored, std::string_view presented) {
@@ -80,12 +90,14 @@ bool tokenMatches(std::string_view stored, std::string_view presented) {
 }
 
 bool CheckToken(const http::Request& request) {
-    return anyEntryMatches(getTokens(), presentedToken(request), true);
+    const auto presented = presentedToken(request);
+    return presented && anyEntryMatches(getTokens(), *presented, true);
 }
 
 bool authorizeWrite(http::Response& response, const http::Request& request) {
     if (!settings::current().writesNeedToken) return true;
-    if (anyEntryMatches(getTokens(), presentedToken(request), false)) return true;
+    if (const auto presented = presentedToken(request); presented && anyEntryMatches(getTokens(), *presented, false))
+        return true;
     response.status = 401;
     response.headers.set("WWW-Authenticate", "Bearer");
     response.body = json::encodeMessage("Error", "unauthorized");

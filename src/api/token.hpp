@@ -3,6 +3,7 @@
 // A Token written as "sha256:" and 64 lower-case hex digits is compared with the SHA-256 of the
 // presented token, so the file need not hold tokens in the clear. Comparisons take constant time.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,9 @@ inline constexpr std::string_view TokensFile = "tokens.json";
 // The entries of tokens.json; empty (after printError) when it cannot be read or decoded.
 std::vector<token> getTokens();
 
-// The Authorization value with its first "Bearer " removed, wherever it stands.
-std::string presentedToken(const http::Request& request);
+// The token of an `Authorization: Bearer <token>` header (scheme in any letter case, one space);
+// empty when no Authorization header was sent, none when the header is not in that form.
+std::optional<std::string> presentedToken(const http::Request& request);
 
 // Whether `presented` matches the entry's Token (plain or sha256: form).
 bool tokenMatches(std::string_view stored, std::string_view presented);

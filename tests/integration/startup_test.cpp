@@ -102,8 +102,10 @@ TEST(TokenCheck, VerdictOnTheConsoleOnlyAndAnEmptyReply) {
         const char* verdict;
     } cases[] = {
         {"GET", "/test/anything", WithToken, "Access granted"},
-        {"POST", "/test/", {{"Authorization", WriteToken}}, "Access granted"},
-        {"GET", "/api/logs", {{"Authorization", "bearer " + WriteToken}}, "Access denied"},
+        {"POST", "/test/", {{"Authorization", "bearer " + WriteToken}}, "Access granted"},
+        {"GET", "/api/logs", {{"Authorization", "BEARER " + WriteToken}}, "Access granted"},
+        {"GET", "/api/logs", {{"Authorization", WriteToken}}, "Access denied"},  // no scheme
+        {"GET", "/api/logs", {{"Authorization", "Bearer "}}, "Access denied"},  // scheme, no token
         {"GET", "/api/logs", {{"Authorization", "Bearer  " + WriteToken}}, "Access denied"},
         {"GET", "/api/logs", {{"Authorization", "Bearer Bearer " + WriteToken}}, "Access denied"},
         {"GET", "/api/logs", {}, "Access granted"},  // tokens.json lists an empty token

@@ -146,10 +146,10 @@ TEST_F(TeacherResource, WritesNeedAListedBearerToken) {
         {"POST", {}, 401},
         {"POST", {{"Authorization", "Bearer wrong"}}, 401},
         {"POST", {{"Authorization", "Bearer "}}, 401},  // the empty entry of tokens.json opens nothing
-        {"POST", {{"Authorization", "bearer " + WriteToken}}, 401},
+        {"POST", {{"Authorization", WriteToken}}, 401},  // the token without its scheme word
         {"PATCH", {}, 401},
         {"UPDATE", {{"Authorization", "Bearer wrong"}}, 401},
-        {"POST", {{"Authorization", WriteToken}}, 200},  // without the scheme word, as the token check
+        {"POST", {{"Authorization", "bearer " + WriteToken}}, 200},  // the scheme in any letter case
         {"PATCH", WithToken, 200},
     };
     for (const auto& c : cases) {

@@ -16,21 +16,28 @@ http::Request withAuthorization(std::optional<std::string> value) {
 
 }  // namespace
 
-TEST(Token, PresentedTokenLosesOnlyTheFirstBearerPrefix) {
+TEST(Token, PresentedTokenNeedsTheBearerSchemeInAnyCase) {
     const struct {
         std::optional<std::string> header;
-        const char* presented;
+        std::optional<std::string> presented;
     } cases[] = {
         {"Bearer abc", "abc"},
-        {"abc", "abc"},
-        {"bearer abc", "bearer abc"},
-        {"Bearer  abc", " abc"},
+        {"bearer abc", "abc"},
+        {"BEARER abc", "abc"},
+        {"bEaReR abc", "abc"},
+        {"Bearer  abc", " abc"},  // one space ends the scheme; the rest is the token and matches nothing
         {"Bearer Bearer abc", "Bearer abc"},
-        {"xBearer abc", "xabc"},
-        {std::nullopt, ""},
-        {"", ""},
+        {"abc", std::nullopt},  // no scheme at all
+        {"xBearer abc", std::nullopt},
+        {"Basic abc", std::nullopt},
+        {"Bearerabc", std::nullopt},
+        {"Bearer", std::nullopt},
+        {"Bearer ", std::nullopt},  // a scheme with no token
+        {"", std::nullopt},
+        {std::nullopt, ""},  // no header: the empty token
     };
-    for (const auto& c : cases) EXPECT_EQ(presentedToken(withAuthorization(c.header)), c.presented);
+    for (const auto& c : cases)
+        EXPECT_EQ(presentedToken(withAuthorization(c.header)), c.presented) << c.header.value_or("(none)");
 }
 
 TEST(Token, PlainAndHashedEntries) {
