@@ -51,7 +51,7 @@ mode() { stat -c %a "$1" 2>/dev/null; }
 
 # Every check that a started folder must pass. $1: the accounts expected to be reachable over TCP.
 check_secure() {
-  local tcp_accounts="$1" owner port private f host user
+  local tcp_accounts="$1" owner port private temporary f host user
   owner="$(stat -c %U "$dir/data")"
   port="$(cat "$dir/port" 2>/dev/null)"
   [[ "$port" =~ ^[0-9]+$ ]] || fail "no port in $dir/port"
@@ -65,6 +65,8 @@ check_secure() {
     fail "secure_file_priv is '$private', not a folder of its own in $dir"
   fi
   same "mode of the secure_file_priv folder" "$(mode "$private")" 700
+  temporary="$(sql 'SELECT @@tmpdir')"
+  if [[ "$temporary" == "$dir"/* ]]; then ok; else fail "temporary files go to '$temporary', outside $dir"; fi
   if [[ -S "$dir/mysqld.sock" ]] && (((8#$(mode "$dir/mysqld.sock") & 8#077) == 0)); then ok; else
     fail "the socket is open to others: $(mode "$dir/mysqld.sock")"
   fi
@@ -119,7 +121,8 @@ make_old_folder() {
     { fail "old-style mariadb-install-db: $(tail -n 5 "$dir/install.log")"; return 1; }
   chmod 755 "$dir/data"
   as_owner setsid mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" --skip-networking \
-    --user="$(as_owner id -un)" --skip-log-bin --pid-file="$dir/mysqld.pid" --log-error="$dir/mysqld.err" </dev/null >/dev/null 2>&1 &
+    --user="$(as_owner id -un)" --skip-log-bin --pid-file="$dir/mysqld.pid" --log-error="$dir/mysqld.err" \
+    </dev/null >/dev/null 2>&1 &
   local pid=$! i
   for ((i = 0; i < 240; i++)); do
     as_owner mariadb --no-defaults --socket="$dir/mysqld.sock" -uroot -e 'SELECT 1' >/dev/null 2>&1 && break
@@ -135,7 +138,8 @@ SQL
   # The fault as it was found, so that the mending below is shown to matter.
   same "old folder: roots over TCP before the start" "$(as_owner mariadb --no-defaults \
     --socket="$dir/mysqld.sock" -uroot -N -B -e "SELECT COUNT(*) FROM mysql.global_priv
-      WHERE User = 'root' AND Host IN ('127.0.0.1', '::1') AND COALESCE(JSON_VALUE(Priv, '$.authentication_string'), '') = ''")" 2
+      WHERE User = 'root' AND Host IN ('127.0.0.1', '::1')
+        AND COALESCE(JSON_VALUE(Priv, '$.authentication_string'), '') = ''")" 2
   as_owner mariadb-admin --no-defaults --socket="$dir/mysqld.sock" -uroot shutdown >/dev/null 2>&1 || kill "$pid"
   wait "$pid"
 }
