@@ -9,6 +9,8 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/read_size.hpp>
+#include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 
 namespace http {
@@ -68,7 +70,9 @@ void Connection::readHeader() {
 void Connection::readHead() {
     armDeadline(timeouts_.head);
     bhttp::async_read_header(socket_, buffer_, *parser_,
-                             [self = shared_from_this()](error_code ec, std::size_t) { self->onHeader(ec); });
+                             [self = shared_from_this()](error_code ec, std::size_t headBytes) {
+                                 self->onHeader(ec, headBytes);
+                             });
 }
 
 // The timer is not moved for every step of every request: cancelling a wait costs a completion
@@ -98,7 +102,7 @@ void Connection::waitForDeadline() {
 
 void Connection::clearDeadline() { deadlineAt_ = asio::steady_timer::time_point::max(); }
 
-void Connection::onHeader(error_code ec) {
+void Connection::onHeader(error_code ec, std::size_t headBytes) {
     if (ec) {
         const int status = readFailureStatus(ec);
         return status != 0 ? answerError(status) : closeNow();
@@ -110,6 +114,7 @@ void Connection::onHeader(error_code ec) {
     if (const int status = admitHead(*parser_, router_, limits_, request_)) return answerError(status);
 
     if (parser_->is_done()) return dispatch();
+    body_.emplace(limits_.headLimit, headBytes);
     armDeadline(timeouts_.body);
     if (expectsContinue(*parser_)) {
         asio::async_write(socket_, asio::buffer(continueAnswer.data(), continueAnswer.size()),
@@ -122,9 +127,18 @@ void Connection::onHeader(error_code ec) {
     readBody();
 }
 
+// Beast's own read would hand the parser all it has buffered, however long the chunk line or
+// trailer it holds grows; the feed bounds those.
 void Connection::readBody() {
-    bhttp::async_read(socket_, buffer_, *parser_,
-                      [self = shared_from_this()](error_code ec, std::size_t) { self->onBody(ec); });
+    const error_code ec = body_->feed(*parser_, buffer_);
+    if (ec != bhttp::error::need_more) return onBody(ec);
+    const auto space = buffer_.prepare(boost::beast::read_size(buffer_, bodyReadSize));
+    socket_.async_read_some(space, [self = shared_from_this()](error_code ec, std::size_t n) {
+        self->buffer_.commit(n);
+        if (ec == asio::error::eof) return self->onBody(bhttp::error::partial_message);
+        if (ec) return self->onBody(ec);
+        self->readBody();
+    });
 }
 
 void Connection::onBody(error_code ec) {

@@ -18,6 +18,7 @@
 
 #include "exchange.hpp"
 #include "message.hpp"
+#include "request_framing.hpp"
 #include "router.hpp"
 #include "timeouts.hpp"
 
@@ -39,7 +40,7 @@ private:
     void armDeadline(ConnectionTimeouts::Duration after);
     void clearDeadline();
     void waitForDeadline();
-    void onHeader(error_code ec);
+    void onHeader(error_code ec, std::size_t headBytes);
     void readBody();
     void onBody(error_code ec);
     void dispatch();
@@ -65,6 +66,7 @@ private:
 
     boost::beast::flat_buffer buffer_;
     std::optional<RequestParser> parser_;
+    std::optional<BodyFeed> body_;
     Request request_;
     Response response_;
     bool keepAlive_ = false;

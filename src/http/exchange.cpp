@@ -10,10 +10,12 @@
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/read_size.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 
 #include "file_serving.hpp"
+#include "request_framing.hpp"
 #include "response_head.hpp"
 #include "wire_request.hpp"
 
@@ -65,6 +67,19 @@ private:
     std::string_view rest_;
 };
 
+// The body read as the connection reads it (Connection::readBody): what is buffered goes through
+// the feed, and the stream is read whenever the feed needs more.
+error_code readBody(InputStream& stream, boost::beast::flat_buffer& buffer, RequestParser& parser, BodyFeed& feed) {
+    for (;;) {
+        error_code ec = feed.feed(parser, buffer);
+        if (ec != bhttp::error::need_more) return ec;
+        const std::size_t n = stream.read_some(buffer.prepare(boost::beast::read_size(buffer, bodyReadSize)), ec);
+        buffer.commit(n);
+        if (ec == asio::error::eof) return bhttp::error::partial_message;
+        if (ec) return ec;
+    }
+}
+
 // Appends the file slice of an answer to `out`; false when it cannot be read in full, where the
 // connection would close with the body short of its length.
 bool appendFile(std::string& out, Outgoing& answer) {
@@ -101,6 +116,7 @@ int readFailureStatus(const error_code& ec) {
 
 int admitHead(RequestParser& parser, const Router& router, const ConnectionLimits& limits, Request& request) {
     if (!readRequestHead(parser.get().base(), request)) return 400;
+    if (const int status = framingStatus(parser.get().base(), parser.chunked())) return status;
     std::size_t limit = router.bodyLimitFor(request.path);
     if (limit == 0) limit = limits.bodyLimit;
     if (const auto length = parser.content_length(); length && *length > limit) return 413;
@@ -208,7 +224,7 @@ std::string serveBytes(const Router& router, std::string_view input, const Conne
         Request request;
         startParser(parser, limits);
         error_code ec;
-        bhttp::read_header(stream, buffer, *parser, ec);
+        const std::size_t headBytes = bhttp::read_header(stream, buffer, *parser, ec);
         if (ec) {
             if (const int status = readFailureStatus(ec)) refuse(status, request, false);
             return out;
@@ -222,7 +238,8 @@ std::string serveBytes(const Router& router, std::string_view input, const Conne
         }
         if (!parser->is_done()) {
             if (expectsContinue(*parser)) out += continueAnswer;
-            bhttp::read(stream, buffer, *parser, ec);
+            BodyFeed feed(limits.headLimit, headBytes);
+            ec = readBody(stream, buffer, *parser, feed);
             if (ec) {
                 if (const int status = readFailureStatus(ec)) refuse(status, request, http10);
                 return out;

@@ -36,7 +36,8 @@ void startParser(std::optional<RequestParser>& parser, const ConnectionLimits& l
 int readFailureStatus(const boost::system::error_code& ec);
 
 // Fills `request` (but for remoteAddress and body) from the parsed head and sets the route's body
-// limit on the parser. Answers 0 when the body may be read, else the status to refuse with.
+// limit on the parser. Answers 0 when the body may be read, else the status to refuse with (see
+// framingStatus for the framings refused).
 int admitHead(RequestParser& parser, const Router& router, const ConnectionLimits& limits, Request& request);
 
 // True when the client waits for "100 Continue" before sending its body.

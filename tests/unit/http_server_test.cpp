@@ -21,6 +21,7 @@
 
 #include "exchange.hpp"
 #include "listen_port.hpp"
+#include "request_framing.hpp"
 #include "server.hpp"
 
 namespace {
@@ -354,6 +355,89 @@ TEST_F(ServerTest, ServeBytesAnswersAsTheConnectionDoes) {
         const std::string overBuffer = http::serveBytes(router_, c.input, limits, client.localAddress());
         EXPECT_EQ(overSocket.starts_with("HTTP/1.1 "), c.answered) << c.what;
         EXPECT_EQ(withoutDates(overBuffer), withoutDates(overSocket)) << c.what;
+    }
+}
+
+// The statuses of the answers in `output`, in order; -1 for bytes that are not a whole answer.
+std::vector<int> answerStatuses(std::string_view output) {
+    std::vector<int> statuses;
+    while (!output.empty()) {
+        bhttp::response_parser<bhttp::string_body> parser;
+        parser.body_limit(boost::none);
+        parser.eager(true);
+        error_code ec;
+        const std::size_t used = parser.put(asio::buffer(output.data(), output.size()), ec);
+        if (ec || !parser.is_done()) {
+            statuses.push_back(-1);
+            break;
+        }
+        statuses.push_back(static_cast<int>(parser.get().result_int()));
+        output.remove_prefix(used);
+    }
+    return statuses;
+}
+
+// Framing at its limits, over a socket and through serveBytes alike: a chunk-size line (size,
+// extensions and CRLF) may take chunkLineLimit bytes, trailer fields what the head left of the
+// head limit; a byte more is refused, as is any Transfer-Encoding but "chunked".
+TEST_F(ServerTest, FramesBodiesOnlyOneWay) {
+    const std::string head = "POST /small HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n";
+    // A chunk-size line for one byte of data, `length` bytes long with its CRLF.
+    const auto line = [](std::string_view size, std::size_t length) {
+        return std::string(size) + ";e=" + std::string(length - size.size() - 5, 'x') + "\r\n";
+    };
+    const std::size_t trailerBudget = http::ServerOptions{}.headLimit - head.size();
+    const auto trailer = [](std::size_t length) { return "X-Pad: " + std::string(length - 9, 'p') + "\r\n"; };
+    const std::string next = get("/html");
+    struct Case {
+        std::string name;
+        std::string input;
+        std::vector<int> statuses;
+        std::string firstBody;
+    };
+    const Case cases[] = {
+        {"first chunk line at the limit", head + line("1", http::chunkLineLimit) + "a\r\n0\r\n\r\n" + next, {200, 200}, "1"},
+        {"first chunk line over it", head + line("1", http::chunkLineLimit + 1) + "a\r\n0\r\n\r\n" + next, {400},
+         "400 Bad Request"},
+        {"later chunk line at the limit", head + "1\r\na\r\n" + line("1", http::chunkLineLimit) + "b\r\n0\r\n\r\n" + next,
+         {200, 200}, "2"},
+        {"later chunk line over it", head + "1\r\na\r\n" + line("1", http::chunkLineLimit + 1) + "b\r\n0\r\n\r\n" + next,
+         {400}, "400 Bad Request"},
+        {"size in leading zeros over it", head + std::string(http::chunkLineLimit, '0') + "1\r\na\r\n0\r\n\r\n" + next,
+         {400}, "400 Bad Request"},
+        {"last chunk line at the limit", head + line("0", http::chunkLineLimit) + "\r\n" + next, {200, 200}, "0"},
+        {"last chunk line over it", head + line("0", http::chunkLineLimit + 1) + "\r\n" + next, {400},
+         "400 Bad Request"},
+        {"trailer filling the head limit", head + "0\r\n" + trailer(trailerBudget) + "\r\n" + next, {200, 200}, "0"},
+        {"trailer a byte over", head + "0\r\n" + trailer(trailerBudget + 1) + "\r\n" + next, {431},
+         "431 Request Header Fields Too Large"},
+        {"long last chunk line, then a trailer over", head + "1\r\na\r\n" + line("0", http::chunkLineLimit) +
+                                                          trailer(trailerBudget + 1) + "\r\n" + next,
+         {431}, "431 Request Header Fields Too Large"},
+        {"xchunked", "POST /small HTTP/1.1\r\nTransfer-Encoding: xchunked\r\n\r\n" + next, {400}, "400 Bad Request"},
+        {"gzip, chunked", "POST /small HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" + next, {501},
+         "501 Not Implemented"},
+        {"chunked on HTTP/1.0", "POST /small HTTP/1.0\r\nConnection: keep-alive\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                "0\r\n\r\n" + next,
+         {400}, "400 Bad Request"},
+        {"identity and a Content-Length",
+         "POST /small HTTP/1.1\r\nTransfer-Encoding: identity\r\nContent-Length: 0\r\n\r\n" + next, {400},
+         "400 Bad Request"},
+    };
+    const auto withoutDates = [](std::string text) {
+        for (auto at = text.find("\r\nDate: "); at != std::string::npos; at = text.find("\r\nDate: ", at + 2))
+            text.erase(at + 2, text.find("\r\n", at + 2) - (at + 2));
+        return text;
+    };
+    const http::ConnectionLimits limits{http::ServerOptions{}.headLimit, http::ServerOptions{}.bodyLimit};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Client client(port());
+        const std::string overSocket = client.sendAndReadAll(c.input);
+        EXPECT_EQ(answerStatuses(overSocket), c.statuses) << overSocket.substr(0, 300);
+        EXPECT_TRUE(overSocket.find("\r\n\r\n" + c.firstBody) != std::string::npos) << overSocket.substr(0, 300);
+        const std::string overBuffer = http::serveBytes(router_, c.input, limits, client.localAddress());
+        EXPECT_EQ(withoutDates(overBuffer), withoutDates(overSocket));
     }
 }
 
