@@ -12,7 +12,7 @@ bool unsuitable(const Cabinet& cabinet, std::uint8_t subgroup, const Subject& su
 }  // namespace
 
 bool findRoom(Generator& generator, RoomSearch& search, std::uint8_t subgroup, const Subject& subject,
-              const std::string& teacher, std::size_t lesson, std::string& cabinet) {
+              const std::string& teacher, std::size_t lesson, std::string& cabinet, const std::string* taken) {
     if (!search.started) {
         search.started = true;
         if (generator.Teachers) {
@@ -28,7 +28,7 @@ bool findRoom(Generator& generator, RoomSearch& search, std::uint8_t subgroup, c
 
     const auto take = [&](const Cabinet& c, SlotFlags*& slots) {
         if (!slots) slots = &generator.cabinetToReserved(c.Name);
-        if ((*slots)[lesson] || unsuitable(c, subgroup, subject)) return false;
+        if ((*slots)[lesson] || unsuitable(c, subgroup, subject) || (taken && c.Name == *taken)) return false;
         cabinet = c.Name;
         return true;
     };
@@ -45,10 +45,11 @@ bool findRoom(Generator& generator, RoomSearch& search, std::uint8_t subgroup, c
 }
 
 bool findRoom(DayIndex& index, std::uint32_t teacher, std::uint8_t subgroup, const Subject& subject,
-              std::size_t lesson, std::string& cabinet, std::uint32_t& cabinetId) {
+              std::size_t lesson, std::string& cabinet, std::uint32_t& cabinetId, std::uint32_t taken) {
     if (teacher == NameIndex::None) return false;
     const auto take = [&](const IndexedCabinet& c) {
-        if (index.cabinetSlots[c.id][lesson] || unsuitable(*c.cabinet, subgroup, subject)) return false;
+        if (index.cabinetSlots[c.id][lesson] || unsuitable(*c.cabinet, subgroup, subject) || c.id == taken)
+            return false;
         cabinet = c.cabinet->Name;
         cabinetId = c.id;
         return true;

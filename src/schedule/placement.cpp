@@ -56,10 +56,13 @@ SlotFlags& slotsOf(Call& c, int which) {
     return *cached;
 }
 
-bool roomFor(Call& c, int which, std::size_t a, std::string& cabinet) {
-    if (c.index) return findRoom(*c.index, teacherId(c, which), c.subgroup, c.subject, a, cabinet, c.cabinetIds[which]);
+// `taken` (for Teacher2 only): the room just found for Teacher in slot a, which is passed over.
+bool roomFor(Call& c, int which, std::size_t a, std::string& cabinet, const std::string* taken = nullptr) {
+    if (c.index)
+        return findRoom(*c.index, teacherId(c, which), c.subgroup, c.subject, a, cabinet, c.cabinetIds[which],
+                        taken ? c.cabinetIds[0] : NameIndex::None);
     return findRoom(c.generator, which == 0 ? c.rooms : c.rooms2, c.subgroup, c.subject, teacherName(c, which), a,
-                    cabinet);
+                    cabinet, taken);
 }
 
 SlotFlags& cabinetSlots(Call& c, int which, const std::string& cabinet) {
@@ -138,7 +141,10 @@ bool busy(Call& c, std::size_t a, std::string& cabinet, std::string& cabinet2) {
     if (whole(c) && !rows::isEmpty(c.schedule.Table[a])) return true;
     if (c.doubled) {
         if (slotsOf(c, 1)[a]) return true;
-        if (!roomFor(c, 1, a, cabinet2)) return true;
+        // A whole-group lesson seats both halves at once, one per teacher, so subgroup B needs a
+        // room other than A's; neither is reserved until the lesson is placed. A subgroup's
+        // practice seats only Teacher, so there Teacher2's room is not taken and may be A's.
+        if (!roomFor(c, 1, a, cabinet2, whole(c) ? &cabinet : nullptr)) return true;
     }
     return false;
 }

@@ -57,7 +57,11 @@ bool Generator::subjectInGroup(const std::string& group, const std::string& subj
     return found != Groups->end() && found->second.Subjects.contains(subject);
 }
 
-bool Generator::isDoubleLesson(const Subject& subject) noexcept { return !subject.Teacher2.empty(); }
+// One teacher cannot take both halves in two rooms at once, so a Teacher2 equal to the Teacher (the
+// data feed names every subject's teacher twice) leaves the subject an ordinary one.
+bool Generator::isDoubleLesson(const Subject& subject) noexcept {
+    return !subject.Teacher2.empty() && subject.Teacher2 != subject.Teacher;
+}
 
 bool Generator::inTeachers(const std::string& teacher) const noexcept {
     return Teachers && Teachers->contains(teacher);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "day_index.hpp"
 #include "schedule/generator.hpp"
 
 namespace schedule {
@@ -22,14 +23,15 @@ struct RoomSearch {
 
 // False when no suitable cabinet is free in slot `lesson`; otherwise true with its name in
 // `cabinet`. Theory may use any room; practice of a computer subject needs a computer room.
+// `taken`, when given, names a room already found for the same slot, which is passed over.
 bool findRoom(Generator& generator, RoomSearch& search, std::uint8_t subgroup, const Subject& subject,
-              const std::string& teacher, std::size_t lesson, std::string& cabinet);
-
-struct DayIndex;
+              const std::string& teacher, std::size_t lesson, std::string& cabinet,
+              const std::string* taken = nullptr);
 
 // The same search over the dense reservations, for the teacher numbered `teacher` (none: never a
-// cabinet); also gives the cabinet's number.
+// cabinet); also gives the cabinet's number. `taken` is the number of a room to pass over.
 bool findRoom(DayIndex& index, std::uint32_t teacher, std::uint8_t subgroup, const Subject& subject,
-              std::size_t lesson, std::string& cabinet, std::uint32_t& cabinetId);
+              std::size_t lesson, std::string& cabinet, std::uint32_t& cabinetId,
+              std::uint32_t taken = NameIndex::None);
 
 }  // namespace schedule

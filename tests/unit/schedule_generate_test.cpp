@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "schedule/generator.hpp"
+#include "schedule/json_form.hpp"
+#include "schedule/readers.hpp"
 #include "schedule_fixtures.hpp"
 
 using namespace schedule;
@@ -41,6 +44,79 @@ bool emptyTable(const Schedule& s) {
 
 const Subject& subjectOf(const Generator& g, const std::string& groupName, const std::string& name) {
     return g.Groups->at(groupName).Subjects.at(name);
+}
+
+// How the paired college staffs a subject that draws a second teacher.
+enum class Second { None, Same, Partner };
+
+// 24 groups and 16 teachers, the same for a seed whatever the options. Teachers come in pairs (0
+// and 1, 2 and 3, ...) with two rooms each; a subject drawn for double staffing gets no Teacher2,
+// its own Teacher again, or the teacher's partner. With `pairsShareARoom` the partners' first room
+// is one and the same, so both may reach for it in one slot; otherwise no two teachers share a
+// room and there is no pool, so a second teacher never competes with the first for a room.
+Generator pairedCollege(std::uint64_t seed, Second second, bool pairsShareARoom) {
+    std::mt19937_64 rng(seed);
+    const auto pick = [&](std::uint64_t n) { return rng() % n; };
+    constexpr int teacherCount = 16;
+    TeacherMap teachers;
+    for (int t = 0; t < teacherCount; ++t) {
+        const int first = pairsShareARoom ? t & ~1 : t;
+        const std::string name = "T" + std::to_string(t);
+        teachers[name] = Teacher{name, {{"R" + std::to_string(first), first % 3 == 0},
+                                        {"R" + std::to_string(t) + "x", t % 4 == 1}}};
+    }
+    GroupMap groups;
+    for (int i = 0; i < 24; ++i) {
+        Group group{"G" + std::to_string(i), 15 + pick(16), {}};
+        const std::uint64_t subjects = 5 + pick(5);
+        for (std::uint64_t j = 0; j < subjects; ++j) {
+            // One draw per statement: the order of draws must not depend on the compiler.
+            const int t = static_cast<int>(pick(teacherCount));
+            const bool doubled = pick(3) == 0;
+            const std::uint64_t theory = pick(5);
+            const std::uint64_t practice = pick(7);
+            const std::uint64_t week = 1 + pick(4);
+            Subject s = lesson("S" + std::to_string(j), "T" + std::to_string(t), theory, practice, week);
+            s.IsComputer = pick(4) == 0;
+            if (doubled && second == Second::Same) s.Teacher2 = s.Teacher;
+            if (doubled && second == Second::Partner) s.Teacher2 = "T" + std::to_string(t ^ 1);
+            group.Subjects[s.Name] = s;
+        }
+        groups[group.Name] = group;
+    }
+    return NewGenerator(std::move(groups), std::move(teachers));
+}
+
+Generator sampleCollege() {
+    return NewGenerator(ReadGroups(TIMETABLE_SOURCE_DIR "/input/groups.json"),
+                        ReadTeachers(TIMETABLE_SOURCE_DIR "/input/teachers.json"));
+}
+
+// The sample with every Teacher2 set to the subject's Teacher (`same`), or cleared.
+Generator sampleCollege(bool same) {
+    Generator g = sampleCollege();
+    if (g.Groups)
+        for (auto& [name, group] : *g.Groups)
+            for (auto& [subjectName, s] : group.Subjects) s.Teacher2 = same ? s.Teacher : "";
+    return g;
+}
+
+// Two weeks from `seed`, Sundays included.
+WeekList twoWeeks(Generator g, std::uint64_t seed) {
+    random::seed(seed);
+    WeekList days;
+    for (int i = 0; i < 14; ++i) days.push_back(g.Generate());
+    return days;
+}
+
+// Whole-group lessons with a second teacher for subgroup B.
+std::size_t doubleStaffedLessons(const WeekList& days) {
+    std::size_t found = 0;
+    for (const DayList& day : days)
+        for (const Schedule& table : day)
+            for (const Row& row : table.Table)
+                found += !row.Subject[0].empty() && row.Subject[0] == row.Subject[1] && row.Teacher[0] != row.Teacher[1];
+    return found;
 }
 
 }  // namespace
@@ -313,5 +389,103 @@ TEST(Generate, RoomsAreJudgedByTheirRecordAndNamedRight) {
         const Lessons& left = subjectOf(g, "G", "S").Lessons;
         EXPECT_EQ(c.computer ? left.Practice.A : left.Theory, 5 - c.expected.size()) << c.what;
         EXPECT_EQ(left.Week.A, 5 - c.expected.size()) << c.what;
+    }
+}
+
+// The checker sees every lesson of a slot across all groups: a double-staffed lesson is two
+// lessons, so its two teachers need two rooms. The sample files give both language teachers the
+// same single room; in the paired college the partners share their first room.
+TEST(Generate, NoTeacherOrRoomServesTwoLessonsAtOnce) {
+    const struct {
+        const char* what;
+        Generator (*make)(std::uint64_t seed);
+        bool doubleStaffed;  // the weeks hold double-staffed lessons
+    } sources[] = {
+        {"sample input files", [](std::uint64_t) { return sampleCollege(); }, false},
+        {"partners sharing a room", [](std::uint64_t seed) { return pairedCollege(seed, Second::Partner, true); }, true},
+        {"partners in rooms of their own", [](std::uint64_t seed) { return pairedCollege(seed, Second::Partner, false); },
+         true},
+        {"second teacher the same", [](std::uint64_t seed) { return pairedCollege(seed, Second::Same, true); }, false},
+    };
+    for (const auto& source : sources)
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            const WeekList days = twoWeeks(source.make(seed), seed);
+            std::size_t lessons = 0;
+            for (std::size_t d = 0; d < days.size(); ++d) {
+                for (const Schedule& table : days[d])
+                    for (const Row& row : table.Table) lessons += !row.Subject[0].empty() + !row.Subject[1].empty();
+                const std::vector<std::string> found = clashes(days[d]);
+                EXPECT_TRUE(found.empty()) << source.what << ", seed " << seed << ", day " << d << ": " << found.front();
+            }
+            EXPECT_GT(lessons, 0u) << source.what << ", seed " << seed;
+            EXPECT_EQ(doubleStaffedLessons(days) > 0, source.doubleStaffed) << source.what << ", seed " << seed;
+        }
+}
+
+// Only a second teacher who would share the first one's room changes anything: weeks without one
+// are what the generator gave before a second room was required, figure for figure, and a Teacher2
+// equal to the Teacher (as the data feed writes every subject) places the subject as an ordinary one.
+TEST(Generate, WeeksWithoutACompetingSecondTeacherStayTheSame) {
+    const struct {
+        std::uint64_t seed;
+        std::uint64_t none, partner;  // fingerprints of the weeks' JSON, taken before that change
+    } pinned[] = {
+        {1, 9728859426227585416ull, 12743653521520345904ull},
+        {2, 6645663451789800495ull, 12084077011942083322ull},
+        {3, 16344570554942745061ull, 11953961520190422155ull},
+    };
+    for (const auto& p : pinned) {
+        const std::string none = weekJSON(twoWeeks(pairedCollege(p.seed, Second::None, false), p.seed));
+        const std::string partner = weekJSON(twoWeeks(pairedCollege(p.seed, Second::Partner, false), p.seed));
+        EXPECT_EQ(fingerprint(none), p.none) << "seed " << p.seed;
+        EXPECT_EQ(fingerprint(partner), p.partner) << "seed " << p.seed;
+        EXPECT_NE(none, partner) << "seed " << p.seed;
+    }
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+        for (const bool shared : {false, true})
+            EXPECT_EQ(weekJSON(twoWeeks(pairedCollege(seed, Second::Same, shared), seed)),
+                      weekJSON(twoWeeks(pairedCollege(seed, Second::None, shared), seed)))
+                << "seed " << seed << (shared ? ", shared rooms" : "");
+        EXPECT_EQ(weekJSON(twoWeeks(sampleCollege(true), seed)), weekJSON(twoWeeks(sampleCollege(false), seed)))
+            << "sample, seed " << seed;
+    }
+}
+
+TEST(Generate, DoubleStaffedLessonNeedsASecondRoom) {
+    const struct {
+        const char* what;
+        std::vector<Cabinet> firstRooms, secondRooms;
+        const char* teacher2;
+        Slots expected;  // the whole group's lessons
+        const char* teacherB;
+        const char* roomB;
+    } cases[] = {
+        {"rooms of their own", {{"205", false}}, {{"206", false}}, "T2", {0, 1, 2}, "T2", "206"},
+        {"the shared room is the first teacher's; the second goes on to the next",
+         {{"205", false}}, {{"205", false}, {"206", false}}, "T2", {0, 1, 2}, "T2", "206"},
+        {"one room between them: no slot has two free", {{"205", false}}, {{"205", false}}, "T2", {}, "", ""},
+        {"second teacher the same: an ordinary lesson", {{"205", false}}, {}, "T1", {0, 1, 2}, "T1", "205"},
+    };
+    for (const auto& c : cases) {
+        random::seed(1);
+        TeacherMap teachers;
+        teachers["T1"] = Teacher{"T1", c.firstRooms};
+        teachers["T2"] = Teacher{"T2", c.secondRooms};
+        Subject s = lesson("S", "T1", 5, 0, 5);
+        s.Teacher2 = c.teacher2;
+        Generator g = NewGenerator(GroupMap{{"G", group("G", 25, {s})}}, std::move(teachers));
+        const DayList day = g.Generate();
+        ASSERT_EQ(day.size(), 1u) << c.what;
+        EXPECT_EQ(slots(day[0], "S", 0), c.expected) << c.what;
+        EXPECT_EQ(slots(day[0], "S", 1), c.expected) << c.what;
+        EXPECT_TRUE(clashes(day).empty()) << c.what;
+        EXPECT_EQ(subjectOf(g, "G", "S").Lessons.Theory, 5 - c.expected.size()) << c.what;
+        for (const std::size_t slot : c.expected) {
+            const Row& row = day[0].Table[slot];
+            EXPECT_EQ(row.Teacher[0], "T1") << c.what;
+            EXPECT_EQ(row.Cabinet[0], "205") << c.what;
+            EXPECT_EQ(row.Teacher[1], c.teacherB) << c.what;
+            EXPECT_EQ(row.Cabinet[1], c.roomB) << c.what;
+        }
     }
 }

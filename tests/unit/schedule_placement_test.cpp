@@ -451,6 +451,111 @@ TEST_F(Placement, DoubleStaffing) {
     }
 }
 
+// The two halves of a double-staffed lesson sit in two rooms at once, so Teacher2's room is the
+// next suitable free one after the room Teacher was given for the same slot.
+TEST_F(Placement, DoubleStaffedLessonNeedsASecondRoom) {
+    const struct {
+        const char* what;
+        std::vector<Cabinet> firstRooms, secondRooms, pool;
+        std::vector<std::string> heldInSlot0;
+        Slots expected;  // the whole group's lessons
+        const char* roomB;
+    } cases[] = {
+        {"shared own room: the second teacher's next room", {{"205", false}}, {{"205", false}, {"206", false}}, {},
+         {}, {0, 1, 2}, "206"},
+        {"shared own room and nothing else: never placed", {{"205", false}}, {{"205", false}}, {}, {}, {}, ""},
+        {"only one suitable room free in slot 0: not placed there", {{"205", false}}, {{"205", false}, {"206", false}},
+         {}, {"206"}, {1, 2, 3}, "206"},
+        {"the pool gives the second room", {{"205", false}}, {{"205", false}}, {{"P", false}}, {}, {0, 1, 2}, "P"},
+        {"the first teacher takes the pool's first room, the second the next", {}, {}, {{"P1", false}, {"P2", false}},
+         {}, {0, 1, 2}, "P2"},
+    };
+    for (const auto& c : cases) {
+        Desk d;
+        (*d.g.Teachers)["T1"] = Teacher{"T1", c.firstRooms};
+        (*d.g.Teachers)["T2"] = Teacher{"T2", c.secondRooms};
+        if (!c.pool.empty()) {
+            d.g.Cabinets.emplace();
+            for (const Cabinet& room : c.pool) (*d.g.Cabinets)[room.Name] = room;
+        }
+        for (const std::string& room : c.heldInSlot0) d.g.cabinetToReserved(room)[0] = true;
+        Group& gr = d.group("G", 25);
+        Subject s = lesson("S", "T1", 5, 0, 5);
+        s.Teacher2 = "T2";
+        Subject& added = d.add(gr, s);
+        d.place(2, 0, gr, added);
+        const Schedule& table = d.tables.at("G");
+        EXPECT_EQ(slots(table, "S", 0), c.expected) << c.what;
+        EXPECT_EQ(slots(table, "S", 1), c.expected) << c.what;
+        EXPECT_TRUE(clashes({table}).empty()) << c.what;
+        EXPECT_EQ(added.Lessons.Theory, 5 - c.expected.size()) << c.what;
+        for (const std::size_t slot : c.expected) {
+            const Row& row = table.Table[slot];
+            EXPECT_EQ(row.Teacher[1], "T2") << c.what;
+            EXPECT_EQ(row.Cabinet[1], c.roomB) << c.what;
+            EXPECT_NE(row.Cabinet[0], row.Cabinet[1]) << c.what;
+            const auto& held = d.g.Reserved.Cabinets;
+            for (const std::string& room : row.Cabinet)
+                EXPECT_TRUE(held.contains(room) && held.at(room)[slot]) << c.what << ": " << room;
+        }
+    }
+}
+
+// A subgroup's practice seats only Teacher, so Teacher2 needs a free room but not another one.
+TEST_F(Placement, DoubleStaffedSubgroupPracticeMayCheckTheSameRoom) {
+    teacher("T1", {{"205", false}});
+    teacher("T2", {{"205", false}});
+    Group& gr = group("G", 25);
+    Subject s = lesson("S", "T1", 0, 5, 5);
+    s.Teacher2 = "T2";
+    Subject& added = add(gr, s);
+    place(0, 1, gr, added);
+    EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{0, 1, 2}));
+    EXPECT_EQ(tables.at("G").Table[0].Cabinet[0], "205");
+}
+
+// One teacher cannot take both halves in two rooms: a Teacher2 equal to the Teacher places the
+// subject exactly as without a Teacher2, whole group and subgroups alike.
+TEST_F(Placement, SecondTeacherSameAsTheFirstIsAnOrdinarySubject) {
+    const struct {
+        std::uint8_t subgroup;
+        std::uint8_t subjtype;
+    } cases[] = {{2, 0}, {2, 1}, {0, 1}, {1, 1}};
+    for (const auto& c : cases) {
+        const auto run = [&](const std::string& teacher2) {
+            Desk d;
+            d.teacher("T1", {{"205", false}});
+            Group& gr = d.group("G", 25);
+            Subject s = lesson("S", "T1", c.subjtype == 0 ? 5 : 0, 5, 5);
+            s.Teacher2 = teacher2;
+            EXPECT_EQ(Generator::isDoubleLesson(s), !teacher2.empty() && teacher2 != "T1");
+            Subject& added = d.add(gr, s);
+            d.place(c.subgroup, c.subjtype, gr, added);
+            return std::make_pair(d, added);
+        };
+        const auto [same, sameSubject] = run("T1");
+        const auto [plain, plainSubject] = run("");
+        const std::string what = "subgroup " + std::to_string(c.subgroup) + ", type " + std::to_string(c.subjtype);
+        const Schedule& table = same.tables.at("G");
+        EXPECT_EQ(slots(table, "S", c.subgroup == 1 ? 1 : 0), (Slots{0, 1, 2})) << what;
+        for (std::size_t r = 0; r < SlotsPerDay; ++r) {
+            const Row& row = table.Table[r];
+            const Row& expected = plain.tables.at("G").Table[r];
+            EXPECT_EQ(row.Subject, expected.Subject) << what << " slot " << r;
+            EXPECT_EQ(row.Teacher, expected.Teacher) << what << " slot " << r;
+            EXPECT_EQ(row.Cabinet, expected.Cabinet) << what << " slot " << r;
+            if (!row.Subject[1].empty()) {
+                EXPECT_EQ(row.Teacher[1], "T1") << what;
+            }
+        }
+        EXPECT_EQ(same.g.Reserved.Teachers, plain.g.Reserved.Teachers) << what;
+        EXPECT_EQ(same.g.Reserved.Cabinets, plain.g.Reserved.Cabinets) << what;
+        EXPECT_EQ(sameSubject.Lessons.Theory, plainSubject.Lessons.Theory) << what;
+        EXPECT_EQ(sameSubject.Lessons.Practice.A, plainSubject.Lessons.Practice.A) << what;
+        EXPECT_EQ(sameSubject.Lessons.Practice.B, plainSubject.Lessons.Practice.B) << what;
+    }
+}
+
 TEST_F(Placement, DoubleStaffingNeedsTheGroupAndSubjectInTheMaps) {
     // A group record that is not the generator's own is not double-staffed.
     teacher("T1", {{"101", false}});
