@@ -1,10 +1,14 @@
-// A week sent back by a client. It may be as large as the route allows (many MiB), so it is read
-// into Boost.JSON's compact tree over one arena rather than the readers' tree, which keeps a
-// node of its own for every value. The parser refuses text that is not UTF-8, so every string
+// A week sent back by a client. It may be as large as the route allows (many MiB), so each day is
+// read into Boost.JSON's compact tree over one arena rather than the readers' tree, which keeps a
+// node of its own for every value; even so a tree takes several times its text. The parser refuses text that is not UTF-8, so every string
 // taken from it can go into the workbook as it is.
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
 
+#include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
@@ -115,25 +119,140 @@ bool readDayList(const bj::value& value, DayList& list, std::string& error, std:
     return true;
 }
 
+// A syntax check with the parser bj::parse uses, and its options and limits, that builds nothing:
+// the text passes exactly when bj::parse would take it.
+struct SyntaxOnly {
+    static constexpr std::size_t max_object_size = bj::object::max_size();
+    static constexpr std::size_t max_array_size = bj::array::max_size();
+    static constexpr std::size_t max_key_size = bj::string::max_size();
+    static constexpr std::size_t max_string_size = bj::string::max_size();
+    bool on_document_begin(bj::error_code&) { return true; }
+    bool on_document_end(bj::error_code&) { return true; }
+    bool on_array_begin(bj::error_code&) { return true; }
+    bool on_array_end(std::size_t, bj::error_code&) { return true; }
+    bool on_object_begin(bj::error_code&) { return true; }
+    bool on_object_end(std::size_t, bj::error_code&) { return true; }
+    bool on_string_part(bj::string_view, std::size_t, bj::error_code&) { return true; }
+    bool on_string(bj::string_view, std::size_t, bj::error_code&) { return true; }
+    bool on_key_part(bj::string_view, std::size_t, bj::error_code&) { return true; }
+    bool on_key(bj::string_view, std::size_t, bj::error_code&) { return true; }
+    bool on_number_part(bj::string_view, bj::error_code&) { return true; }
+    bool on_int64(std::int64_t, bj::string_view, bj::error_code&) { return true; }
+    bool on_uint64(std::uint64_t, bj::string_view, bj::error_code&) { return true; }
+    bool on_double(double, bj::string_view, bj::error_code&) { return true; }
+    bool on_bool(bool, bj::error_code&) { return true; }
+    bool on_null(bj::error_code&) { return true; }
+    bool on_comment_part(bj::string_view, bj::error_code&) { return true; }
+    bool on_comment(bj::string_view, bj::error_code&) { return true; }
+};
+
+bool isJSON(std::string_view text) {
+    bj::basic_parser<SyntaxOnly> parser(bj::parse_options{});
+    bj::error_code ec;
+    const std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
+    return !ec && used == text.size();
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The texts of the elements of the top-level array of `text`, which is JSON; false when the
+// top-level value is not an array.
+bool topElements(std::string_view text, std::vector<std::string_view>& elements) {
+    std::size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    if (i == text.size() || text[i] != '[') return false;
+    ++i;
+    std::size_t depth = 0, start = i;
+    bool any = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            // Past the closing quote; an escaped character is skipped with its backslash.
+            for (++i; text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            any = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+            any = true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        } else if ((c == ',' || c == ']') && depth == 0) {
+            if (any) elements.push_back(text.substr(start, i - start));
+            if (c == ']') return true;
+            start = i + 1;
+            any = false;
+        } else if (!isSpace(c)) {
+            any = true;
+        }
+    }
+    return true;
+}
+
+// One day's text parsed on an arena of its own.
+struct DayDocument {
+    explicit DayDocument(std::string_view text, bj::error_code& ec) : value(bj::parse(text, ec, &arena)) {}
+    bj::monotonic_resource arena;
+    bj::value value;  // made in place: one assigned later would be copied off the arena
+};
+
 }  // namespace
 
-std::optional<WeekList> weekFromJSON(std::string_view text, std::string& error) noexcept {
+PostedWeek::PostedWeek() = default;
+PostedWeek::~PostedWeek() = default;
+
+// The text is checked whole first, and then taken apart into its days without building its tree:
+// only one day's tree exists at a time, here and in day(). Each day is parsed alone, as the same
+// value it is within the week, so every check and error is the one the week's tree would give.
+std::unique_ptr<PostedWeek> PostedWeek::parse(std::string_view text, std::string& error) noexcept {
     try {
-        bj::monotonic_resource arena;
-        bj::error_code ec;
-        const bj::value document = bj::parse(text, ec, &arena);
-        if (ec) {
+        if (!isJSON(text)) {
             error = "body is not JSON";
-            return std::nullopt;
+            return nullptr;
         }
-        const bj::array* days = document.if_array();
-        if (!days || days->size() != DaysInWeek) {
+        std::unique_ptr<PostedWeek> week(new PostedWeek);
+        if (!topElements(text, week->days_) || week->days_.size() != DaysInWeek) {
             error = "body is not a week: an array of 7 days is expected";
-            return std::nullopt;
+            return nullptr;
         }
+        // Every day is checked now, so that a fault anywhere is found before any day is used.
+        for (std::size_t d = 0; d < DaysInWeek; ++d) {
+            bj::error_code ec;
+            const DayDocument day(week->days_[d], ec);
+            DayList scratch;
+            if (ec) {
+                error = "body is not JSON";
+                return nullptr;
+            }
+            if (!readDayList(day.value, scratch, error, d)) return nullptr;
+        }
+        return week;
+    } catch (const std::exception&) {
+        error = "body is too large to read";
+        return nullptr;
+    }
+}
+
+bool PostedWeek::day(std::size_t index, DayList& day) const noexcept {
+    try {
+        day.clear();
+        if (index >= days_.size()) return false;
+        bj::error_code ec;
+        const DayDocument document(days_[index], ec);
+        std::string unused;
+        return !ec && readDayList(document.value, day, unused, index);
+    } catch (const std::exception&) {
+        day.clear();
+        return false;
+    }
+}
+
+std::optional<WeekList> weekFromJSON(std::string_view text, std::string& error) noexcept {
+    const std::unique_ptr<PostedWeek> posted = PostedWeek::parse(text, error);
+    if (!posted) return std::nullopt;
+    try {
         WeekList week(DaysInWeek);
         for (std::size_t d = 0; d < DaysInWeek; ++d)
-            if (!readDayList((*days)[d], week[d], error, d)) return std::nullopt;
+            if (!posted->day(d, week[d])) throw std::bad_alloc();
         return week;
     } catch (const std::exception&) {
         error = "body is too large to read";

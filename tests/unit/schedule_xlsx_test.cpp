@@ -349,6 +349,88 @@ TEST_F(Workbooks, AGeneratedWeekReadBackGivesMondayToSaturday) {
               "");
 }
 
+// The download route's path: the posted text, a day at a time, into the same sheets in every
+// detail (cells, merges, heights, widths) as a whole week laid out at once.
+TEST_F(Workbooks, APostedWeekGivesTheSheetsOfTheWholeWeekLaidOutAtOnce) {
+    const struct {
+        const char* sheet;
+        int groupCount;
+        int bands;
+        std::initializer_list<const char*> merges;
+        std::initializer_list<const char*> narrow;
+    } days[] = {
+        {"Monday-1", 1, 1, {"B1:D1"}, {"D"}},
+        {"Tuesday-2", 4, 2, {"B1:D1", "E1:G1", "H1:J1", "B14:D14"}, {"D", "G", "J"}},
+        {"Wednesday-3", 0, 1, {}, {}},
+        {"Thursday-4", 0, 1, {}, {}},
+        {"Friday-5", 3, 1, {"B1:D1", "E1:G1", "H1:J1"}, {"D", "G", "J"}},
+        {"Saturday-6", 2, 1, {"B1:D1", "E1:G1"}, {"D", "G"}},
+    };
+    WeekList week(7);
+    boost::json::array order;
+    boost::json::object checks;
+    for (std::size_t d = 0; d < 6; ++d) {
+        const auto& c = days[d];
+        if (c.groupCount > 0) week[d] = groups(c.groupCount);
+        boost::json::array merges;
+        for (const char* m : c.merges) merges.emplace_back(m);
+        boost::json::object sheet = sheetExpect(c.bands, std::move(merges), widths(c.narrow));
+        for (int g = 0; g < c.groupCount; ++g) addGroup(sheet, g, week[d][g].Group);
+        order.emplace_back(c.sheet);
+        checks[c.sheet] = std::move(sheet);
+    }
+    week[6] = groups(2);  // Sunday: not a sheet
+    std::string text = weekJSON(week);
+    // The writer gives null for a day without groups; a client may send an empty array too.
+    const std::size_t third = text.find(",null,");
+    ASSERT_NE(third, std::string::npos);
+    text.replace(third, 6, ",[],");
+
+    std::string problem;
+    auto posted = PostedWeek::parse(text, problem);
+    ASSERT_TRUE(posted) << problem;
+    std::string bytes;
+    ASSERT_FALSE(postedWeekWorkbook(std::move(posted), dir_.string(), bytes));
+    EXPECT_TRUE(fs::is_empty(dir_)) << "a scratch file was left";
+    const fs::path file = root_ / "posted.xlsx";
+    std::ofstream(file, std::ios::binary) << bytes;
+    const boost::json::object expectations{{"sheets", order}, {"checks", checks}};
+    EXPECT_EQ(check(file, expectations), "");
+
+    // The same expectations hold for the whole week laid out and saved at once.
+    std::string error;
+    const auto read = weekFromJSON(text, error);
+    ASSERT_TRUE(read) << error;
+    const fs::path saved = dir_ / "saved.xlsx";
+    ASSERT_FALSE(saveWorkbook(weekWorkbook(*read), saved.string()));
+    EXPECT_EQ(check(saved, expectations), "");
+}
+
+TEST(PostedWeek, TextsWithBracketsQuotesAndEscapesComeThroughWhole) {
+    const std::string row = R"({"Subject":["a],[b","{\"c\"}"],"Teacher":["\u0416 \\",""],"Cabinet":["",""]})";
+    std::string table = "[" + row;
+    for (int i = 1; i < 11; ++i) table += "," + row;
+    const std::string text = R"([null,[{"Day":2,"Group":"]]}},","Table":)" + table + "]}],null,null,null,null,null]";
+    std::string problem;
+    const auto posted = PostedWeek::parse(text, problem);
+    ASSERT_TRUE(posted) << problem;
+    DayList monday, tuesday;
+    ASSERT_TRUE(posted->day(0, monday));
+    ASSERT_TRUE(posted->day(1, tuesday));
+    EXPECT_TRUE(monday.empty());
+    ASSERT_EQ(tuesday.size(), 1u);
+    EXPECT_EQ(tuesday[0].Day, 2);
+    EXPECT_EQ(tuesday[0].Group, "]]}},");
+    const Row expected{{"a],[b", "{\"c\"}"}, {"Ж \\", ""}, {"", ""}};
+    for (const Row& r : tuesday[0].Table) {
+        EXPECT_EQ(r.Subject, expected.Subject);
+        EXPECT_EQ(r.Teacher, expected.Teacher);
+    }
+    DayList beyond{Schedule{}};
+    EXPECT_FALSE(posted->day(7, beyond));
+    EXPECT_TRUE(beyond.empty());
+}
+
 TEST(WorkbookModel, RefusesSheetNamesThatSpreadsheetsRefuse) {
     std::string cyrillic31;
     for (int i = 0; i < 31; ++i) cyrillic31 += "Я";
@@ -422,6 +504,24 @@ TEST(WeekFromJSON, SaysWhatIsWrongWithABody) {
          "day 1, timetable 1, row 1: \"Cabinet\" must be an array of two strings"},
         {week(withRow(R"({"SUBJECT":["a",null],"Teacher":["",""],"Cabinet":["",""]})")),
          "day 1, timetable 1, row 1: \"Subject\" must be an array of two strings"},
+        // The days are found in the text without a tree of the whole: brackets, commas and quotes
+        // inside strings, blanks anywhere, and nesting in ignored members do not move them.
+        {" \n[ null ,null,\tnull,null,null,null,null ]\r\n", nullptr},
+        {week("[" + good.substr(0, good.size() - 1) + R"(,"Note":"],[\"{\\","Extra":[[{"a":[1,{}]}],"]"]}])"), nullptr},
+        {R"([null,null,null,null,null,"],[",null])", "day 6: null or an array of group timetables is expected"},
+        {"[null,null,null,null,null,null,null,null]", "body is not a week: an array of 7 days is expected"},
+        {"[]", "body is not a week: an array of 7 days is expected"},
+        {R"("[null,null,null,null,null,null,null]")", "body is not a week: an array of 7 days is expected"},
+        // The whole text must be JSON before anything else is said about it.
+        {"[null,null,null,null,null,null,null] x", "body is not JSON"},
+        {"[null,null,null,null,null,null,null,]", "body is not JSON"},
+        {"[{},null,null,null,null,null,null", "body is not JSON"},
+        {"[3,null,null,null,null,null,null]]", "body is not JSON"},
+        {week("[\"\xff\"]"), "body is not JSON"},
+        {week("[" + good.substr(0, good.size() - 1) + R"(,"Extra":)" + std::string(20, '[') + std::string(20, ']') + "}]"),
+         nullptr},
+        {week("[" + good.substr(0, good.size() - 1) + R"(,"Extra":)" + std::string(40, '[') + std::string(40, ']') + "}]"),
+         "body is not JSON"},
     };
     for (const auto& c : cases) {
         std::string error;

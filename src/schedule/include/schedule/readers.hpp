@@ -4,9 +4,11 @@
 // of the wrong type, or a number that is negative, fractional or beyond 64 bits makes the whole
 // file invalid, and so does a file that is missing or cannot be read: the answer is then no map.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "schedule/models.hpp"
 
@@ -28,5 +30,25 @@ std::optional<TeacherMap> teachersFromJSON(std::string_view text) noexcept;
 // there (letter case aside; other keys are ignored) and hold a value of its kind. No week when
 // the text is anything else; `error` then says what is wrong, for the client.
 std::optional<WeekList> weekFromJSON(std::string_view text, std::string& error) noexcept;
+
+// The same week, checked as weekFromJSON does it, whose days become records one at a time: a week
+// of many MiB then never exists as records, or as a parsed tree, all at once.
+class PostedWeek {
+public:
+    // Nothing, with `error` as weekFromJSON gives it, when the text is not a week. The text is
+    // not copied: it must outlive the PostedWeek.
+    static std::unique_ptr<PostedWeek> parse(std::string_view text, std::string& error) noexcept;
+    ~PostedWeek();
+    PostedWeek(const PostedWeek&) = delete;
+    PostedWeek& operator=(const PostedWeek&) = delete;
+
+    // The records of day `index` (0 to 6, in the text's order). False, and no records, only when
+    // memory runs out or the index is beyond the week.
+    bool day(std::size_t index, DayList& day) const noexcept;
+
+private:
+    PostedWeek();
+    std::vector<std::string_view> days_;  // the text of each day
+};
 
 }  // namespace schedule

@@ -5,10 +5,13 @@
 // that was generated before.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "schedule/models.hpp"
+#include "schedule/readers.hpp"
 #include "schedule/workbook.hpp"
 
 namespace schedule {
@@ -30,5 +33,14 @@ void layDaySheet(Sheet& sheet, const DayList& day) noexcept;
 // A week in generation order (Monday first, as the generation endpoint answers it) as sheets
 // Monday-1 to Saturday-6; Sunday, always empty, is left out.
 Workbook weekWorkbook(const WeekList& week) noexcept;
+
+// The sheets weekWorkbook would give for a posted week, as the bytes of the workbook's file. One
+// day at a time becomes records and a sheet, and the parsed week is let go before the file is read
+// back, so the memory this takes stays a small multiple of the posted text. Every file involved is
+// made in a PrivateFolder under `scratchParent` and is gone when this returns. Errors: as
+// saveWorkbook's, the system's for the folder, and std::errc::io_error when the file cannot be
+// read back.
+std::error_code postedWeekWorkbook(std::unique_ptr<PostedWeek> week, const std::string& scratchParent,
+                                   std::string& bytes) noexcept;
 
 }  // namespace schedule

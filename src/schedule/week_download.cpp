@@ -1,0 +1,53 @@
+// A posted week's workbook, for the download route. Bodies may be many MiB, and several may be
+// built at once, so nothing is held for the whole week that is not needed: the days are taken from
+// the parsed text one by one, each laid out and handed to the writer, which keeps no more than a
+// row in memory, and dropped before the next.
+
+#include <exception>
+
+#include "schedule/files.hpp"
+#include "schedule/private_folder.hpp"
+#include "schedule/xlsx.hpp"
+#include "xlsx_file.hpp"
+
+namespace schedule {
+namespace {
+
+constexpr std::size_t WorkingDays = 6;  // Monday to Saturday; Sunday has no lessons
+
+}  // namespace
+
+std::error_code postedWeekWorkbook(std::unique_ptr<PostedWeek> week, const std::string& scratchParent,
+                                   std::string& bytes) noexcept {
+    try {
+        std::error_code error;
+        const auto folder = PrivateFolder::make(scratchParent, "timetable-xlsx-", error);
+        if (!folder) return error;
+        const std::string path = folder->file("timetable.xlsx");
+        {
+            XlsxFile file(path, folder->path());
+            for (std::size_t i = 0; i < WorkingDays; ++i) {
+                // Entry i of the week is day i + 1.
+                const auto day = static_cast<DayType>(i + 1);
+                Sheet sheet;
+                sheet.Name = daySheetName(day, day);
+                {
+                    DayList records;
+                    if (!week->day(i, records)) return std::make_error_code(std::errc::not_enough_memory);
+                    layDaySheet(sheet, records);
+                }
+                if ((error = file.add(sheet))) return error;
+            }
+            week.reset();
+            if ((error = file.close())) return error;
+        }
+        bytes = readFile(path);
+        // A workbook is never empty: no bytes means the file could not be read back.
+        if (bytes.empty()) return std::make_error_code(std::errc::io_error);
+        return {};
+    } catch (const std::exception&) {
+        return std::make_error_code(std::errc::not_enough_memory);
+    }
+}
+
+}  // namespace schedule
