@@ -1,11 +1,14 @@
 // timetable-server PORT: start-up; the routes are in src/routes/route_table.cpp.
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "management.hpp"
 #include "pool.hpp"
@@ -45,9 +48,18 @@ bool createLogFiles() {
     }
     return true;
 }
+
+// Memory freed after a burst of large requests (workbooks of 16 MiB weeks) goes back to the system:
+// buffers of 4 MiB and more are mapped on their own and unmapped when freed (a fixed threshold, so
+// the heap never starts keeping them), and a few arenas rather than eight per core hold the rest.
+void boundHeap() {
+    ::mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    ::mallopt(M_ARENA_MAX, static_cast<int>(2 * std::max(1u, std::thread::hardware_concurrency())));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    boundHeap();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s PORT\n", argc > 0 ? argv[0] : "timetable-server");
         return 2;

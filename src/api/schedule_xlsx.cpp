@@ -2,23 +2,45 @@
 // /api/schedule/generate answered (edited or not) and gets Monday to Saturday as sheets. Nothing
 // is stored, so no token is asked for.
 
-#include <unistd.h>
+#include <malloc.h>
 
-#include <cerrno>
-#include <cstdlib>
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "build_gate.hpp"
 #include "handlers.hpp"
 #include "management.hpp"
 #include "reply.hpp"
-#include "schedule/files.hpp"
+#include "schedule/private_folder.hpp"
 #include "schedule/readers.hpp"
 #include "schedule/xlsx.hpp"
+#include "settings.hpp"
 
 namespace api {
 namespace {
 
 const std::string WorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+
+// A week of the largest body takes a few seconds and some ten times the body's size while it is
+// built, so only a few are built at once; a request that finds them all busy waits this long at
+// most, with a few others at most, and is otherwise asked to come back.
+constexpr auto BuildWait = std::chrono::seconds(5);
+constexpr std::size_t WaitersPerBuilder = 4;
+// After a body this large the freed memory is handed back to the system at once; the heap would
+// otherwise keep it for the next large request, in every thread that built one.
+constexpr std::size_t LargeBody = 1024 * 1024;
+
+std::size_t builderCount() {
+    if (const unsigned set = settings::current().xlsxBuilders) return set;
+    return std::max(1u, std::thread::hardware_concurrency() / 2);
+}
+
+BuildGate& builders() {
+    static BuildGate gate(builderCount(), WaitersPerBuilder * builderCount(), BuildWait);
+    return gate;
+}
 
 void refuse(http::Response& response, int status, std::string_view text) {
     response.status = status;
@@ -26,26 +48,21 @@ void refuse(http::Response& response, int status, std::string_view text) {
     sendError(response, text);
 }
 
-std::string temporaryFolder() {
-    const char* folder = std::getenv("TMPDIR");
-    return folder && *folder ? folder : "/tmp";
-}
+void build(http::Response& response, const http::Request& request) {
+    std::string problem;
+    auto week = schedule::PostedWeek::parse(request.body, problem);
+    if (!week) return refuse(response, 400, problem);
 
-// The workbook's file as bytes. It is written to a file of this request's own, which is removed
-// at once, so concurrent requests never meet.
-std::error_code workbookBytes(const schedule::Workbook& workbook, std::string& bytes) {
-    std::string path = temporaryFolder() + "/timetable-xlsx-XXXXXX";
-    const int file = ::mkstemp(path.data());
-    if (file < 0) return {errno, std::generic_category()};
-    ::close(file);
-    std::error_code error = schedule::saveWorkbook(workbook, path);
-    if (!error) {
-        bytes = schedule::readFile(path);
-        // A workbook is never empty: no bytes means the file could not be read back.
-        if (bytes.empty()) error = std::make_error_code(std::errc::io_error);
+    std::string bytes;
+    if (const std::error_code error = schedule::postedWeekWorkbook(std::move(week), schedule::scratchParent(), bytes)) {
+        if (error == schedule::WorkbookError::CellTextTooLong)
+            return refuse(response, 400, "a cell would hold more than 32767 characters");
+        showError(request, "timetable workbook not written: " + error.message());
+        return refuse(response, 500, "error writing timetable workbook");
     }
-    ::unlink(path.c_str());
-    return error;
+    response.headers.set("Content-Type", WorkbookType);
+    response.headers.set("Content-Disposition", "attachment; filename=\"timetable.xlsx\"");
+    response.body = std::move(bytes);
 }
 
 }  // namespace
@@ -56,20 +73,15 @@ void ScheduleXLSX(http::Response& response, const http::Request& request) {
         response.headers.set("Allow", "POST");
         return refuse(response, 405, "It is not POST method");
     }
-    std::string problem;
-    const auto week = schedule::weekFromJSON(request.body, problem);
-    if (!week) return refuse(response, 400, problem);
-
-    std::string bytes;
-    if (const std::error_code error = workbookBytes(schedule::weekWorkbook(*week), bytes)) {
-        if (error == schedule::WorkbookError::CellTextTooLong)
-            return refuse(response, 400, "a cell would hold more than 32767 characters");
-        showError(request, "timetable workbook not written: " + error.message());
-        return refuse(response, 500, "error writing timetable workbook");
+    {
+        const BuildGate::Pass pass = builders().enter();
+        if (!pass) {
+            response.headers.set("Retry-After", std::to_string(BuildWait.count()));
+            return refuse(response, 503, "too many workbooks are being built; try again later");
+        }
+        build(response, request);
     }
-    response.headers.set("Content-Type", WorkbookType);
-    response.headers.set("Content-Disposition", "attachment; filename=\"timetable.xlsx\"");
-    response.body = std::move(bytes);
+    if (request.body.size() >= LargeBody) ::malloc_trim(0);
 }
 
 }  // namespace api

@@ -30,6 +30,16 @@ bool parsePort(std::string_view text, unsigned& port) {
     return true;
 }
 
+// A count from 1 to 1024, as text.
+bool parseCount(std::string_view text, unsigned& count) {
+    unsigned value = 0;
+    const auto end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || value == 0 || value > 1024) return false;
+    count = value;
+    return true;
+}
+
 bool parseAuth(std::string_view text, bool& needToken) {
     if (text == "token") needToken = true;
     else if (text == "off") needToken = false;
@@ -89,6 +99,15 @@ bool readFile(Settings& out, const std::string& file, std::string& error) {
         error = file + ": api_auth must be \"token\" or \"off\"";
         return false;
     }
+    if (const auto* builders = object.if_contains("xlsx_builders"); builders && !builders->is_null()) {
+        const std::string number = builders->is_int64() ? std::to_string(builders->as_int64())
+                                   : builders->is_uint64() ? std::to_string(builders->as_uint64())
+                                                           : std::string();
+        if (!parseCount(number, out.xlsxBuilders)) {
+            error = file + ": xlsx_builders must be a number from 1 to 1024";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -114,6 +133,12 @@ bool load(Settings& out, std::string& error, const std::string& file, const Envi
     if (auto v = env("TIMETABLE_API_AUTH")) {
         if (!parseAuth(*v, out.writesNeedToken)) {
             error = "TIMETABLE_API_AUTH must be \"token\" or \"off\"";
+            return false;
+        }
+    }
+    if (auto v = env("TIMETABLE_XLSX_BUILDERS")) {
+        if (!parseCount(*v, out.xlsxBuilders)) {
+            error = "TIMETABLE_XLSX_BUILDERS must be a number from 1 to 1024";
             return false;
         }
     }

@@ -9,6 +9,7 @@
 //   database.name      TIMETABLE_DB_NAME      Schedule
 //   board_url          TIMETABLE_BOARD_URL    (empty: /wekan answers not found)
 //   api_auth           TIMETABLE_API_AUTH     "token" (writes need a bearer token) or "off"
+//   xlsx_builders      TIMETABLE_XLSX_BUILDERS  workbooks built at once (0: half the hardware threads, at least 1)
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@ struct Settings {
     db::Config database;
     std::string boardUrl;
     bool writesNeedToken = true;
+    unsigned xlsxBuilders = 0;  // 0: chosen from the hardware
 };
 
 using Environment = std::function<std::optional<std::string>(std::string_view name)>;
