@@ -9,11 +9,12 @@ namespace http {
 
 namespace {
 
+// The target of the router's own redirects: a path on this origin whatever the request held.
 std::string withQuery(std::string_view path, const Request& req) {
-    std::string target = escapePathDelimiters(path);
+    std::string target = escapeRedirectPath(path);
     if (!req.query.empty()) {
         target += '?';
-        target += req.query;
+        target += escapeRedirectQuery(req.query);
     }
     return target;
 }

@@ -22,6 +22,17 @@ void appendEscaped(std::string& out, unsigned char byte) {
     out += digits[byte & 0x0f];
 }
 
+// Bytes that may not stand raw in a redirect target, wherever they are: they would end the
+// target or its part ("#"), be read as a slash ("\"), break the header, or be escaped by a
+// browser anyway, so that the link and the Location could differ.
+bool unsafeInRedirect(unsigned char byte) {
+    if (byte < 0x21 || byte >= 0x7f) return true;
+    switch (byte) {
+        case '#': case '\\': case '"': case '<': case '>': case '`': case '{': case '}': return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> percentDecode(std::string_view path) {
@@ -70,14 +81,31 @@ std::string escapeLocation(std::string_view target) {
     return out;
 }
 
-std::string escapePathDelimiters(std::string_view decodedPath) {
+std::string escapeRedirectPath(std::string_view decodedPath) {
+    // One leading "/" at most: "//host" and "///host" name another host to a browser.
+    std::size_t start = 0;
+    while (start + 1 < decodedPath.size() && decodedPath[start] == '/' && decodedPath[start + 1] == '/') ++start;
     std::string out;
-    out.reserve(decodedPath.size());
-    for (char c : decodedPath) {
-        if (c == '%' || c == '?' || c == '#')
-            appendEscaped(out, static_cast<unsigned char>(c));
+    out.reserve(decodedPath.size() - start);
+    for (const char c : decodedPath.substr(start)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (unsafeInRedirect(byte) || byte == '%' || byte == '?')
+            appendEscaped(out, byte);
         else
             out += c;
+    }
+    return out;
+}
+
+std::string escapeRedirectQuery(std::string_view rawQuery) {
+    std::string out;
+    out.reserve(rawQuery.size());
+    for (std::size_t i = 0; i < rawQuery.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(rawQuery[i]);
+        if (unsafeInRedirect(byte) || (byte == '%' && !isEscapeAt(rawQuery, i)))
+            appendEscaped(out, byte);
+        else
+            out += rawQuery[i];
     }
     return out;
 }

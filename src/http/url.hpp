@@ -18,8 +18,16 @@ std::string htmlEscape(std::string_view text);
 // >= 0x80 become %XX; an escape that is already valid is kept so targets are not escaped twice.
 std::string escapeLocation(std::string_view target);
 
-// Turns a decoded path back into one that can stand before a query: "%", "?" and "#" taken
-// literally from the decoded path would otherwise change what the URL means.
-std::string escapePathDelimiters(std::string_view decodedPath);
+// Turns a decoded path back into the path of a redirect target that can only lead to this
+// origin. Escaped as %XX: "%", "?" and "#", which would re-read or end the path; "\", which
+// browsers read as "/" (so "/\host" would be "//host", another site); space, control bytes, DEL
+// and every byte >= 0x80; and the bytes browsers escape in a path themselves (" < > ` { }).
+// Leading slashes fold into one, so that the target can never begin a network path ("//host").
+// Ordinary paths come back unchanged.
+std::string escapeRedirectPath(std::string_view decodedPath);
+
+// The query of a redirect target, from the query as the client sent it (still escaped): its
+// valid escapes and "?" are kept, every other byte escapeRedirectPath escapes is escaped.
+std::string escapeRedirectQuery(std::string_view rawQuery);
 
 }  // namespace http

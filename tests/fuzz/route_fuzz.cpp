@@ -61,9 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string cleaned = http::cleanPath(request.path);
     if (cleaned != request.path) {
         if (response.status != 301) fail("an unclean path was served", request.path);
-        const std::string location = http::escapeLocation(http::escapePathDelimiters(cleaned));
+        const std::string location = http::escapeLocation(http::escapeRedirectPath(cleaned));
         const auto sent = response.headers.get("Location");
         if (!sent || !sent->starts_with(location)) fail("redirected elsewhere than the clean path", request.path);
+        if (sent->starts_with("//") || sent->find('\\') != std::string_view::npos)
+            fail("redirect target may lead to another host", request.path);
     }
     if (response.status < 100 || response.status > 999) fail("impossible status", request.path);
     return 0;

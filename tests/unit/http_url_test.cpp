@@ -50,9 +50,37 @@ TEST(EscapeLocation, EscapesUnsafeBytesAndKeepsValidEscapes) {
     for (const auto& [in, out] : cases) EXPECT_EQ(http::escapeLocation(in), out) << in;
 }
 
-TEST(EscapePathDelimiters, EscapesOnlyWhatWouldEndOrEscapeThePath) {
-    EXPECT_EQ(http::escapePathDelimiters("/a?b#c%d/e f"), "/a%3Fb%23c%25d/e f");
-    EXPECT_EQ(http::escapePathDelimiters("/plan/"), "/plan/");
+TEST(EscapeRedirectPath, LeavesOrdinaryPathsAndEscapesWhatCouldLeaveThePath) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"/plan/", "/plan/"},
+        {"/api/teacher/7", "/api/teacher/7"},
+        {"/static/css/main.css", "/static/css/main.css"},
+        {"/a-b_c.d~e!$&'()*+,;=:@", "/a-b_c.d~e!$&'()*+,;=:@"},
+        {"/a?b#c%d/e f", "/a%3Fb%23c%25d/e%20f"},
+        {"/\\evil.example", "/%5Cevil.example"},
+        {"\\\\evil.example", "%5C%5Cevil.example"},
+        {"/\"<>`{}", "/%22%3C%3E%60%7B%7D"},
+        {"/%41", "/%2541"},  // decoded text: a "%" is always literal
+        {"/caf\xC3\xA9", "/caf%C3%A9"},
+        {"//evil.example/x", "/evil.example/x"},  // never the start of a network path
+        {"///evil.example", "/evil.example"},
+        {"//", "/"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(http::escapeRedirectPath(in), out) << in;
+}
+
+TEST(EscapeRedirectQuery, KeepsTheClientsEscapesAndEscapesTheRest) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"week=3&day=1", "week=3&day=1"},
+        {"a=%41%2f", "a=%41%2f"},
+        {"next=/x?y", "next=/x?y"},
+        {"a=\\b#c", "a=%5Cb%23c"},
+        {"a=100%", "a=100%25"},
+        {"q=<x> \"y\"", "q=%3Cx%3E%20%22y%22"},
+        {"caf\xC3\xA9", "caf%C3%A9"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(http::escapeRedirectQuery(in), out) << in;
 }
 
 }  // namespace

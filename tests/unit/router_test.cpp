@@ -5,6 +5,7 @@
 
 #include "clean_path.hpp"
 #include "router.hpp"
+#include "url.hpp"
 
 namespace {
 
@@ -114,6 +115,49 @@ TEST(Router, RedirectsOrDispatchesEachPath) {
     }
 }
 
+// A browser reads "/\" as "//", the start of another host: whatever the decoded path holds, the
+// target must stay a path on this origin, with the body's link the same as Location.
+TEST(Router, RedirectTargetsStayOnThisOrigin) {
+    struct Case {
+        std::string path;
+        std::string query;
+        std::string location;
+    };
+    const Case cases[] = {
+        {"/\\evil.example/.", "", "/%5Cevil.example"},
+        {"/\\\\evil.example/.", "", "/%5C%5Cevil.example"},
+        {"//\\evil.example", "", "/%5Cevil.example"},
+        {"/./\\/evil.example", "", "/%5C/evil.example"},
+        {"/a\\b/./c", "", "/a%5Cb/c"},
+        {"//a\"b<c>`{d}", "", "/a%22b%3Cc%3E%60%7Bd%7D"},
+        {"//sp ace", "", "/sp%20ace"},
+        {"//100%", "", "/100%25"},
+        {"//%41%", "", "/%2541%25"},  // a "%" that came decoded is not an escape
+        {"//x?y#z", "", "/x%3Fy%23z"},
+        {std::string("//nul\0tab\tdel\x7f", 14), "", "/nul%00tab%09del%7F"},
+        {"//line\r\nSet-Cookie: a=b", "", "/line%0D%0ASet-Cookie:%20a=b"},
+        {"//caf\xC3\xA9", "", "/caf%C3%A9"},
+        {"/plan", "a=\\b\"<`#?c 1%", "/plan/?a=%5Cb%22%3C%60%23?c%201%25"},
+        {"/a/../plan/", "w=1&x=%41", "/plan/?w=1&x=%41"},  // the client's own escapes kept
+        {"/a/../api", "", "/api/"},
+    };
+    std::string ran, seenPath;
+    const http::Router router = makeRouter(patterns, ran, seenPath);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("path \"" + c.path + "\" query \"" + c.query + "\"");
+        http::Request req;
+        req.method = "GET";
+        req.path = c.path;
+        req.query = c.query;
+        http::Response res;
+        router.serve(res, req);
+        EXPECT_EQ(res.status, 301);
+        EXPECT_EQ(res.headers.get("Location"), c.location);
+        const std::string href = "<a href=\"" + http::htmlEscape(c.location) + "\">";
+        EXPECT_TRUE(res.body.starts_with(href)) << res.body;
+    }
+}
+
 TEST(Router, AnswersNotFoundWithoutARootPattern) {
     http::Router router;
     router.handle("/plan/", [](http::Response&, const http::Request&) { FAIL() << "must not run"; });
@@ -206,7 +250,8 @@ TEST(Redirect, EscapesTheLocationAndUsesTheGivenStatus) {
     http::redirect(res, req, "/caf\xC3\xA9 <1>", 404);
     EXPECT_EQ(res.status, 404);
     EXPECT_EQ(res.headers.get("Location"), "/caf%C3%A9%20<1>");
-    EXPECT_EQ(res.body, "<a href=\"/caf\xC3\xA9 &lt;1&gt;\">Not Found</a>.\n\n");
+    // The link is the Location itself, so that both lead to the same place.
+    EXPECT_EQ(res.body, "<a href=\"/caf%C3%A9%20&lt;1&gt;\">Not Found</a>.\n\n");
 }
 
 }  // namespace
