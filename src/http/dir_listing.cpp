@@ -1,9 +1,14 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
 #include <vector>
 
 #include "file_serving.hpp"
+#include "open_beneath.hpp"
 #include "url.hpp"
 
 namespace http {
@@ -30,20 +35,46 @@ std::string escapeLink(std::string_view name) {
     return out;
 }
 
+// Whether a listed entry is shown as a directory (a link counts as what it leads to; a broken
+// one as a file), or nullopt when it is a link leading out of the tree and is not listed.
+std::optional<bool> entryIsDirectory(int dirFd, const dirent& entry, const TreeName* tree) {
+    if (entry.d_type == DT_DIR) return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+    struct stat info {};
+    if (::fstatat(dirFd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!S_ISLNK(info.st_mode)) return S_ISDIR(info.st_mode);
+    if (!tree) return ::fstatat(dirFd, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+    const std::string name = tree->name == "." ? entry.d_name : tree->name + "/" + entry.d_name;
+    int error = 0;
+    const OpenFile target = openBeneath(tree->rootFd, name, O_PATH, error);
+    if (error == EXDEV) return std::nullopt;
+    return error == 0 && ::fstat(target.fd(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
-std::optional<std::string> listDirectory(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(path, ec), end;
-    if (ec) return std::nullopt;
+std::optional<std::string> listDirectory(int dirFd, const TreeName* tree) {
+    // A directory stream of its own: closedir closes the copy, not the caller's descriptor.
+    const int copy = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return std::nullopt;
+    DIR* const directory = ::fdopendir(copy);
+    if (!directory) {
+        ::close(copy);
+        return std::nullopt;
+    }
     // Sorted by the bare name: "a" and "a.txt" keep that order whether "a" is a directory or not.
     std::vector<std::pair<std::string, bool>> entries;
-    for (; it != end; it.increment(ec)) {
-        if (ec) return std::nullopt;
-        std::error_code typeError;
-        entries.emplace_back(it->path().filename().string(), it->is_directory(typeError));
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view bare = entry->d_name;
+        if (bare == "." || bare == "..") continue;
+        if (const auto isDirectory = entryIsDirectory(::dirfd(directory), *entry, tree))
+            entries.emplace_back(std::string(bare), *isDirectory);
+        errno = 0;
     }
-    if (ec) return std::nullopt;
+    const bool failed = errno != 0;
+    ::closedir(directory);
+    if (failed) return std::nullopt;
     std::sort(entries.begin(), entries.end());
 
     std::string body = "<pre>\n";

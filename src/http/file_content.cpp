@@ -106,6 +106,9 @@ void serveContent(Response& res, const Request& req, const std::string& path, Op
 
     const auto type = contentType(path, file);
     if (!type) return answerOpenError(res, EIO);
+    // The type is decided here; a browser guessing another (a text file taken for a page) would
+    // run what the file holds.
+    res.headers.set("X-Content-Type-Options", "nosniff");
     const auto size = static_cast<std::uint64_t>(info.st_size);
 
     // Ranges are for reading the content; other methods get the whole answer or none.

@@ -13,7 +13,8 @@ void plainError(Response& res, int status, std::string_view text) {
 }
 
 void answerOpenError(Response& res, int error) {
-    if (error == ENOENT || error == ENOTDIR)
+    // EXDEV: a name whose links lead out of the served tree, which is not there for clients.
+    if (error == ENOENT || error == ENOTDIR || error == EXDEV)
         plainError(res, 404, "404 page not found");
     else if (error == EACCES || error == EPERM)
         plainError(res, 403, "403 Forbidden");

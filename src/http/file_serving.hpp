@@ -50,9 +50,18 @@ void answerOpenError(Response& res, int error);
 // A plain-text answer that browsers must not reinterpret.
 void plainError(Response& res, int status, std::string_view text);
 
-// The body of a directory listing: one link per entry, sorted by name. nullopt when the
-// directory cannot be read.
-std::optional<std::string> listDirectory(const std::string& path);
+// A tree of served files during one request: its open root (see open_beneath.hpp) and the
+// name below it that the request named. A directory's index page and listing are found through
+// it, so that they stay inside the tree as the name itself does.
+struct TreeName {
+    int rootFd = -1;
+    std::string name;  // "." for the root itself
+};
+
+// The body of a listing of the open directory `dirFd`: one link per entry, sorted by name. With
+// a tree, an entry that is a link leading out of it is left out. nullopt when the directory
+// cannot be read.
+std::optional<std::string> listDirectory(int dirFd, const TreeName* tree);
 
 // Sends the open regular file at `path` (its name decides the content type): validators,
 // preconditions, byte ranges. A body that is streamed keeps the file open for the sending.
@@ -65,7 +74,8 @@ void serveContent(Response& res, const Request& req, const std::string& path, Op
 void serveFile(Response& res, const Request& req, const std::string& path, std::string_view urlPath,
                bool redirects);
 // The same for a path its caller has already opened; `openError` is open(2)'s errno, or 0.
+// `tree`: where the caller found it, when it serves a tree.
 void serveOpenedFile(Response& res, const Request& req, const std::string& path, std::string_view urlPath,
-                     bool redirects, OpenFile file, int openError);
+                     bool redirects, OpenFile file, int openError, const TreeName* tree = nullptr);
 
 }  // namespace http

@@ -5,6 +5,7 @@
 #include "conditional.hpp"
 #include "file_serving.hpp"
 #include "http_date.hpp"
+#include "open_beneath.hpp"
 #include "router.hpp"
 #include "url.hpp"
 
@@ -14,32 +15,47 @@ namespace {
 
 constexpr std::string_view indexPage = "/index.html";
 
-// The last element of a decoded URL path, trailing "/" ignored ("/a/css/" gives "css"). Targets
-// built from it escape "%", "?" and "#" again, which would otherwise change the URL's meaning.
-std::string_view lastElement(std::string_view urlPath) {
+// The last element of a decoded URL path, trailing "/" ignored ("/a/css/" gives "css"), escaped
+// for a redirect target so that it stays a path here.
+std::string lastElement(std::string_view urlPath) {
     while (!urlPath.empty() && urlPath.back() == '/') urlPath.remove_suffix(1);
     const auto slash = urlPath.rfind('/');
-    return slash == std::string_view::npos ? urlPath : urlPath.substr(slash + 1);
+    return escapeRedirectPath(slash == std::string_view::npos ? urlPath : urlPath.substr(slash + 1));
+}
+
+// A relative target that starts with an element: one holding ":" gets "./" in front, since
+// "https:host/" would be read as a scheme and a host.
+std::string startingWith(std::string element) {
+    return element.find(':') == std::string::npos ? element : "./" + element;
 }
 
 // Relative targets keep the query: the page the client asked for may depend on it.
 void relativeRedirect(Response& res, const Request& req, std::string target) {
-    if (!req.query.empty()) target += "?" + req.query;
+    if (!req.query.empty()) target += "?" + escapeRedirectQuery(req.query);
     redirect(res, req, target, 301);
 }
 
-void answerListing(Response& res, const Request& req, const std::string& path, const struct stat& info) {
+void answerListing(Response& res, const Request& req, const OpenFile& directory, const struct stat& info,
+                   const TreeName* tree) {
     const auto modified = modificationTime(info);
     if (notModifiedSince(req.method, req.headers, modified)) {
         res.status = 304;
         return;
     }
-    auto body = listDirectory(path);
+    auto body = listDirectory(directory.fd(), tree);
     if (!body) return plainError(res, 500, "500 Internal Server Error");
     res.status = 200;
     res.headers.set("Last-Modified", formatHttpDate(modified));
     res.headers.set("Content-Type", "text/html; charset=utf-8");
+    res.headers.set("X-Content-Type-Options", "nosniff");
     res.body = std::move(*body);
+}
+
+// A directory's index page: inside the tree when there is one, like the directory itself.
+OpenFile openIndex(const std::string& index, const TreeName* tree, int& error) {
+    if (!tree) return openForReading(index, error);
+    const std::string name = tree->name == "." ? "index.html" : tree->name + "/index.html";
+    return openBeneath(tree->rootFd, name, readFlags, error);
 }
 
 }  // namespace
@@ -52,7 +68,7 @@ void serveFile(Response& res, const Request& req, const std::string& path, std::
 }
 
 void serveOpenedFile(Response& res, const Request& req, const std::string& path, std::string_view urlPath,
-                     bool redirects, OpenFile file, int error) {
+                     bool redirects, OpenFile file, int error, const TreeName* tree) {
     if (redirects && urlPath.ends_with(indexPage)) return relativeRedirect(res, req, "./");
     if (error != 0) return answerOpenError(res, error);
     struct stat info {};
@@ -61,9 +77,9 @@ void serveOpenedFile(Response& res, const Request& req, const std::string& path,
 
     if (redirects && !urlPath.empty()) {
         if (isDirectory && urlPath.back() != '/')
-            return relativeRedirect(res, req, escapePathDelimiters(lastElement(urlPath)) + "/");
+            return relativeRedirect(res, req, startingWith(lastElement(urlPath)) + "/");
         if (!isDirectory && urlPath.back() == '/')
-            return relativeRedirect(res, req, "../" + escapePathDelimiters(lastElement(urlPath)));
+            return relativeRedirect(res, req, "../" + lastElement(urlPath));
     }
 
     std::string servedPath = path;
@@ -71,7 +87,7 @@ void serveOpenedFile(Response& res, const Request& req, const std::string& path,
         // A directory with an index page shows the page; one that cannot be opened is listed.
         const std::string index = (path.ends_with('/') ? path.substr(0, path.size() - 1) : path) + std::string(indexPage);
         int indexError = 0;
-        OpenFile indexFile = openForReading(index, indexError);
+        OpenFile indexFile = openIndex(index, tree, indexError);
         struct stat indexInfo {};
         if (indexError == 0 && ::fstat(indexFile.fd(), &indexInfo) == 0 && !S_ISDIR(indexInfo.st_mode)) {
             file = std::move(indexFile);
@@ -80,7 +96,7 @@ void serveOpenedFile(Response& res, const Request& req, const std::string& path,
             isDirectory = false;
         }
     }
-    if (isDirectory) return answerListing(res, req, path, info);
+    if (isDirectory) return answerListing(res, req, file, info, tree);
     if (!S_ISREG(info.st_mode)) return plainError(res, 403, "403 Forbidden");
     serveContent(res, req, servedPath, file, info);
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "file_serving.hpp"
+#include "open_beneath.hpp"
 #include "router.hpp"
 #include "static_path.hpp"
 
@@ -11,17 +12,20 @@ namespace http {
 Handler handleFileServer(std::string root) {
     return [root = std::move(root)](Response& res, const Request& req) {
         const auto path = pathBelow(root, req.path);
-        if (!path) return notFoundAnswer(res, req);
+        const auto name = nameBelow(req.path);
+        if (!path || !name) return notFoundAnswer(res, req);
 
         // Names that do not exist get the site's own not-found page; the plain-text errors are
-        // left for files that exist but cannot be read. The file opened to find out is the one
-        // served.
+        // left for files that exist but cannot be read. A name whose links lead out of the tree
+        // does not exist for clients. The file opened to find out is the one served.
         int error = 0;
-        OpenFile file = openForReading(*path, error);
-        if (error == ENOENT || error == ENOTDIR) return notFoundAnswer(res, req);
+        const OpenFile rootDirectory = openTreeRoot(root, error);
+        OpenFile file = error == 0 ? openBeneath(rootDirectory.fd(), *name, readFlags, error) : OpenFile();
+        if (error == ENOENT || error == ENOTDIR || error == EXDEV) return notFoundAnswer(res, req);
 
         const std::string urlPath = req.path.starts_with('/') ? req.path : "/" + req.path;
-        serveOpenedFile(res, req, *path, urlPath, true, std::move(file), error);
+        const TreeName tree{rootDirectory.fd(), *name};
+        serveOpenedFile(res, req, *path, urlPath, true, std::move(file), error, &tree);
     };
 }
 

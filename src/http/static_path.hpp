@@ -13,4 +13,8 @@ namespace http {
 // system would read as the end of the name.
 std::optional<std::string> pathBelow(std::string_view root, std::string_view rest);
 
+// The same name relative to `root`, for opening below it: no leading or trailing "/", "." for
+// the root itself ("css/" is "css", "" and "/.." are "."). nullopt for a NUL byte.
+std::optional<std::string> nameBelow(std::string_view rest);
+
 }  // namespace http

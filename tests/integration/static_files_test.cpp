@@ -60,6 +60,8 @@ public:
         writeFile(s / "letters.txt", letters(100));
         writeFile(s / "css" / "main.css", "a{}\n");
         writeFile(s / "odd?dir#1" / "f%.txt", "odd\n");
+        writeFile(s / "https:evil.example" / "x.txt", "x\n");
+        writeFile(s / "back\\slash" / "y.txt", "y\n");
         writeFile(s / "site" / "index.html", "<h1>Site</h1>\n");
         writeFile(dir / "secret.txt", "TOP SECRET\n");
         fs::create_directories(s / "listing" / "a dir");
@@ -67,6 +69,30 @@ public:
             writeFile(s / "listing" / name, "x");
         setModified(s / "letters.txt", stamp);
         setModified(s / "listing", stamp);
+        makeLinks(dir);
+    }
+
+    // Symbolic links under static/links/ that stay inside static/ and ones that lead out of it,
+    // to files and to directories, written as absolute and as relative targets.
+    static void makeLinks(const fs::path& dir) {
+        writeFile(dir / "outside" / "inner.txt", "OUTSIDE\n");
+        writeFile(dir / "outside" / "index.html", "<h1>OUTSIDE</h1>\n");
+        const fs::path links = s / "links";
+        writeFile(links / "plain.txt", "plain\n");
+        const std::pair<const char*, fs::path> targets[] = {
+            {"here.css", "../site.css"},
+            {"here-abs.css", fs::absolute(s / "site.css")},
+            {"detour.css", "../../static/site.css"},
+            {"css", "../css"},
+            {"broken", "nothing-here"},
+            {"away.txt", fs::absolute(dir / "secret.txt")},
+            {"away-rel.txt", "../../secret.txt"},
+            {"away-dir", fs::absolute(dir / "outside")},
+            {"away-dir-rel", "../../outside"},
+        };
+        for (const auto& [name, target] : targets) fs::create_symlink(target, links / name);
+        fs::create_directories(s / "withindex");
+        fs::create_symlink(fs::absolute(dir / "outside" / "index.html"), s / "withindex" / "index.html");
     }
 
 protected:
@@ -111,6 +137,8 @@ TEST_F(StaticFiles, FilesWithTheirTypesAndValidators) {
         EXPECT_EQ(r.header("Content-Length"), std::to_string(c.body.size())) << c.target;
         EXPECT_EQ(r.header("Accept-Ranges"), "bytes") << c.target;
         EXPECT_TRUE(r.hasHeader("Last-Modified")) << c.target;
+        // The type is ours to decide: a browser must not take a text file for a page.
+        EXPECT_EQ(r.header("X-Content-Type-Options"), "nosniff") << c.target;
     }
     EXPECT_EQ(call("GET", "/static/letters.txt").header("Last-Modified"), atStamp);
 }
@@ -160,6 +188,57 @@ TEST_F(StaticFiles, NoRequestLeavesTheStaticDirectory) {
     expectNotFoundAnswer(call("GET", "/static/etc/passwd"), "/static/etc/passwd");
 }
 
+// A link inside static/ is followed only while it stays there: whatever leads out answers as a
+// missing name, be it a file, a directory, or a file reached through a directory.
+TEST_F(StaticFiles, SymbolicLinksServeOnlyWhatLiesInsideStatic) {
+    for (const char* target : {"/static/links/away.txt", "/static/links/away-rel.txt", "/static/links/away-dir",
+                               "/static/links/away-dir/", "/static/links/away-dir/inner.txt",
+                               "/static/links/away-dir-rel/", "/static/links/away-dir-rel/inner.txt",
+                               "/static/links/away-dir/index.html", "/static/withindex/index.html"}) {
+        const Reply r = call("GET", target);
+        expectNotFoundAnswer(r, target);
+        EXPECT_EQ(r.body.find("SECRET"), std::string::npos) << target;
+        EXPECT_EQ(r.body.find("OUTSIDE"), std::string::npos) << target;
+    }
+    const Reply ranged = call("GET", "/static/links/away.txt", {{"Range", "bytes=0-2"}});
+    expectNotFoundAnswer(ranged, "ranged /static/links/away.txt");
+
+    const struct {
+        const char* target;
+        const char* body;
+    } inside[] = {
+        {"/static/links/plain.txt", "plain\n"},
+        {"/static/links/here.css", "body{}\n"},
+        {"/static/links/here-abs.css", "body{}\n"},
+        {"/static/links/detour.css", "body{}\n"},
+        {"/static/links/css/main.css", "a{}\n"},
+    };
+    for (const auto& c : inside) {
+        const Reply r = call("GET", c.target);
+        EXPECT_EQ(r.status, 200) << c.target;
+        EXPECT_EQ(r.body, c.body) << c.target;
+    }
+    EXPECT_EQ(call("GET", "/static/links/css").header("Location"), "css/");
+
+    // A listing names no entry that leads out, and a directory whose index.html leads out is
+    // listed instead of showing it.
+    const Reply listing = call("GET", "/static/links/");
+    EXPECT_EQ(listing.status, 200);
+    EXPECT_EQ(listing.body,
+              "<pre>\n"
+              "<a href=\"broken\">broken</a>\n"
+              "<a href=\"css/\">css/</a>\n"
+              "<a href=\"detour.css\">detour.css</a>\n"
+              "<a href=\"here-abs.css\">here-abs.css</a>\n"
+              "<a href=\"here.css\">here.css</a>\n"
+              "<a href=\"plain.txt\">plain.txt</a>\n"
+              "</pre>\n");
+    EXPECT_EQ(call("GET", "/static/links/css/").body, "<pre>\n<a href=\"main.css\">main.css</a>\n</pre>\n");
+    const Reply withIndex = call("GET", "/static/withindex/");
+    EXPECT_EQ(withIndex.status, 200);
+    EXPECT_EQ(withIndex.body, "<pre>\n</pre>\n");
+}
+
 TEST_F(StaticFiles, RelativeRedirectsKeepTheQuery) {
     const struct {
         const char* target;
@@ -175,6 +254,11 @@ TEST_F(StaticFiles, RelativeRedirectsKeepTheQuery) {
         {"/static/site/index.html?a=b", "./?a=b"},
         {"/static/odd%3Fdir%231?q", "odd%3Fdir%231/?q"},
         {"/static/odd%3Fdir%231/f%25.txt/", "../f%25.txt"},
+        // Each stays a path here: not a scheme and host, not a "\" a browser reads as "/".
+        {"/static/https:evil.example", "./https:evil.example/"},
+        {"/static/back%5Cslash", "back%5Cslash/"},
+        {"/static/back%5Cslash/y.txt/", "../y.txt"},
+        {"/static/https:evil.example/x.txt/?a=%5C\\", "../x.txt?a=%5C%5C"},
     };
     for (const auto& c : cases) {
         const Reply r = call("GET", c.target);
@@ -193,6 +277,7 @@ TEST_F(StaticFiles, DirectoryShowsItsIndexOrItsListing) {
     EXPECT_EQ(listing.status, 200);
     EXPECT_EQ(listing.header("Content-Type"), "text/html; charset=utf-8");
     EXPECT_EQ(listing.header("Last-Modified"), atStamp);
+    EXPECT_EQ(listing.header("X-Content-Type-Options"), "nosniff");
     EXPECT_EQ(listing.body,
               "<pre>\n"
               "<a href=\"%3Codd%3E%26name.txt\">&lt;odd&gt;&amp;name.txt</a>\n"
@@ -282,6 +367,7 @@ TEST_F(StaticFiles, SingleRangesAndUnsatisfiableOnes) {
         const std::string label = c.headers.front().second + (c.headers.size() > 1 ? " " + c.headers[1].second : "");
         EXPECT_EQ(r.status, c.status) << label;
         EXPECT_EQ(r.header("Content-Range"), c.contentRange) << label;
+        EXPECT_EQ(r.header("X-Content-Type-Options"), "nosniff") << label;
         EXPECT_EQ(r.body, c.body) << label;
         EXPECT_EQ(r.header("Content-Length"), std::to_string(c.body.size())) << label;
         if (c.status == 416) {

@@ -47,4 +47,21 @@ TEST(PathBelow, RootWithTrailingSlashAndNulBytes) {
     EXPECT_EQ(http::pathBelow("static", *http::percentDecode("a%00b")), std::nullopt);
 }
 
+TEST(NameBelow, IsTheCleanNameRelativeToTheRoot) {
+    const std::pair<std::string_view, std::optional<std::string>> cases[] = {
+        {"", "."},
+        {"/", "."},
+        {"..", "."},
+        {"../../", "."},
+        {"app.js", "app.js"},
+        {"/css/site.css", "css/site.css"},
+        {"css/", "css"},
+        {"css//./site.css", "css/site.css"},
+        {"../../etc/passwd", "etc/passwd"},
+        {"a/../../b/", "b"},
+        {std::string_view("a\0b", 3), std::nullopt},
+    };
+    for (const auto& [rest, name] : cases) EXPECT_EQ(http::nameBelow(rest), name) << rest;
+}
+
 }  // namespace
