@@ -2,7 +2,11 @@
 
 namespace api {
 
-void setJSONType(http::Response& response) { response.headers.set("Content-Type", "application/json"); }
+void setJSONType(http::Response& response) {
+    response.headers.set("Content-Type", "application/json");
+    // Replies carry stored text; a browser must never read one as anything but JSON.
+    response.headers.set("X-Content-Type-Options", "nosniff");
+}
 
 void sendError(http::Response& response, std::string_view text) {
     response.body = json::encodeMessage("Error", text);

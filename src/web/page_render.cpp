@@ -38,6 +38,18 @@ void reportAbort(const http::Request& request, const std::string& reason) {
     }
 }
 
+// Every page loads its scripts, styles and data from this origin alone and is never shown inside
+// another site's frame, so that text slipped into a page cannot run and a page cannot be dressed
+// up by a stranger. The pages keep no inline script, inline style or event attribute for this.
+constexpr std::string_view contentSecurityPolicy =
+    "default-src 'self'; frame-ancestors 'none'; base-uri 'self'; form-action 'self'; object-src 'none'";
+
+void setProtectiveHeaders(http::Response& response) {
+    response.headers.set("Content-Security-Policy", contentSecurityPolicy);
+    response.headers.set("X-Frame-Options", "DENY");
+    response.headers.set("X-Content-Type-Options", "nosniff");
+}
+
 }  // namespace
 
 void servePage(http::Response& response, const http::Request& request, std::initializer_list<std::string_view> paths,
@@ -61,6 +73,7 @@ void servePage(http::Response& response, const http::Request& request, std::init
     }
 
     showRequest(request);
+    setProtectiveHeaders(response);
     // A failure while executing is not reported: what was written so far is the page. The
     // content type is left to sniffing, which labels an HTML document as such.
     std::string error;

@@ -5,12 +5,14 @@
 //   REPO_DIR      the repository (for input/groups.json and the route table)
 // Exits 0 when every check passed.
 
+import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
 
 import { pagesLoadCleanly } from "./checks/pages.mjs";
+import { pagesSendTheProtectiveHeaders, reportPolicyViolations, watchPolicy } from "./checks/policy.mjs";
 import { apiPageDocumentsEveryRoute } from "./checks/api_page.mjs";
 import { teacherFormWrites, writeWithoutTokenIsRefused } from "./checks/teacher.mjs";
 import { scheduleShowsTheWeek, xlsxDownload, xlsxRefusalIsShown } from "./checks/schedule.mjs";
@@ -33,6 +35,7 @@ const env = {
 
 const checks = [
   ["every page loads without console errors or failed requests", pagesLoadCleanly],
+  ["every page sends the protective headers, and the policy blocks inline code", pagesSendTheProtectiveHeaders],
   ["the API page names every /api route of the route table", apiPageDocumentsEveryRoute],
   ["a teacher is created and edited through the form", teacherFormWrites],
   ["a write without a token is refused and the page says so", writeWithoutTokenIsRefused],
@@ -60,12 +63,16 @@ const context = await chromium.launchPersistentContext(profile, {
   ],
 });
 context.setDefaultTimeout(15000);
+await reportPolicyViolations(context);
 
 let failed = 0;
 for (const [name, check] of checks) {
   const page = await context.newPage();
+  // Whatever a check does, nothing on its pages may run into the Content Security Policy.
+  const violations = watchPolicy(page);
   try {
-    await check({ ...env, context, page });
+    await check({ ...env, context, page, violations });
+    assert.deepEqual(violations, [], "Content Security Policy violations");
     console.log(`ok    ${name}`);
   } catch (err) {
     failed += 1;

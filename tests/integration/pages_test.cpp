@@ -84,6 +84,23 @@ TEST_F(Pages, EveryPageRouteServesItsFiles) {
     }
 }
 
+// Every rendered page forbids sniffing, framing and anything not from this origin, whatever the
+// method; the page itself is unchanged (above).
+TEST_F(Pages, EveryPageCarriesTheProtectiveHeaders) {
+    const std::string policy =
+        "default-src 'self'; frame-ancestors 'none'; base-uri 'self'; form-action 'self'; object-src 'none'";
+    for (const auto& route : pageRoutes) {
+        for (const std::string method : {"GET", "HEAD", "POST"}) {
+            const Reply reply = server->call({method, route.path, "", {}});
+            const std::string what = method + " " + route.path;
+            EXPECT_EQ(reply.status, 200) << what;
+            EXPECT_EQ(reply.header("X-Content-Type-Options"), "nosniff") << what;
+            EXPECT_EQ(reply.header("X-Frame-Options"), "DENY") << what;
+            EXPECT_EQ(reply.header("Content-Security-Policy"), policy) << what;
+        }
+    }
+}
+
 TEST_F(Pages, EveryMethodGetsThePage) {
     const PageRoute& plan = pageRoutes[2];
     for (const std::string method : {"POST", "PUT", "DELETE", "BREW"}) {

@@ -37,6 +37,7 @@ void expectJsonReplies(const ServerUnderTest& server, const std::vector<JsonRepl
         const Reply reply = server.call({c.method, c.target, requestBody, {}});
         EXPECT_EQ(reply.status, 200) << what;
         EXPECT_EQ(reply.header("Content-Type"), "application/json") << what;
+        EXPECT_EQ(reply.header("X-Content-Type-Options"), "nosniff") << what;
         EXPECT_EQ(reply.body, c.body) << what;
     }
 }

@@ -5,7 +5,7 @@ import path from "node:path";
 
 import { watchPage } from "./watch.mjs";
 
-const PAGES = [
+export const PAGES = [
   ["/", "root"],
   ["/auth/", "auth"],
   ["/plan/", "plan"],
