@@ -173,6 +173,37 @@ TEST_F(HostileInput, EncodedPathTricksStayInsideStatic) {
     expectStillServing();
 }
 
+// Browsers read "\" in a URL as "/", so a Location of "/\evil.example" is a link to another
+// host. Every redirect the router makes must stay a path here, and its link body must match.
+TEST_F(HostileInput, RedirectsNeverLeaveThisOrigin) {
+    const struct {
+        const char* target;
+        const char* location;
+    } cases[] = {
+        {"/%5Cevil.example/.", "/%5Cevil.example"},
+        {"/%5C%5Cevil.example/.", "/%5C%5Cevil.example"},
+        {"//%5Cevil.example", "/%5Cevil.example"},
+        {"/.//%2F/evil.example", "/evil.example"},
+        {"/%2F%2Fevil.example/.", "/evil.example"},
+        {"/static/..%5C..%5Cevil.example/.", "/static/..%5C..%5Cevil.example"},
+        {"/x/.%2F%22%3E%3Cscript%3E", "/x/%22%3E%3Cscript%3E"},
+        {"/x/./caf%C3%A9", "/x/caf%C3%A9"},
+        {"/x/./%09%0D%0A", "/x/%09%0D%0A"},
+        {"/plan?next=%5C%5Cevil.example", "/plan/?next=%5C%5Cevil.example"},
+        {"/plan?next=\\\\evil.example", "/plan/?next=%5C%5Cevil.example"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const Reply reply = exchange(get(c.target));
+        ASSERT_FALSE(reply.closedWithoutReply);
+        EXPECT_EQ(reply.status, 301);
+        const std::string location = reply.header("Location");
+        EXPECT_EQ(location, c.location);
+        EXPECT_EQ(reply.body, "<a href=\"" + location + "\">Moved Permanently</a>.\n\n");
+    }
+    expectStillServing();
+}
+
 // Ids no client should send: each gets its resource's error or zero record, never a crash.
 TEST_F(HostileInput, AbsurdIdsGetTheResourcesOwnAnswers) {
     const std::vector<JsonReplyCase> cases = {
