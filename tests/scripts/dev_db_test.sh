@@ -54,7 +54,7 @@ check_secure() {
   local tcp_accounts="$1" owner port private temporary f host user
   owner="$(stat -c %U "$dir/data")"
   port="$(cat "$dir/port" 2>/dev/null)"
-  [[ "$port" =~ ^[0-9]+$ ]] || fail "no port in $dir/port"
+  [[ "$port" =~ ^[0-9]+$ ]] || { fail "no port in $dir/port"; return; }
 
   same "dev-db sql logs in as the owner" "$(sql 'SELECT CURRENT_USER()')" "$owner@localhost"
   same "mode of the folder" "$(mode "$dir")" 700
@@ -70,6 +70,7 @@ check_secure() {
   if [[ -S "$dir/mysqld.sock" ]] && (((8#$(mode "$dir/mysqld.sock") & 8#077) == 0)); then ok; else
     fail "the socket is open to others: $(mode "$dir/mysqld.sock")"
   fi
+  same "files in the folder open to others" "$(find "$dir" -mindepth 1 -maxdepth 1 -perm /077)" ""
 
   for f in /etc/hostname /etc/passwd; do
     [[ -r "$f" ]] || continue
@@ -117,8 +118,8 @@ make_old_folder() {
   chmod 755 "$dir"
   [[ ${#as[@]} -eq 0 ]] || chown nobody "$dir"
   as_owner mariadb-install-db --no-defaults --datadir="$dir/data" --user="$(as_owner id -un)" \
-    --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 ||
-    { fail "old-style mariadb-install-db: $(tail -n 5 "$dir/install.log")"; return 1; }
+    --auth-root-authentication-method=normal --skip-test-db >"$work/install.log" 2>&1 ||
+    { fail "old-style mariadb-install-db: $(head -n 5 "$work/install.log")"; return 1; }
   chmod 755 "$dir/data"
   as_owner setsid mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" --skip-networking \
     --user="$(as_owner id -un)" --skip-log-bin --pid-file="$dir/mysqld.pid" --log-error="$dir/mysqld.err" \
