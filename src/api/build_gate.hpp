@@ -4,7 +4,7 @@
 // is turned away at once, and the work is better refused (503) than piled up. A waiter holds a
 // handler thread, so the queue is kept short.
 //
-//     static BuildGate gate(2, 8, std::chrono::seconds(5));
+//     BuildGate gate(2, 8, std::chrono::seconds(5));   // owned by the route that uses it
 //     if (auto pass = gate.enter()) { build(); }   // the slot is given back with `pass`
 //     else { refuse(503); }
 

@@ -3,11 +3,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "message.hpp"
 
 namespace api {
+
+class BuildGate;
 
 // /api/teacher/
 void TeacherRoute(http::Response& response, const http::Request& request);
@@ -109,7 +112,10 @@ void GetDataGroups(http::Response& response, const http::Request& request);
 
 // /api/schedule/xlsx: POST a generated week, get it back as a workbook. A week of many groups is
 // far larger than the server's usual body limit.
+// Only `builders` build at once (the others wait briefly or get 503).
 inline constexpr std::size_t ScheduleXLSXBodyLimit = 16 * 1024 * 1024;
-void ScheduleXLSX(http::Response& response, const http::Request& request);
+void ScheduleXLSX(http::Response& response, const http::Request& request, BuildGate& builders);
+// The gate for the workbooks built at once: `configured` of them, or half the hardware threads.
+std::shared_ptr<BuildGate> workbookBuilders(unsigned configured);
 
 }  // namespace api

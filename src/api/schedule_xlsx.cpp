@@ -16,31 +16,24 @@
 #include "schedule/private_folder.hpp"
 #include "schedule/readers.hpp"
 #include "schedule/xlsx.hpp"
-#include "settings.hpp"
+#include "server.hpp"
 
 namespace api {
 namespace {
 
 const std::string WorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 
-// A week of the largest body takes a few seconds and some ten times the body's size while it is
+// A week of the largest body takes a few seconds and a couple of times the body's size while it is
 // built, so only a few are built at once; a request that finds them all busy waits this long at
 // most, with a few others at most, and is otherwise asked to come back.
 constexpr auto BuildWait = std::chrono::seconds(5);
 constexpr std::size_t WaitersPerBuilder = 4;
+// Every waiter holds a handler thread: builders and waiters together never take more than half
+// of them, so the other routes keep answering during a burst of workbooks.
+constexpr std::size_t HandlerShare = http::ServerOptions{}.workerThreads / 2;
 // After a body this large the freed memory is handed back to the system at once; the heap would
 // otherwise keep it for the next large request, in every thread that built one.
 constexpr std::size_t LargeBody = 1024 * 1024;
-
-std::size_t builderCount() {
-    if (const unsigned set = settings::current().xlsxBuilders) return set;
-    return std::max(1u, std::thread::hardware_concurrency() / 2);
-}
-
-BuildGate& builders() {
-    static BuildGate gate(builderCount(), WaitersPerBuilder * builderCount(), BuildWait);
-    return gate;
-}
 
 void refuse(http::Response& response, int status, std::string_view text) {
     response.status = status;
@@ -67,14 +60,20 @@ void build(http::Response& response, const http::Request& request) {
 
 }  // namespace
 
-void ScheduleXLSX(http::Response& response, const http::Request& request) {
+std::shared_ptr<BuildGate> workbookBuilders(unsigned configured) {
+    const std::size_t slots = configured ? configured : std::max(1u, std::thread::hardware_concurrency() / 2);
+    const std::size_t waiters = std::min(WaitersPerBuilder * slots, slots < HandlerShare ? HandlerShare - slots : 0);
+    return std::make_shared<BuildGate>(slots, waiters, BuildWait);
+}
+
+void ScheduleXLSX(http::Response& response, const http::Request& request, BuildGate& builders) {
     showAPIRequest(request);
     if (request.method != "POST") {
         response.headers.set("Allow", "POST");
         return refuse(response, 405, "It is not POST method");
     }
     {
-        const BuildGate::Pass pass = builders().enter();
+        const BuildGate::Pass pass = builders.enter();
         if (!pass) {
             response.headers.set("Retry-After", std::to_string(BuildWait.count()));
             return refuse(response, 503, "too many workbooks are being built; try again later");

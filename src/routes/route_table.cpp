@@ -3,6 +3,7 @@
 #include "handlers.hpp"
 #include "models_download.hpp"
 #include "pages.hpp"
+#include "settings.hpp"
 #include "static_files.hpp"
 
 void registerRoutes(http::Router& router) {
@@ -16,7 +17,13 @@ void registerRoutes(http::Router& router) {
     router.handle("/api/group/", api::GroupRoute);
     router.handle("/api/group/specialty/", api::GetGroupBySpecialty);
     router.handle("/api/schedule/generate", api::Generate);
-    router.handle("/api/schedule/xlsx", api::ScheduleXLSX, api::ScheduleXLSXBodyLimit);
+    router.handle(
+        "/api/schedule/xlsx",
+        [builders = api::workbookBuilders(settings::current().xlsxBuilders)](http::Response& response,
+                                                                              const http::Request& request) {
+            api::ScheduleXLSX(response, request, *builders);
+        },
+        api::ScheduleXLSXBodyLimit);
     router.handle("/api/subject/module/", api::GetSubjectByModule);
     router.handle("/api/subject/", api::SubjectRoute);
     router.handle("/api/module/", api::ModuleApi);

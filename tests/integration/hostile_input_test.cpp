@@ -308,7 +308,8 @@ TEST_F(HostileInput, HostileAuthorizationHeadersAreUnauthorized) {
         "",
         "Authorization: Bearer\r\n",
         "Authorization: Bearer \r\n",
-        "Authorization: bearer " + WriteToken + "\r\n",
+        "Authorization: " + WriteToken + "\r\n",  // the token with no scheme word
+        "Authorization: Basic " + WriteToken + "\r\n",
         "Authorization: Bearer " + WriteToken + "x\r\n",
         "Authorization: Bearer " + std::string(15 * 1024, 'a') + "\r\n",
         "Authorization: Bearer \xff\xfe\r\n",

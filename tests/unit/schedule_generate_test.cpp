@@ -393,15 +393,15 @@ TEST(Generate, RoomsAreJudgedByTheirRecordAndNamedRight) {
 }
 
 // The checker sees every lesson of a slot across all groups: a double-staffed lesson is two
-// lessons, so its two teachers need two rooms. The sample files give both language teachers the
-// same single room; in the paired college the partners share their first room.
+// lessons, so its two teachers need two rooms. In the sample files both language teachers have
+// room 205 and one of them also 206; in the paired college the partners share their first room.
 TEST(Generate, NoTeacherOrRoomServesTwoLessonsAtOnce) {
     const struct {
         const char* what;
         Generator (*make)(std::uint64_t seed);
         bool doubleStaffed;  // the weeks hold double-staffed lessons
     } sources[] = {
-        {"sample input files", [](std::uint64_t) { return sampleCollege(); }, false},
+        {"sample input files", [](std::uint64_t) { return sampleCollege(); }, true},
         {"partners sharing a room", [](std::uint64_t seed) { return pairedCollege(seed, Second::Partner, true); }, true},
         {"partners in rooms of their own", [](std::uint64_t seed) { return pairedCollege(seed, Second::Partner, false); },
          true},
