@@ -66,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!sent || !sent->starts_with(location)) fail("redirected elsewhere than the clean path", request.path);
         if (sent->starts_with("//") || sent->find('\\') != std::string_view::npos)
             fail("redirect target may lead to another host", request.path);
+        for (const char c : *sent)
+            if (c < 0x21 || c > 0x7e) fail("redirect target holds a byte outside printable ASCII", request.path);
     }
     if (response.status < 100 || response.status > 999) fail("impossible status", request.path);
     return 0;
