@@ -12,6 +12,8 @@ set -euo pipefail
 export PATH="/usr/sbin:/sbin:$PATH"
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=bench/processes.sh
+source "$root/bench/processes.sh"
 build="$root/build-release"
 rounds="${BENCH_ROUNDS:-3}"
 seconds="${BENCH_SECONDS:-5}"
@@ -37,18 +39,6 @@ server_pid=""
 nginx_pid=""
 idle_pid=""
 
-stop_pid() {
-  local pid="$1" waited=0
-  [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null || return 0
-  kill -TERM "$pid" 2>/dev/null || true
-  while kill -0 "$pid" 2>/dev/null && ((waited < 40)); do
-    sleep 0.25
-    waited=$((waited + 1))
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-
 # shellcheck disable=SC2317  # only reached through the traps
 cleanup() {
   trap - EXIT INT TERM
@@ -62,10 +52,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-
-port_in_use() {
-  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
 
 next_offset=0
 pick_port() {
