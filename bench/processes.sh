@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the benchmark scripts (sourced): stopping what they started and finding free ports.
 
 # Stops a process the script started: TERM, up to 10 s for it to go, then KILL.
