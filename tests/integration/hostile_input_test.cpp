@@ -121,15 +121,7 @@ TEST_F(HostileInput, MalformedAndOversizedRequestsAreRefusedBeforeAnyHandler) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RawConnection connection(server->port);
-        ASSERT_TRUE(connection.connected());
-        connection.send(c.request);
-        const Reply reply = connection.receive();
-        ASSERT_FALSE(reply.closedWithoutReply);
-        EXPECT_EQ(reply.status, c.status);
-        EXPECT_EQ(reply.body.substr(0, 4), std::to_string(c.status) + " ");
-        EXPECT_EQ(reply.header("Connection"), "close");
-        EXPECT_TRUE(connection.closedByServer());
+        expectRefusedAndClosed(server->port, c.request, c.status);
     }
     EXPECT_EQ(teachers(), Seeded);
     expectStillServing();

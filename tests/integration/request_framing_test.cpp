@@ -75,16 +75,8 @@ TEST_F(RequestFraming, TransferEncodingsOtherThanChunkedAreRefusedAndClosed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RawConnection connection(server->port);
-        ASSERT_TRUE(connection.connected());
-        connection.send(c.request);
-        const Reply reply = connection.receive();
-        ASSERT_FALSE(reply.closedWithoutReply);
-        EXPECT_EQ(reply.status, c.status);
-        EXPECT_EQ(reply.body.substr(0, 4), std::to_string(c.status) + " ");
-        EXPECT_EQ(reply.header("Connection"), "close");
-        // A second answer here would be the smuggled GET's.
-        EXPECT_TRUE(connection.closedByServer());
+        // A second answer on the connection would be the smuggled GET's.
+        expectRefusedAndClosed(server->port, c.request, c.status);
     }
     expectStillServing();
 }

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "raw_connection.hpp"
+
 namespace testing_support {
 
 void ServerUnderTest::start(const std::string& name, std::map<std::string, std::optional<std::string>> extraEnv) {
@@ -56,6 +58,18 @@ void expectUnauthorized(const Reply& reply, const std::string& what) {
     EXPECT_EQ(reply.header("WWW-Authenticate"), "Bearer") << what;
     EXPECT_EQ(reply.header("Content-Type"), "application/json") << what;
     EXPECT_EQ(reply.body, "{\"Error\":\"unauthorized\"}\n") << what;
+}
+
+void expectRefusedAndClosed(unsigned short port, const std::string& request, int status) {
+    RawConnection connection(port);
+    ASSERT_TRUE(connection.connected());
+    connection.send(request);
+    const Reply reply = connection.receive();
+    ASSERT_FALSE(reply.closedWithoutReply);
+    EXPECT_EQ(reply.status, status);
+    EXPECT_EQ(reply.body.substr(0, 4), std::to_string(status) + " ");
+    EXPECT_EQ(reply.header("Connection"), "close");
+    EXPECT_TRUE(connection.closedByServer());
 }
 
 std::size_t countMatches(const std::string& text, const std::string& pattern) {

@@ -97,6 +97,11 @@ void expectWriteReplies(const ServerUnderTest& server, const std::vector<WriteCa
 // The refusal of a write that lacks a listed bearer token; `what` names the request.
 void expectUnauthorized(const Reply& reply, const std::string& what);
 
+// Sends `request` on a connection of its own and checks that it is refused before any handler:
+// one answer with `status`, its status text as the body, `Connection: close`, and nothing more
+// (a second answer would be bytes of the request read as another one).
+void expectRefusedAndClosed(unsigned short port, const std::string& request, int status);
+
 // Counts the matches of `pattern` in `text`.
 std::size_t countMatches(const std::string& text, const std::string& pattern);
 
