@@ -47,6 +47,17 @@ http::Router makeRouter(const std::vector<std::string>& order, std::string& ran,
     return router;
 }
 
+// The router's answer to a GET of `path` with `query` (as the wire decoded them).
+http::Response get(const http::Router& router, const std::string& path, const std::string& query = "") {
+    http::Request req;
+    req.method = "GET";
+    req.path = path;
+    req.query = query;
+    http::Response res;
+    router.serve(res, req);
+    return res;
+}
+
 TEST(Router, RedirectsOrDispatchesEachPath) {
     struct Case {
         std::string path;
@@ -95,12 +106,7 @@ TEST(Router, RedirectsOrDispatchesEachPath) {
         for (const auto& c : cases) {
             SCOPED_TRACE("path \"" + c.path + "\" query \"" + c.query + "\" first pattern " + order.front());
             ran.clear();
-            http::Request req;
-            req.method = "GET";
-            req.path = c.path;
-            req.query = c.query;
-            http::Response res;
-            router.serve(res, req);
+            const http::Response res = get(router, c.path, c.query);
             if (!c.redirect.empty()) {
                 EXPECT_EQ(res.status, 301);
                 EXPECT_EQ(res.headers.get("Location"), c.redirect);
@@ -145,12 +151,7 @@ TEST(Router, RedirectTargetsStayOnThisOrigin) {
     const http::Router router = makeRouter(patterns, ran, seenPath);
     for (const auto& c : cases) {
         SCOPED_TRACE("path \"" + c.path + "\" query \"" + c.query + "\"");
-        http::Request req;
-        req.method = "GET";
-        req.path = c.path;
-        req.query = c.query;
-        http::Response res;
-        router.serve(res, req);
+        const http::Response res = get(router, c.path, c.query);
         EXPECT_EQ(res.status, 301);
         EXPECT_EQ(res.headers.get("Location"), c.location);
         const std::string href = "<a href=\"" + http::htmlEscape(c.location) + "\">";
@@ -161,11 +162,7 @@ TEST(Router, RedirectTargetsStayOnThisOrigin) {
 TEST(Router, AnswersNotFoundWithoutARootPattern) {
     http::Router router;
     router.handle("/plan/", [](http::Response&, const http::Request&) { FAIL() << "must not run"; });
-    http::Request req;
-    req.method = "GET";
-    req.path = "/elsewhere";
-    http::Response res;
-    router.serve(res, req);
+    const http::Response res = get(router, "/elsewhere");
     EXPECT_EQ(res.status, 404);
     EXPECT_EQ(res.body, "404 page not found\n");
     EXPECT_EQ(res.headers.get("Content-Type"), "text/plain; charset=utf-8");
