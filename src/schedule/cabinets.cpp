@@ -1,5 +1,6 @@
-#include "day_index.hpp"
-#include "room_search.hpp"
+#include "schedule/day_index.hpp"
+#include "schedule/generator.hpp"
+#include "schedule/room_search.hpp"
 
 namespace schedule {
 namespace {
@@ -10,39 +11,6 @@ bool unsuitable(const Cabinet& cabinet, std::uint8_t subgroup, const Subject& su
 }
 
 }  // namespace
-
-bool findRoom(Generator& generator, RoomSearch& search, std::uint8_t subgroup, const Subject& subject,
-              const std::string& teacher, std::size_t lesson, std::string& cabinet, const std::string* taken) {
-    if (!search.started) {
-        search.started = true;
-        if (generator.Teachers) {
-            const auto found = generator.Teachers->find(teacher);
-            if (found != generator.Teachers->end()) search.teacher = &found->second;
-        }
-        if (search.teacher) {
-            search.own.assign(search.teacher->Cabinets.size(), nullptr);
-            if (generator.Cabinets) search.pool.assign(generator.Cabinets->size(), nullptr);
-        }
-    }
-    if (!search.teacher) return false;
-
-    const auto take = [&](const Cabinet& c, SlotFlags*& slots) {
-        if (!slots) slots = &generator.cabinetToReserved(c.Name);
-        if ((*slots)[lesson] || unsuitable(c, subgroup, subject) || (taken && c.Name == *taken)) return false;
-        cabinet = c.Name;
-        return true;
-    };
-    const auto& own = search.teacher->Cabinets;
-    for (std::size_t i = 0; i < own.size(); ++i)
-        if (take(own[i], search.own[i])) return true;
-    // The shared pool is tried in ascending order of name, so a seed gives the same rooms.
-    if (generator.Cabinets) {
-        std::size_t i = 0;
-        for (const auto& [name, c] : *generator.Cabinets)
-            if (take(c, search.pool[i++])) return true;
-    }
-    return false;
-}
 
 bool findRoom(DayIndex& index, std::uint32_t teacher, std::uint8_t subgroup, const Subject& subject,
               std::size_t lesson, std::string& cabinet, std::uint32_t& cabinetId, std::uint32_t taken) {
@@ -73,10 +41,13 @@ bool Generator::teacherIsReserved(const std::string& teacher, std::size_t lesson
     return teacherToReserved(teacher)[lesson];
 }
 
+// The day's search over the reservations held now; it reserves nothing, so nothing goes back.
 bool Generator::cabinetIsReserved(std::uint8_t subgroup, const Subject& subject, const std::string& teacher,
                                   std::size_t lesson, std::string& cabinet) noexcept {
-    RoomSearch search;
-    return !findRoom(*this, search, subgroup, subject, teacher, lesson, cabinet);
+    DayIndex index;
+    index.build(*this);
+    std::uint32_t found = NameIndex::None;
+    return !findRoom(index, index.teacher(teacher), subgroup, subject, lesson, cabinet, found);
 }
 
 }  // namespace schedule

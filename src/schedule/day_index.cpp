@@ -1,5 +1,6 @@
-#include "day_index.hpp"
+#include "schedule/day_index.hpp"
 
+#include <algorithm>
 #include <functional>
 
 #include "schedule/generator.hpp"
@@ -81,6 +82,20 @@ void DayIndex::build(const Generator& generator) {
         if (const std::uint32_t id = teacherIds.find(name); id != NameIndex::None) teacherSlots[id] = slots;
     for (const auto& [name, slots] : generator.Reserved.Cabinets)
         if (const std::uint32_t id = cabinetIds.find(name); id != NameIndex::None) cabinetSlots[id] = slots;
+}
+
+void DayIndex::keepIn(Generator& generator) const {
+    const auto holds = [](const SlotFlags& slots) { return std::find(slots.begin(), slots.end(), true) != slots.end(); };
+    const auto keep = [&](auto& named, std::string_view name, const SlotFlags& slots) {
+        const auto found = named.find(std::string(name));
+        if (found != named.end()) found->second = slots;
+        else if (holds(slots)) named.emplace(std::string(name), slots);
+    };
+    if (generator.Teachers)
+        for (const auto& [name, teacher] : *generator.Teachers)
+            keep(generator.Reserved.Teachers, name, teacherSlots[teacherIds.find(name)]);
+    for (const IndexedCabinet& c : ownCabinets) keep(generator.Reserved.Cabinets, c.cabinet->Name, cabinetSlots[c.id]);
+    for (const IndexedCabinet& c : pool) keep(generator.Reserved.Cabinets, c.cabinet->Name, cabinetSlots[c.id]);
 }
 
 }  // namespace schedule

@@ -1,11 +1,13 @@
 #pragma once
-// The reservations of one day in a dense form, for Generate's own placements. Teachers and
-// cabinets are numbered once at the start of the day, so a placement finds a teacher by one
+// The reservations of one day in a dense form, the one form every placement works on. Teachers
+// and cabinets are numbered once at the start of the day, so a placement finds a teacher by one
 // lookup and every reservation after that by index, and filling and emptying the day's
 // reservations allocates nothing per teacher or room. Reservations stay keyed by name as before:
 // one number per teacher name and per cabinet name, whichever list the cabinet came from.
+// Generator::Reserved, keyed by name, holds the reservations between calls: build() takes them
+// over and keepIn() gives them back.
 //
-// The index points into the generator's maps, which Generate does not change while it runs.
+// The index points into the generator's maps, which must not change while it is in use.
 
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +61,9 @@ struct DayIndex {
     // Numbers the generator's teachers and cabinets and takes over the reservations it already
     // holds, so that the day starts from the same state as with the named maps.
     void build(const Generator& generator);
+    // Writes the reservations back into the generator's named maps: the entry of every numbered
+    // name that held one before or holds a slot now. Names without a number are left as they were.
+    void keepIn(Generator& generator) const;
 
     std::uint32_t teacher(std::string_view name) const { return teacherIds.find(name); }
     SlotFlags& slotsOfTeacher(std::uint32_t id) { return id == NameIndex::None ? nobody : teacherSlots[id]; }

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "day_index.hpp"
-#include "placement.hpp"
+#include "schedule/day_index.hpp"
 #include "schedule/generator.hpp"
+#include "schedule/placement.hpp"
 
 namespace schedule {
 namespace {
@@ -89,20 +89,20 @@ DayList Generator::Generate(const WeekList* week) noexcept {
                 // Theory comes first: practice of a subject starts on a day after its theory ran out.
                 if (subject->Lessons.Theory != 0) {
                     if (Debug) trace(*group, *subject, ": not splited THEORETICAL;");
-                    placeSubject(*this, &index, 2, 0, *group, *subject, schedule, countl, templt);
+                    placeSubject(*this, index, 2, 0, *group, *subject, schedule, countl, templt);
                 } else if (withSubgroups(*group)) {
                     if (RandSubgroup() == 0) {
                         if (Debug) trace(*group, *subject, ": splited (A -> B);");
-                        placeSubject(*this, &index, 0, 1, *group, *subject, schedule, countl, templt);
-                        placeSubject(*this, &index, 1, 1, *group, *subject, schedule, countl, templt);
+                        placeSubject(*this, index, 0, 1, *group, *subject, schedule, countl, templt);
+                        placeSubject(*this, index, 1, 1, *group, *subject, schedule, countl, templt);
                     } else {
                         if (Debug) trace(*group, *subject, ": splited (B -> A);");
-                        placeSubject(*this, &index, 1, 1, *group, *subject, schedule, countl, templt);
-                        placeSubject(*this, &index, 0, 1, *group, *subject, schedule, countl, templt);
+                        placeSubject(*this, index, 1, 1, *group, *subject, schedule, countl, templt);
+                        placeSubject(*this, index, 0, 1, *group, *subject, schedule, countl, templt);
                     }
                 } else {
                     if (Debug) trace(*group, *subject, ": not splited PRACTICAL;");
-                    placeSubject(*this, &index, 2, 1, *group, *subject, schedule, countl, templt);
+                    placeSubject(*this, index, 2, 1, *group, *subject, schedule, countl, templt);
                 }
             }
         } else {

@@ -2,18 +2,18 @@
 
 #include <optional>
 
-#include "day_index.hpp"
-#include "placement.hpp"
-#include "room_search.hpp"
-#include "rows.hpp"
+#include "schedule/day_index.hpp"
 #include "schedule/generator.hpp"
+#include "schedule/placement.hpp"
+#include "schedule/room_search.hpp"
+#include "schedule/rows.hpp"
 
 namespace schedule {
 namespace {
 
 constexpr std::size_t LastSlot = SlotsPerDay - 1;
 
-// The inputs of one tryGenerate call.
+// The inputs of one placement.
 struct Call {
     Generator& generator;
     std::uint8_t subgroup;  // 0 = A, 1 = B, 2 = whole group
@@ -23,16 +23,10 @@ struct Call {
     Subgroup& countl;
     const Schedule* pattern;  // the group's entry in the day's template, if one is given
     bool doubled;  // a second teacher takes subgroup B at the same time
-    // Generate's dense reservations; without them the generator's named maps are used.
-    DayIndex* index;
+    DayIndex& index;  // the day's reservations
 
-    // Looked up on first need and kept for the call (see RoomSearch).
-    SlotFlags* teacherSlots = nullptr;
-    SlotFlags* teacher2Slots = nullptr;
-    RoomSearch rooms;
-    RoomSearch rooms2;
-    // With the dense reservations: the teachers' numbers, looked up on first need, and the
-    // numbers of the cabinets that busy() found.
+    // The teachers' numbers, looked up on first need, and the numbers of the cabinets that busy()
+    // found.
     std::uint32_t teacherIds[2] = {Unresolved, Unresolved};
     std::uint32_t cabinetIds[2] = {NameIndex::None, NameIndex::None};
 
@@ -44,31 +38,19 @@ const std::string& teacherName(const Call& c, int which) { return which == 0 ? c
 
 std::uint32_t teacherId(Call& c, int which) {
     std::uint32_t& id = c.teacherIds[which];
-    if (id == Call::Unresolved) id = c.index->teacher(teacherName(c, which));
+    if (id == Call::Unresolved) id = c.index.teacher(teacherName(c, which));
     return id;
 }
 
-SlotFlags& slotsOf(Call& c, int which) {
-    SlotFlags*& cached = which == 0 ? c.teacherSlots : c.teacher2Slots;
-    if (!cached)
-        cached = c.index ? &c.index->slotsOfTeacher(teacherId(c, which))
-                         : &c.generator.teacherToReserved(teacherName(c, which));
-    return *cached;
+SlotFlags& slotsOf(Call& c, int which) { return c.index.slotsOfTeacher(teacherId(c, which)); }
+
+// `passOverFirst` (for Teacher2 only): the room just found for Teacher in slot a is passed over.
+bool roomFor(Call& c, int which, std::size_t a, std::string& cabinet, bool passOverFirst = false) {
+    return findRoom(c.index, teacherId(c, which), c.subgroup, c.subject, a, cabinet, c.cabinetIds[which],
+                    passOverFirst ? c.cabinetIds[0] : NameIndex::None);
 }
 
-// `taken` (for Teacher2 only): the room just found for Teacher in slot a, which is passed over.
-bool roomFor(Call& c, int which, std::size_t a, std::string& cabinet, const std::string* taken = nullptr) {
-    if (c.index)
-        return findRoom(*c.index, teacherId(c, which), c.subgroup, c.subject, a, cabinet, c.cabinetIds[which],
-                        taken ? c.cabinetIds[0] : NameIndex::None);
-    return findRoom(c.generator, which == 0 ? c.rooms : c.rooms2, c.subgroup, c.subject, teacherName(c, which), a,
-                    cabinet, taken);
-}
-
-SlotFlags& cabinetSlots(Call& c, int which, const std::string& cabinet) {
-    if (c.index) return c.index->cabinetSlots[c.cabinetIds[which]];
-    return c.generator.cabinetToReserved(cabinet);
-}
+SlotFlags& cabinetSlots(Call& c, int which) { return c.index.cabinetSlots[c.cabinetIds[which]]; }
 
 bool whole(const Call& c) { return c.subgroup == 2; }
 
@@ -144,7 +126,7 @@ bool busy(Call& c, std::size_t a, std::string& cabinet, std::string& cabinet2) {
         // A whole-group lesson seats both halves at once, one per teacher, so subgroup B needs a
         // room other than A's; neither is reserved until the lesson is placed. A subgroup's
         // practice seats only Teacher, so there Teacher2's room is not taken and may be A's.
-        if (!roomFor(c, 1, a, cabinet2, whole(c) ? &cabinet : nullptr)) return true;
+        if (!roomFor(c, 1, a, cabinet2, whole(c))) return true;
     }
     return false;
 }
@@ -216,7 +198,7 @@ void takeOne(std::uint64_t& counter) {
 void place(Call& c, std::size_t a, const std::string& cabinet, const std::string& cabinet2) {
     Subject& s = c.subject;
     slotsOf(c, 0)[a] = true;
-    cabinetSlots(c, 0, cabinet)[a] = true;
+    cabinetSlots(c, 0)[a] = true;
 
     Lessons& left = s.Lessons;
     if (c.subgroup != 1) {
@@ -248,7 +230,7 @@ void place(Call& c, std::size_t a, const std::string& cabinet, const std::string
     fill(1, s.Teacher, cabinet);
     if (c.doubled) {
         slotsOf(c, 1)[a] = true;
-        cabinetSlots(c, 1, cabinet2)[a] = true;
+        cabinetSlots(c, 1)[a] = true;
         row.Teacher[1] = s.Teacher2;
         row.Cabinet[1] = cabinet2;
     }
@@ -284,12 +266,16 @@ void runPass(Call& c) {
 
 }  // namespace
 
+// The placement on its own works on the reservations the generator holds, and leaves them there.
 void Generator::tryGenerate(std::uint8_t subgroup, std::uint8_t subjtype, const Group& group, Subject& subject,
                             Schedule& schedule, Subgroup& countl, const DayList* templt) noexcept {
-    placeSubject(*this, nullptr, subgroup, subjtype, group, subject, schedule, countl, templt);
+    DayIndex index;
+    index.build(*this);
+    placeSubject(*this, index, subgroup, subjtype, group, subject, schedule, countl, templt);
+    index.keepIn(*this);
 }
 
-void placeSubject(Generator& generator, DayIndex* index, std::uint8_t subgroup, std::uint8_t subjtype,
+void placeSubject(Generator& generator, DayIndex& index, std::uint8_t subgroup, std::uint8_t subjtype,
                   const Group& group, Subject& subject, Schedule& schedule, Subgroup& countl,
                   const DayList* templt) noexcept {
     // A table is eleven rows by definition; a shorter one handed in is completed with empty rows.
@@ -305,8 +291,8 @@ void placeSubject(Generator& generator, DayIndex* index, std::uint8_t subgroup, 
 
     const bool doubled = Generator::isDoubleLesson(subject) && Generator::withSubgroups(group) &&
                          generator.inGroups(group.Name) && generator.subjectInGroup(group.Name, subject.Name);
-    Call call{generator, subgroup, subjtype, subject, schedule, countl, pattern, doubled, index, nullptr, nullptr,
-              {}, {}, {Call::Unresolved, Call::Unresolved}, {NameIndex::None, NameIndex::None}};
+    Call call{generator, subgroup, subjtype, subject, schedule, countl, pattern, doubled, index,
+              {Call::Unresolved, Call::Unresolved}, {NameIndex::None, NameIndex::None}};
     // With a template a second pass may fill slots that the first pass's placements opened up.
     const int passes = templt ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) runPass(call);
