@@ -5,14 +5,14 @@
 namespace schedule {
 namespace {
 
-bool unsuitable(const Cabinet& cabinet, std::uint8_t subgroup, const Subject& subject) {
+bool unsuitable(const Cabinet& cabinet, Audience subgroup, const Subject& subject) {
     return subject.IsComputer && !cabinet.IsComputer && !Generator::haveTheoreticalLessons(subject) &&
            Generator::havePracticalLessons(subgroup, subject);
 }
 
 }  // namespace
 
-bool findRoom(DayIndex& index, std::uint32_t teacher, std::uint8_t subgroup, const Subject& subject,
+bool findRoom(DayIndex& index, std::uint32_t teacher, Audience subgroup, const Subject& subject,
               std::size_t lesson, std::string& cabinet, std::uint32_t& cabinetId, std::uint32_t taken) {
     if (teacher == NameIndex::None) return false;
     const auto take = [&](const IndexedCabinet& c) {
@@ -42,7 +42,7 @@ bool Generator::teacherIsReserved(const std::string& teacher, std::size_t lesson
 }
 
 // The day's search over the reservations held now; it reserves nothing, so nothing goes back.
-bool Generator::cabinetIsReserved(std::uint8_t subgroup, const Subject& subject, const std::string& teacher,
+bool Generator::cabinetIsReserved(Audience subgroup, const Subject& subject, const std::string& teacher,
                                   std::size_t lesson, std::string& cabinet) noexcept {
     DayIndex index;
     index.build(*this);

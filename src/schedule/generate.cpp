@@ -86,23 +86,26 @@ DayList Generator::Generate(const WeekList* week) noexcept {
         Subgroup countl;
         if (Day != 0) {
             for (Subject* subject : subjects) {
+                const auto place = [&](Audience who, LessonKind kind) {
+                    placeSubject(*this, index, who, kind, *group, *subject, schedule, countl, templt);
+                };
                 // Theory comes first: practice of a subject starts on a day after its theory ran out.
                 if (subject->Lessons.Theory != 0) {
                     if (Debug) trace(*group, *subject, ": not splited THEORETICAL;");
-                    placeSubject(*this, index, 2, 0, *group, *subject, schedule, countl, templt);
+                    place(Audience::WholeGroup, LessonKind::Theory);
                 } else if (withSubgroups(*group)) {
-                    if (RandSubgroup() == 0) {
+                    if (RandSubgroup() == Audience::SubgroupA) {
                         if (Debug) trace(*group, *subject, ": splited (A -> B);");
-                        placeSubject(*this, index, 0, 1, *group, *subject, schedule, countl, templt);
-                        placeSubject(*this, index, 1, 1, *group, *subject, schedule, countl, templt);
+                        place(Audience::SubgroupA, LessonKind::Practice);
+                        place(Audience::SubgroupB, LessonKind::Practice);
                     } else {
                         if (Debug) trace(*group, *subject, ": splited (B -> A);");
-                        placeSubject(*this, index, 1, 1, *group, *subject, schedule, countl, templt);
-                        placeSubject(*this, index, 0, 1, *group, *subject, schedule, countl, templt);
+                        place(Audience::SubgroupB, LessonKind::Practice);
+                        place(Audience::SubgroupA, LessonKind::Practice);
                     }
                 } else {
                     if (Debug) trace(*group, *subject, ": not splited PRACTICAL;");
-                    placeSubject(*this, index, 2, 1, *group, *subject, schedule, countl, templt);
+                    place(Audience::WholeGroup, LessonKind::Practice);
                 }
             }
         } else {

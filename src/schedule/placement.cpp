@@ -16,8 +16,8 @@ constexpr std::size_t LastSlot = SlotsPerDay - 1;
 // The inputs of one placement.
 struct Call {
     Generator& generator;
-    std::uint8_t subgroup;  // 0 = A, 1 = B, 2 = whole group
-    std::uint8_t subjtype;  // 0 = theory, 1 = practice
+    Audience subgroup;
+    LessonKind subjtype;
     Subject& subject;
     Schedule& schedule;
     Subgroup& countl;
@@ -52,11 +52,11 @@ bool roomFor(Call& c, int which, std::size_t a, std::string& cabinet, bool passO
 
 SlotFlags& cabinetSlots(Call& c, int which) { return c.index.cabinetSlots[c.cabinetIds[which]]; }
 
-bool whole(const Call& c) { return c.subgroup == 2; }
+bool whole(const Call& c) { return c.subgroup == Audience::WholeGroup; }
 
 bool gateStops(const Call& c) {
     if (Generator::isLimitLessons(c.subgroup, c.countl)) return true;
-    if (c.subjtype == 0 ? !Generator::haveTheoreticalLessons(c.subject)
+    if (c.subjtype == LessonKind::Theory ? !Generator::haveTheoreticalLessons(c.subject)
                         : !Generator::havePracticalLessons(c.subgroup, c.subject))
         return true;
     return Generator::notHaveWeekLessons(c.subgroup, c.subject);
@@ -90,7 +90,7 @@ std::optional<std::size_t> wholeGroupCandidate(const std::vector<Row>& t, std::s
     return k;
 }
 
-std::size_t subgroupCandidate(const std::vector<Row>& t, std::uint8_t subgroup, std::size_t k) {
+std::size_t subgroupCandidate(const std::vector<Row>& t, Audience subgroup, std::size_t k) {
     if (k >= 2 && rows::has(t[k - 1], subgroup) && (k == LastSlot || !rows::has(t[k + 1], subgroup)))
         return k;
     for (std::size_t j = 0; j < LastSlot; ++j)
@@ -172,8 +172,8 @@ Verdict crossingRule(const Call& c, std::size_t a) {
 Verdict noGapRule(const Call& c, std::size_t a) {
     if (a < 2) return Verdict::Place;
     const auto& t = c.schedule.Table;
-    const bool checkA = c.subgroup != 1;
-    const bool checkB = c.subgroup != 0;
+    const bool checkA = c.subgroup != Audience::SubgroupB;
+    const bool checkB = c.subgroup != Audience::SubgroupA;
     for (std::size_t r = 0; r + 1 < a; ++r) {
         if (checkA && rows::hasA(t[r]) && !rows::hasA(t[a - 1])) return Verdict::Stop;
         if (checkB && rows::hasB(t[r]) && !rows::hasB(t[a - 1])) return Verdict::Stop;
@@ -201,19 +201,21 @@ void place(Call& c, std::size_t a, const std::string& cabinet, const std::string
     cabinetSlots(c, 0)[a] = true;
 
     Lessons& left = s.Lessons;
-    if (c.subgroup != 1) {
+    const bool seatsA = c.subgroup != Audience::SubgroupB;
+    const bool seatsB = c.subgroup != Audience::SubgroupA;
+    if (seatsA) {
         takeOne(left.Week.A);
         ++c.countl.A;
     }
-    if (c.subgroup != 0) {
+    if (seatsB) {
         takeOne(left.Week.B);
         ++c.countl.B;
     }
-    if (whole(c) && c.subjtype == 0) {
+    if (whole(c) && c.subjtype == LessonKind::Theory) {
         takeOne(left.Theory);
     } else {
-        if (c.subgroup != 1) takeOne(left.Practice.A);
-        if (c.subgroup != 0) takeOne(left.Practice.B);
+        if (seatsA) takeOne(left.Practice.A);
+        if (seatsB) takeOne(left.Practice.B);
     }
 
     Row& row = c.schedule.Table[a];
@@ -223,7 +225,7 @@ void place(Call& c, std::size_t a, const std::string& cabinet, const std::string
         row.Cabinet[half] = room;
     };
     if (!whole(c)) {
-        fill(c.subgroup, s.Teacher, cabinet);
+        fill(rowIndex(c.subgroup), s.Teacher, cabinet);
         return;
     }
     fill(0, s.Teacher, cabinet);
@@ -267,7 +269,7 @@ void runPass(Call& c) {
 }  // namespace
 
 // The placement on its own works on the reservations the generator holds, and leaves them there.
-void Generator::tryGenerate(std::uint8_t subgroup, std::uint8_t subjtype, const Group& group, Subject& subject,
+void Generator::tryGenerate(Audience subgroup, LessonKind subjtype, const Group& group, Subject& subject,
                             Schedule& schedule, Subgroup& countl, const DayList* templt) noexcept {
     DayIndex index;
     index.build(*this);
@@ -275,7 +277,7 @@ void Generator::tryGenerate(std::uint8_t subgroup, std::uint8_t subjtype, const 
     index.keepIn(*this);
 }
 
-void placeSubject(Generator& generator, DayIndex& index, std::uint8_t subgroup, std::uint8_t subjtype,
+void placeSubject(Generator& generator, DayIndex& index, Audience subgroup, LessonKind subjtype,
                   const Group& group, Subject& subject, Schedule& schedule, Subgroup& countl,
                   const DayList* templt) noexcept {
     // A table is eleven rows by definition; a shorter one handed in is completed with empty rows.

@@ -1,14 +1,14 @@
-#include "rows.hpp"
 #include "schedule/generator.hpp"
+#include "schedule/rows.hpp"
 
 namespace schedule {
 
 // Whole-group lessons stop only when both halves have had three: one half may pass three while
 // the other catches up.
-bool Generator::isLimitLessons(std::uint8_t subgroup, const Subgroup& countl) noexcept {
+bool Generator::isLimitLessons(Audience subgroup, const Subgroup& countl) noexcept {
     switch (subgroup) {
-        case 0: return countl.A >= 3;
-        case 1: return countl.B >= 3;
+        case Audience::SubgroupA: return countl.A >= 3;
+        case Audience::SubgroupB: return countl.B >= 3;
         default: return countl.A >= 3 && countl.B >= 3;
     }
 }
@@ -17,30 +17,30 @@ bool Generator::haveTheoreticalLessons(const Subject& subject) noexcept {
     return subject.Lessons.Theory != 0;
 }
 
-bool Generator::havePracticalLessons(std::uint8_t subgroup, const Subject& subject) noexcept {
+bool Generator::havePracticalLessons(Audience subgroup, const Subject& subject) noexcept {
     const Subgroup& practice = subject.Lessons.Practice;
     switch (subgroup) {
-        case 0: return practice.A != 0;
-        case 1: return practice.B != 0;
+        case Audience::SubgroupA: return practice.A != 0;
+        case Audience::SubgroupB: return practice.B != 0;
         default: return practice.A != 0 || practice.B != 0;
     }
 }
 
-bool Generator::notHaveWeekLessons(std::uint8_t subgroup, const Subject& subject) noexcept {
+bool Generator::notHaveWeekLessons(Audience subgroup, const Subject& subject) noexcept {
     const Subgroup& week = subject.Lessons.Week;
     switch (subgroup) {
-        case 0: return week.A == 0;
-        case 1: return week.B == 0;
+        case Audience::SubgroupA: return week.A == 0;
+        case Audience::SubgroupB: return week.B == 0;
         default: return week.A == 0 && week.B == 0;
     }
 }
 
-bool Generator::cellIsReserved(std::uint8_t subgroup, const Schedule& schedule,
+bool Generator::cellIsReserved(Audience subgroup, const Schedule& schedule,
                                std::size_t lesson) noexcept {
     const Row& row = schedule.Table[lesson];
     switch (subgroup) {
-        case 0: return rows::hasA(row);
-        case 1: return rows::hasB(row);
+        case Audience::SubgroupA: return rows::hasA(row);
+        case Audience::SubgroupB: return rows::hasB(row);
         default: return rows::isFull(row);
     }
 }
@@ -67,8 +67,8 @@ bool Generator::inTeachers(const std::string& teacher) const noexcept {
     return Teachers && Teachers->contains(teacher);
 }
 
-std::uint8_t Generator::RandSubgroup() noexcept {
-    return static_cast<std::uint8_t>(random::below(2));
+Audience Generator::RandSubgroup() noexcept {
+    return random::below(2) == 0 ? Audience::SubgroupA : Audience::SubgroupB;
 }
 
 }  // namespace schedule

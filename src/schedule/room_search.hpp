@@ -17,7 +17,7 @@ namespace schedule {
 // pool in ascending order of name, so a seed gives the same rooms. Theory may use any room;
 // practice of a computer subject needs a computer room. `taken` is the number of a room already
 // found for the same slot, which is passed over.
-bool findRoom(DayIndex& index, std::uint32_t teacher, std::uint8_t subgroup, const Subject& subject,
+bool findRoom(DayIndex& index, std::uint32_t teacher, Audience subgroup, const Subject& subject,
               std::size_t lesson, std::string& cabinet, std::uint32_t& cabinetId,
               std::uint32_t taken = NameIndex::None);
 

@@ -2,8 +2,6 @@
 // What a row of a group's table holds, seen from subgroup A, B or the whole group. A subgroup
 // "has" a row when its subject text there is not empty.
 
-#include <cstdint>
-
 #include "schedule/models.hpp"
 
 namespace schedule::rows {
@@ -16,8 +14,10 @@ inline bool isHalf(const Row& row) { return hasA(row) != hasB(row); }
 inline bool isAOnly(const Row& row) { return hasA(row) && !hasB(row); }
 inline bool isBOnly(const Row& row) { return hasB(row) && !hasA(row); }
 
-// For subgroup 0 (A) or 1 (B).
-inline bool has(const Row& row, std::uint8_t subgroup) { return subgroup == 0 ? hasA(row) : hasB(row); }
-inline bool hasOther(const Row& row, std::uint8_t subgroup) { return subgroup == 0 ? hasB(row) : hasA(row); }
+// For subgroup A or B.
+inline bool has(const Row& row, Audience subgroup) { return subgroup == Audience::SubgroupA ? hasA(row) : hasB(row); }
+inline bool hasOther(const Row& row, Audience subgroup) {
+    return subgroup == Audience::SubgroupA ? hasB(row) : hasA(row);
+}
 
 }  // namespace schedule::rows

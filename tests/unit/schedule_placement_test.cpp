@@ -14,6 +14,12 @@ using namespace schedule::fixtures;
 
 namespace {
 
+constexpr Audience SubA = Audience::SubgroupA;
+constexpr Audience SubB = Audience::SubgroupB;
+constexpr Audience Whole = Audience::WholeGroup;
+constexpr LessonKind Theory = LessonKind::Theory;
+constexpr LessonKind Practice = LessonKind::Practice;
+
 // One generator, its groups and each group's table for the day.
 struct Desk {
     Desk() {
@@ -49,7 +55,7 @@ struct Desk {
         for (const auto slot : busy) g.teacherToReserved(name)[slot] = true;
     }
 
-    void place(std::uint8_t subgroup, std::uint8_t subjtype, Group& gr, Subject& s,
+    void place(Audience subgroup, LessonKind subjtype, Group& gr, Subject& s,
                const DayList* templt = nullptr) {
         g.tryGenerate(subgroup, subjtype, gr, s, tables.at(gr.Name), counts[gr.Name], templt);
     }
@@ -67,7 +73,7 @@ TEST_F(Placement, FirstSubjectTakesTheFirstThreeSlotsThenTheDailyLimitStops) {
     teacher("T", {{"101", false}});
     Group& gr = group("G", 15);
     Subject& s = add(gr, lesson("S", "T", 10, 0, 10));
-    place(2, 0, gr, s);
+    place(Whole, Theory, gr, s);
     EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{0, 1, 2}));
     EXPECT_EQ(slots(tables.at("G"), "S", 1), (Slots{0, 1, 2}));
     EXPECT_EQ(counts["G"].A, 3u);
@@ -91,11 +97,11 @@ TEST_F(Placement, CountersRunOutBeforeTheDailyLimit) {
     teacher("T", {{"101", false}});
     Group& gr = group("G", 15);
     Subject& fewTheory = add(gr, lesson("A", "T", 1, 5, 9));
-    place(2, 0, gr, fewTheory);
+    place(Whole, Theory, gr, fewTheory);
     EXPECT_EQ(slots(tables.at("G"), "A", 0), (Slots{0}));
     Group& other = group("H", 15);
     Subject& fewWeek = add(other, lesson("B", "T", 9, 5, 2));
-    place(2, 0, other, fewWeek);
+    place(Whole, Theory, other, fewWeek);
     EXPECT_EQ(slots(tables.at("H"), "B", 0).size(), 2u);
     EXPECT_EQ(fewWeek.Lessons.Week.A, 0u);
     EXPECT_EQ(fewWeek.Lessons.Theory, 7u);
@@ -106,7 +112,7 @@ TEST_F(Placement, LessonsGrowUpwardsFromAnotherSubjectsLesson) {
     Group& gr = group("G", 15);
     occupy("G", 2, 2);
     Subject& s = add(gr, lesson("S", "T", 10, 0, 10));
-    place(2, 0, gr, s);
+    place(Whole, Theory, gr, s);
     EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{0, 1}));
 }
 
@@ -115,7 +121,7 @@ TEST_F(Placement, BusyTeacherMovesTheLessonsDown) {
     teacherBusy("T", {0});
     Group& gr = group("G", 15);
     Subject& s = add(gr, lesson("S", "T", 10, 0, 10));
-    place(2, 0, gr, s);
+    place(Whole, Theory, gr, s);
     EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{1, 2, 3}));
 }
 
@@ -126,7 +132,7 @@ TEST_F(Placement, BusyCandidateTriesTheSlotAfterTheFirstBlock) {
     Group& gr = group("G", 15);
     occupy("G", 2, 2);
     Subject& s = add(gr, lesson("S", "T", 10, 0, 10));
-    place(2, 0, gr, s);
+    place(Whole, Theory, gr, s);
     EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{3, 4}));
 }
 
@@ -136,7 +142,7 @@ TEST_F(Placement, SecondTryBusyTooEndsThePlacement) {
     Group& gr = group("G", 15);
     occupy("G", 2, 2);
     Subject& s = add(gr, lesson("S", "T", 10, 0, 10));
-    place(2, 0, gr, s);
+    place(Whole, Theory, gr, s);
     EXPECT_TRUE(slots(tables.at("G"), "S", 0).empty());
 }
 
@@ -146,8 +152,8 @@ TEST_F(Placement, TeacherIsNeverInTwoGroupsAtOnce) {
     Group& second = group("G2", 15);
     Subject& a = add(first, lesson("S", "T", 10, 0, 10));
     Subject& b = add(second, lesson("S", "T", 10, 0, 10));
-    place(2, 0, first, a);
-    place(2, 0, second, b);
+    place(Whole, Theory, first, a);
+    place(Whole, Theory, second, b);
     EXPECT_EQ(slots(tables.at("G1"), "S", 0), (Slots{0, 1, 2}));
     EXPECT_EQ(slots(tables.at("G2"), "S", 0), (Slots{3, 4, 5}));
 }
@@ -168,8 +174,8 @@ TEST_F(Placement, CabinetIsNeverTakenTwiceAtOnce) {
         (*fresh.g.Teachers)["T2"] = Teacher{"T2", c.secondTeachersRooms};
         Group& first = fresh.group("G1", 15);
         Group& second = fresh.group("G2", 15);
-        fresh.place(2, 0, first, fresh.add(first, lesson("S", "T1", 10, 0, 10)));
-        fresh.place(2, 0, second, fresh.add(second, lesson("S", "T2", 10, 0, 10)));
+        fresh.place(Whole, Theory, first, fresh.add(first, lesson("S", "T1", 10, 0, 10)));
+        fresh.place(Whole, Theory, second, fresh.add(second, lesson("S", "T2", 10, 0, 10)));
         EXPECT_EQ(slots(fresh.tables.at("G2"), "S", 0), c.expected) << c.room;
         EXPECT_EQ(fresh.tables.at("G2").Table[c.expected[0]].Cabinet[0], c.room);
     }
@@ -203,7 +209,7 @@ TEST_F(Placement, ComputerPracticeOnlyInComputerRooms) {
         Subject s = lesson("S", "T", c.theory, 3, 3);
         s.IsComputer = c.computerSubject;
         Subject& added = fresh.add(gr, s);
-        fresh.place(2, c.theory ? 0 : 1, gr, added);
+        fresh.place(Whole, c.theory ? Theory : Practice, gr, added);
         const Row& first = fresh.tables.at("G").Table[0];
         EXPECT_EQ(first.Cabinet[0], c.expectedRoom) << c.what;
         if (*c.expectedRoom == '\0') {
@@ -217,8 +223,8 @@ TEST_F(Placement, UnknownTeacherOrNoFreeRoomPlacesNothing) {
     Group& gr = group("G", 15);
     Subject& unknown = add(gr, lesson("S", "Nobody", 3, 0, 3));
     Subject& roomless = add(gr, lesson("R", "Roomless", 3, 0, 3));
-    place(2, 0, gr, unknown);
-    place(2, 0, gr, roomless);
+    place(Whole, Theory, gr, unknown);
+    place(Whole, Theory, gr, roomless);
     EXPECT_EQ(unknown.Lessons.Theory, 3u);
     EXPECT_EQ(roomless.Lessons.Theory, 3u);
     for (const Row& row : tables.at("G").Table) EXPECT_TRUE(row.Subject[0].empty() && row.Subject[1].empty());
@@ -246,7 +252,7 @@ TEST_F(Placement, DayLimits) {
         fresh.teacher("T", {{"101", false}});
         fresh.teacherBusy("T", c.busy);
         Group& gr = fresh.group("G", 15);
-        fresh.place(2, 0, gr, fresh.add(gr, lesson("S", "T", 10, 0, 10)));
+        fresh.place(Whole, Theory, gr, fresh.add(gr, lesson("S", "T", 10, 0, 10)));
         EXPECT_EQ(slots(fresh.tables.at("G"), "S", 0), c.expected) << "day " << int(c.day);
     }
 }
@@ -259,7 +265,7 @@ TEST_F(Placement, WholeGroupNeedsAnEmptyRow) {
     occupy("G", 3, 0, "X");
     occupy("G", 4, 1, "Y");  // A-only over B-only: the halves have drifted apart
     Subject& s = add(gr, lesson("S", "T", 10, 0, 10));
-    place(2, 0, gr, s);
+    place(Whole, Theory, gr, s);
     EXPECT_TRUE(slots(tables.at("G"), "S", 0).empty());
 
     Desk half;
@@ -267,7 +273,7 @@ TEST_F(Placement, WholeGroupNeedsAnEmptyRow) {
     Group& g2 = half.group("G", 25);
     half.occupy("G", 0, 0, "X");  // a single A-only row
     Subject& s2 = half.add(g2, lesson("S", "T", 10, 0, 10));
-    half.place(2, 0, g2, s2);
+    half.place(Whole, Theory, g2, s2);
     EXPECT_EQ(slots(half.tables.at("G"), "S", 0), (Slots{1, 2, 3}));
     EXPECT_EQ(slots(half.tables.at("G"), "S", 1), (Slots{1, 2, 3}));
 }
@@ -288,7 +294,7 @@ TEST_F(Placement, WholeGroupFillsTheOneEmptyRowBetweenHalfRows) {
         Group& gr = fresh.group("G", 25);
         for (const auto& [row, h] : c.halves) fresh.occupy("G", row, h);
         Subject& s = fresh.add(gr, lesson("S", "T", 10, 0, 10));
-        fresh.place(2, 0, gr, s);
+        fresh.place(Whole, Theory, gr, s);
         EXPECT_EQ(slots(fresh.tables.at("G"), "S", 0), c.expected);
     }
 }
@@ -310,7 +316,7 @@ TEST_F(Placement, WholeGroupDoesNotCrossAboveAHalfRowFollowedByAFullRow) {
         fresh.occupy("G", c.halfRow, 0);
         fresh.occupy("G", c.fullRow, 2);
         Subject& s = fresh.add(gr, lesson("S", "T", 10, 0, 10));
-        fresh.place(2, 0, gr, s);
+        fresh.place(Whole, Theory, gr, s);
         EXPECT_EQ(slots(fresh.tables.at("G"), "S", 0), c.expected) << c.what;
     }
 }
@@ -321,7 +327,7 @@ TEST_F(Placement, SubgroupLessonStopsBelowAFullRowFollowedByTheOtherHalf) {
     occupy("G", 0, 2, "X");
     occupy("G", 1, 1, "Y");
     Subject& s = add(gr, lesson("S", "T", 0, 5, 5));
-    place(0, 1, gr, s);
+    place(SubA, Practice, gr, s);
     // Row 1 completes the half row; row 2 would put A under a full row and B's lesson.
     EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{1}));
     EXPECT_EQ(s.Lessons.Practice.A, 4u);
@@ -331,19 +337,19 @@ TEST_F(Placement, SubgroupLessonStopsBelowAFullRowFollowedByTheOtherHalf) {
 
 TEST_F(Placement, NoGapsAfterEarlierLessons) {
     struct Case {
-        std::uint8_t subgroup;
+        Audience subgroup;
         std::size_t occupiedHalf;
     };
     // An earlier lesson in row 0 and the teacher busy in row 1: row 2 would leave a gap.
-    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}}) {
+    for (const Case c : {Case{SubA, 0}, Case{SubB, 1}, Case{Whole, 2}}) {
         Desk fresh;
         fresh.teacher("T", {{"101", false}});
         fresh.teacherBusy("T", {1});
         Group& gr = fresh.group("G", 25);
         fresh.occupy("G", 0, c.occupiedHalf);
-        Subject& s = fresh.add(gr, lesson("S", "T", c.subgroup == 2 ? 5 : 0, 5, 5));
-        fresh.place(c.subgroup, c.subgroup == 2 ? 0 : 1, gr, s);
-        EXPECT_TRUE(slots(fresh.tables.at("G"), "S", c.subgroup == 1 ? 1 : 0).empty()) << int(c.subgroup);
+        Subject& s = fresh.add(gr, lesson("S", "T", c.subgroup == Whole ? 5 : 0, 5, 5));
+        fresh.place(c.subgroup, c.subgroup == Whole ? Theory : Practice, gr, s);
+        EXPECT_TRUE(slots(fresh.tables.at("G"), "S", c.subgroup == SubB ? 1 : 0).empty()) << int(c.subgroup);
     }
 }
 
@@ -351,7 +357,7 @@ TEST_F(Placement, SubgroupPracticeFillsOnlyItsHalf) {
     teacher("T", {{"101", false}});
     Group& gr = group("G", 25);
     Subject& s = add(gr, lesson("S", "T", 0, 5, 5));
-    place(1, 1, gr, s);
+    place(SubB, Practice, gr, s);
     EXPECT_EQ(slots(tables.at("G"), "S", 1), (Slots{0, 1, 2}));
     EXPECT_TRUE(slots(tables.at("G"), "S", 0).empty());
     EXPECT_EQ(s.Lessons.Practice.B, 2u);
@@ -369,9 +375,9 @@ TEST_F(Placement, DailyLimitCountsBothKindsOfLessonPerHalf) {
     Group& gr = group("G", 25);
     for (std::size_t r = 0; r < 3; ++r) occupy("G", r, 0);
     Subject& s = add(gr, lesson("S", "T", 0, 5, 5));
-    place(0, 1, gr, s);
+    place(SubA, Practice, gr, s);
     EXPECT_TRUE(slots(tables.at("G"), "S", 0).empty());
-    place(1, 1, gr, s);
+    place(SubB, Practice, gr, s);
     EXPECT_EQ(slots(tables.at("G"), "S", 1).size(), 3u);
 }
 
@@ -382,7 +388,7 @@ TEST_F(Placement, WholeGroupLessonMayPassThreeForOneHalf) {
     occupy("G", 1, 2);
     occupy("G", 2, 2);
     Subject& s = add(gr, lesson("S", "T", 5, 0, 5));
-    place(2, 0, gr, s);
+    place(Whole, Theory, gr, s);
     EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{3}));
     EXPECT_EQ(counts["G"].A, 4u);
     EXPECT_EQ(counts["G"].B, 3u);
@@ -397,7 +403,7 @@ TEST_F(Placement, WholeGroupCountersOfAHalfWithoutQuotaStayAtZero) {
     s.Lessons.Week = {2, 0};
     s.Lessons.Practice = {5, 0};
     Subject& added = add(gr, s);
-    place(2, 1, gr, added);
+    place(Whole, Practice, gr, added);
     EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{0, 1}));
     EXPECT_EQ(added.Lessons.Week.A, 0u);
     EXPECT_EQ(added.Lessons.Week.B, 0u);
@@ -409,7 +415,7 @@ TEST_F(Placement, DoubleStaffing) {
     struct Case {
         const char* what;
         std::uint64_t quantity;
-        std::uint8_t subgroup;
+        Audience subgroup;
         bool secondBusyEverywhere;
         const char* teacherB;  // row 0, index 1 (for the whole group) or the half's own index
         const char* roomB;
@@ -417,11 +423,11 @@ TEST_F(Placement, DoubleStaffing) {
         bool placed;
     };
     const Case cases[] = {
-        {"whole group of 21: B is taught by the second teacher", 21, 2, false, "T2", "201", true, true},
-        {"whole group of 20: no split, no second teacher", 20, 2, false, "T1", "101", false, true},
-        {"a busy second teacher blocks the whole group", 21, 2, true, "", "", true, false},
-        {"a subgroup's practice needs the second teacher free", 21, 0, true, "", "", true, false},
-        {"but reserves and shows only the first", 21, 0, false, "T1", "101", false, true},
+        {"whole group of 21: B is taught by the second teacher", 21, Whole, false, "T2", "201", true, true},
+        {"whole group of 20: no split, no second teacher", 20, Whole, false, "T1", "101", false, true},
+        {"a busy second teacher blocks the whole group", 21, Whole, true, "", "", true, false},
+        {"a subgroup's practice needs the second teacher free", 21, SubA, true, "", "", true, false},
+        {"but reserves and shows only the first", 21, SubA, false, "T1", "101", false, true},
     };
     for (const auto& c : cases) {
         Desk fresh;
@@ -429,12 +435,12 @@ TEST_F(Placement, DoubleStaffing) {
         fresh.teacher("T2", {{"201", false}});
         if (c.secondBusyEverywhere) fresh.teacherBusy("T2", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
         Group& gr = fresh.group("G", c.quantity);
-        Subject s = lesson("S", "T1", c.subgroup == 2 ? 3 : 0, 3, 3);
+        Subject s = lesson("S", "T1", c.subgroup == Whole ? 3 : 0, 3, 3);
         s.Teacher2 = "T2";
         Subject& added = fresh.add(gr, s);
-        fresh.place(c.subgroup, c.subgroup == 2 ? 0 : 1, gr, added);
+        fresh.place(c.subgroup, c.subgroup == Whole ? Theory : Practice, gr, added);
         const Row& row = fresh.tables.at("G").Table[0];
-        const std::size_t half = c.subgroup == 2 ? 1 : 0;
+        const std::size_t half = c.subgroup == Whole ? 1 : 0;
         EXPECT_EQ(!row.Subject[half].empty(), c.placed) << c.what;
         EXPECT_EQ(row.Teacher[half], c.teacherB) << c.what;
         EXPECT_EQ(row.Cabinet[half], c.roomB) << c.what;
@@ -483,7 +489,7 @@ TEST_F(Placement, DoubleStaffedLessonNeedsASecondRoom) {
         Subject s = lesson("S", "T1", 5, 0, 5);
         s.Teacher2 = "T2";
         Subject& added = d.add(gr, s);
-        d.place(2, 0, gr, added);
+        d.place(Whole, Theory, gr, added);
         const Schedule& table = d.tables.at("G");
         EXPECT_EQ(slots(table, "S", 0), c.expected) << c.what;
         EXPECT_EQ(slots(table, "S", 1), c.expected) << c.what;
@@ -509,7 +515,7 @@ TEST_F(Placement, DoubleStaffedSubgroupPracticeMayCheckTheSameRoom) {
     Subject s = lesson("S", "T1", 0, 5, 5);
     s.Teacher2 = "T2";
     Subject& added = add(gr, s);
-    place(0, 1, gr, added);
+    place(SubA, Practice, gr, added);
     EXPECT_EQ(slots(tables.at("G"), "S", 0), (Slots{0, 1, 2}));
     EXPECT_EQ(tables.at("G").Table[0].Cabinet[0], "205");
 }
@@ -518,15 +524,15 @@ TEST_F(Placement, DoubleStaffedSubgroupPracticeMayCheckTheSameRoom) {
 // subject exactly as without a Teacher2, whole group and subgroups alike.
 TEST_F(Placement, SecondTeacherSameAsTheFirstIsAnOrdinarySubject) {
     const struct {
-        std::uint8_t subgroup;
-        std::uint8_t subjtype;
-    } cases[] = {{2, 0}, {2, 1}, {0, 1}, {1, 1}};
+        Audience subgroup;
+        LessonKind subjtype;
+    } cases[] = {{Whole, Theory}, {Whole, Practice}, {SubA, Practice}, {SubB, Practice}};
     for (const auto& c : cases) {
         const auto run = [&](const std::string& teacher2) {
             Desk d;
             d.teacher("T1", {{"205", false}});
             Group& gr = d.group("G", 25);
-            Subject s = lesson("S", "T1", c.subjtype == 0 ? 5 : 0, 5, 5);
+            Subject s = lesson("S", "T1", c.subjtype == Theory ? 5 : 0, 5, 5);
             s.Teacher2 = teacher2;
             EXPECT_EQ(Generator::isDoubleLesson(s), !teacher2.empty() && teacher2 != "T1");
             Subject& added = d.add(gr, s);
@@ -535,9 +541,9 @@ TEST_F(Placement, SecondTeacherSameAsTheFirstIsAnOrdinarySubject) {
         };
         const auto [same, sameSubject] = run("T1");
         const auto [plain, plainSubject] = run("");
-        const std::string what = "subgroup " + std::to_string(c.subgroup) + ", type " + std::to_string(c.subjtype);
+        const std::string what = "subgroup " + std::to_string(int(c.subgroup)) + ", type " + std::to_string(int(c.subjtype));
         const Schedule& table = same.tables.at("G");
-        EXPECT_EQ(slots(table, "S", c.subgroup == 1 ? 1 : 0), (Slots{0, 1, 2})) << what;
+        EXPECT_EQ(slots(table, "S", c.subgroup == SubB ? 1 : 0), (Slots{0, 1, 2})) << what;
         for (std::size_t r = 0; r < SlotsPerDay; ++r) {
             const Row& row = table.Table[r];
             const Row& expected = plain.tables.at("G").Table[r];
@@ -564,14 +570,14 @@ TEST_F(Placement, DoubleStaffingNeedsTheGroupAndSubjectInTheMaps) {
     tables.emplace("Outside", g.NewSchedule("Outside"));
     Subject s = lesson("S", "T1", 3, 0, 3);
     s.Teacher2 = "T2";
-    place(2, 0, outside, s);
+    place(Whole, Theory, outside, s);
     EXPECT_EQ(tables.at("Outside").Table[0].Teacher[1], "T1");
 }
 
 TEST_F(Placement, Template) {
     struct Case {
         const char* what;
-        std::uint8_t subgroup;
+        Audience subgroup;
         std::vector<std::size_t> templateRows;  // rows where the template has a lesson for "G"
         std::size_t templateSize;  // rows in the template's table
         bool listGroup;
@@ -579,10 +585,10 @@ TEST_F(Placement, Template) {
         Slots expected;  // B's lessons of "S"
     };
     const Case cases[] = {
-        {"lessons only where the template's last entry has one", 2, {4, 5, 6}, 11, true, false, {4, 5, 6}},
-        {"a group the template does not list gets nothing", 2, {0, 1, 2}, 11, false, false, {}},
-        {"a half row is completed where the template is empty", 1, {}, 11, true, true, {0}},
-        {"rows beyond a short template table hold no lesson", 2, {1, 2, 3}, 3, true, false, {1, 2}},
+        {"lessons only where the template's last entry has one", Whole, {4, 5, 6}, 11, true, false, {4, 5, 6}},
+        {"a group the template does not list gets nothing", Whole, {0, 1, 2}, 11, false, false, {}},
+        {"a half row is completed where the template is empty", SubB, {}, 11, true, true, {0}},
+        {"rows beyond a short template table hold no lesson", Whole, {1, 2, 3}, 3, true, false, {1, 2}},
     };
     for (const auto& c : cases) {
         Desk d;
@@ -600,8 +606,8 @@ TEST_F(Placement, Template) {
         for (std::size_t r : c.templateRows) pattern.Table[r].Subject = {"P", "P"};
         pattern.Table.resize(c.templateSize);
         templt.push_back(pattern);
-        Subject& s = d.add(gr, lesson("S", "T", c.subgroup == 2 ? 10 : 0, 10, 10));
-        d.place(c.subgroup, c.subgroup == 2 ? 0 : 1, gr, s, &templt);
+        Subject& s = d.add(gr, lesson("S", "T", c.subgroup == Whole ? 10 : 0, 10, 10));
+        d.place(c.subgroup, c.subgroup == Whole ? Theory : Practice, gr, s, &templt);
         EXPECT_EQ(slots(d.tables.at("G"), "S", 1), c.expected) << c.what;
     }
 }

@@ -81,9 +81,9 @@ TEST(Random, SubgroupOrderTakesBothValues) {
     random::seed(5);
     int ones = 0;
     for (int i = 0; i < 10000; ++i) {
-        const auto v = Generator::RandSubgroup();
-        ASSERT_LE(v, 1);
-        ones += v;
+        const Audience v = Generator::RandSubgroup();
+        ASSERT_TRUE(v == Audience::SubgroupA || v == Audience::SubgroupB);
+        ones += v == Audience::SubgroupB;
     }
     EXPECT_NEAR(ones, 5000, 250);
 }
