@@ -1,6 +1,6 @@
 #include "college.hpp"
 
-#include "json_text.hpp"
+#include "jsontext/json_text.hpp"
 
 namespace bench {
 

@@ -1,50 +1,48 @@
-#include "groups_mirror.hpp"
+#include "api/groups_mirror.hpp"
 
-#include <mutex>
-
-#include "management.hpp"
-#include "settings.hpp"
-#include "storage.hpp"
+#include "api/storage.hpp"
 
 namespace api {
 
-GroupTable Groups;
-
-bool loadGroups(const http::Request& request) {
+outcome::Done GroupMirror::load(db::Pool& database) {
     {
-        std::shared_lock reading(Groups.lock);
-        if (Groups.loaded) return true;
+        std::shared_lock reading(lock_);
+        if (loaded_) return {};
     }
-    const auto found = findAll<Group>(*settings::DB);
-    if (!found.error.empty()) {
-        showError(request, found.error);
-        return false;
-    }
-    std::unique_lock writing(Groups.lock);
+    auto found = findAll<Group>(database);
+    if (!found.error.empty()) return outcome::fail(std::move(found.error));
+    std::unique_lock writing(lock_);
     // Another request may have loaded, created or updated meanwhile: its entries are newer than
     // this snapshot, so the snapshot only fills what is missing.
-    if (Groups.loaded) return true;
-    for (const Group& group : found.rows) Groups.entries.emplace(group.ID, group);
-    Groups.loaded = true;
-    return true;
+    if (loaded_) return {};
+    for (const Group& group : found.rows) entries_.emplace(group.ID, group);
+    loaded_ = true;
+    return {};
 }
 
-bool hasGroup(std::uint64_t id) {
-    std::shared_lock reading(Groups.lock);
-    return Groups.entries.contains(id);
+bool GroupMirror::has(std::uint64_t id) const {
+    std::shared_lock reading(lock_);
+    return entries_.contains(id);
 }
 
-void putGroup(const Group& group) {
-    std::unique_lock writing(Groups.lock);
-    Groups.entries.insert_or_assign(group.ID, group);
+void GroupMirror::put(const Group& group) {
+    std::unique_lock writing(lock_);
+    entries_.insert_or_assign(group.ID, group);
 }
 
-std::vector<Group> groupsOfSpecialty(std::uint64_t specialty) {
+std::vector<Group> GroupMirror::ofSpecialty(std::uint64_t specialty) const {
     std::vector<Group> matching;
-    std::shared_lock reading(Groups.lock);
-    for (const auto& [id, group] : Groups.entries)
+    std::shared_lock reading(lock_);
+    for (const auto& [id, group] : entries_)
         if (group.IDSpecialty == specialty) matching.push_back(group);
     return matching;
+}
+
+bool GroupMirror::update(const Group& group, const std::function<bool()>& write) {
+    std::lock_guard inOrder(updating_);
+    if (!has(group.ID)) return false;
+    if (write()) put(group);
+    return true;
 }
 
 }  // namespace api

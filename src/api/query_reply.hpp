@@ -6,35 +6,34 @@
 #include <string_view>
 #include <utility>
 
-#include "management.hpp"
-#include "message.hpp"
-#include "reply.hpp"
-#include "settings.hpp"
-#include "storage.hpp"
+#include "api/reply.hpp"
+#include "api/storage.hpp"
+#include "console/request_log.hpp"
+#include "http/message.hpp"
 
 namespace api {
 
 template <StoredRecord R>
-void sendAll(http::Response& response, const http::Request& request) {
-    const auto found = findAll<R>(*settings::DB);
-    if (!found.error.empty()) showError(request, found.error);
+void sendAll(db::Pool& database, http::Response& response, const http::Request& request) {
+    const auto found = findAll<R>(database);
+    if (!found.error.empty()) console::showError(request, found.error);
     sendList(response, found.rows);
 }
 
 template <StoredRecord R>
-void sendWhere(http::Response& response, const http::Request& request, std::string_view column,
+void sendWhere(db::Pool& database, http::Response& response, const http::Request& request, std::string_view column,
                db::Value value) {
-    const auto found = findWhere<R>(*settings::DB, column, std::move(value));
-    if (!found.error.empty()) showError(request, found.error);
+    const auto found = findWhere<R>(database, column, std::move(value));
+    if (!found.error.empty()) console::showError(request, found.error);
     sendList(response, found.rows);
 }
 
 // The matching row with the lowest id, or the zero record.
 template <StoredRecord R>
-void sendFirst(http::Response& response, const http::Request& request, std::string_view column,
+void sendFirst(db::Pool& database, http::Response& response, const http::Request& request, std::string_view column,
                db::Value value) {
-    const auto found = first<R>(*settings::DB, column, std::move(value));
-    if (!found.error.empty()) showError(request, found.error);
+    const auto found = first<R>(database, column, std::move(value));
+    if (!found.error.empty()) console::showError(request, found.error);
     sendRecord(response, found.record);
 }
 

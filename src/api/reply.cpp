@@ -1,4 +1,4 @@
-#include "reply.hpp"
+#include "api/reply.hpp"
 
 namespace api {
 
@@ -14,12 +14,6 @@ void sendError(http::Response& response, std::string_view text) {
 
 void sendResult(http::Response& response, std::string_view text) {
     response.body = json::encodeMessage("Result", text);
-}
-
-std::string replacePath(std::string_view path, std::string_view prefix) {
-    std::string rest(path);
-    if (const auto at = rest.find(prefix); at != std::string::npos) rest.erase(at, prefix.size());
-    return rest;
 }
 
 }  // namespace api

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "json_write.hpp"
-#include "message.hpp"
+#include "api/json_write.hpp"
+#include "http/message.hpp"
 
 namespace api {
 
@@ -27,8 +27,5 @@ template <Record R>
 void sendList(http::Response& response, const std::vector<R>& records) {
     response.body = json::encode(records);
 }
-
-// The path with the first occurrence of `prefix` removed: what follows a route's prefix.
-std::string replacePath(std::string_view path, std::string_view prefix);
 
 }  // namespace api

@@ -10,23 +10,23 @@
 #include <unordered_map>
 #include <vector>
 
-#include "display_name.hpp"
-#include "handlers.hpp"
-#include "management.hpp"
-#include "models.hpp"
+#include "api/display_name.hpp"
+#include "api/endpoints.hpp"
+#include "api/models.hpp"
+#include "api/storage.hpp"
+#include "console/lines.hpp"
+#include "console/request_log.hpp"
 #include "schedule/json_form.hpp"
 #include "schedule/models.hpp"
-#include "settings.hpp"
-#include "storage.hpp"
 
 namespace api {
 namespace {
 
 // The feeds keep their shape when a read fails (fewer entries, or null); the operator is told.
 template <StoredRecord R>
-std::vector<R> readTable(const http::Request& request) {
-    Rows<R> found = findAll<R>(*settings::DB);
-    if (!found.error.empty()) showError(request, found.error);
+std::vector<R> readTable(db::Pool& database, const http::Request& request) {
+    Rows<R> found = findAll<R>(database);
+    if (!found.error.empty()) console::showError(request, found.error);
     return std::move(found.rows);
 }
 
@@ -63,11 +63,11 @@ void sendFeed(http::Response& response, std::string body) {
 }  // namespace
 
 // No header is set here or in the other feed: the server labels the reply from its bytes.
-void GetDataTeachers(http::Response& response, const http::Request& request) {
-    const std::vector<Teacher> teachers = readTable<Teacher>(request);
+void GetDataTeachers(http::Response& response, const http::Request& request, Context& context) {
+    const std::vector<Teacher> teachers = readTable<Teacher>(context.DB, request);
     std::vector<schedule::Teacher> list;
     if (!teachers.empty()) {
-        const std::vector<Classroom> classrooms = readTable<Classroom>(request);
+        const std::vector<Classroom> classrooms = readTable<Classroom>(context.DB, request);
         const ById<Classroom> rooms(classrooms);
         list.reserve(teachers.size());
         for (const Teacher& teacher : teachers) {
@@ -80,15 +80,15 @@ void GetDataTeachers(http::Response& response, const http::Request& request) {
     sendFeed(response, schedule::teachersJSON(list));
 }
 
-void GetDataGroups(http::Response& response, const http::Request& request) {
-    const std::vector<Group> groups = readTable<Group>(request);
+void GetDataGroups(http::Response& response, const http::Request& request, Context& context) {
+    const std::vector<Group> groups = readTable<Group>(context.DB, request);
     std::vector<schedule::Subject> list;
     std::string semesterLines;
     if (!groups.empty()) {
-        const std::vector<Subjectofgroup> rows = readTable<Subjectofgroup>(request);
-        const std::vector<Subject> subjects = readTable<Subject>(request);
-        const std::vector<Teacher> teachers = readTable<Teacher>(request);
-        const std::vector<Semester> semesters = readTable<Semester>(request);
+        const std::vector<Subjectofgroup> rows = readTable<Subjectofgroup>(context.DB, request);
+        const std::vector<Subject> subjects = readTable<Subject>(context.DB, request);
+        const std::vector<Teacher> teachers = readTable<Teacher>(context.DB, request);
+        const std::vector<Semester> semesters = readTable<Semester>(context.DB, request);
         const ById<Subject> subjectById(subjects);
         const ById<Teacher> teacherById(teachers);
         const ById<Semester> semesterById(semesters);
@@ -117,7 +117,7 @@ void GetDataGroups(http::Response& response, const http::Request& request) {
     }
     // One write for the request's lines keeps them together and in row order among the lines of
     // concurrent requests.
-    if (!semesterLines.empty()) consoleText(semesterLines);
+    if (!semesterLines.empty()) console::consoleText(semesterLines);
     sendFeed(response, schedule::subjectsJSON(list));
 }
 

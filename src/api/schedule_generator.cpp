@@ -2,8 +2,8 @@
 // day 0. Every request builds its own generator from the files as they are now, so edits to them
 // take effect at once and concurrent requests share nothing but the random source.
 
-#include "handlers.hpp"
-#include "management.hpp"
+#include "api/endpoints.hpp"
+#include "console/request_log.hpp"
 #include "schedule/generator.hpp"
 #include "schedule/json_form.hpp"
 #include "schedule/readers.hpp"
@@ -18,8 +18,8 @@ constexpr int DaysInWeek = 7;
 }  // namespace
 
 // No header is set: the server labels the reply from its bytes, as for the feeds.
-void Generate(http::Response& response, const http::Request& request) {
-    showAPIRequest(request);
+void Generate(http::Response& response, const http::Request& request, Context&) {
+    console::showAPIRequest(request);
     if (request.method != "GET") return;
 
     // A missing or broken file gives no map; the week then has null days (no groups) or empty

@@ -9,14 +9,14 @@
 #include <string>
 #include <thread>
 
-#include "build_gate.hpp"
-#include "handlers.hpp"
-#include "management.hpp"
-#include "reply.hpp"
+#include "api/build_gate.hpp"
+#include "api/endpoints.hpp"
+#include "api/reply.hpp"
+#include "console/request_log.hpp"
+#include "http/server.hpp"
 #include "schedule/private_folder.hpp"
 #include "schedule/readers.hpp"
 #include "schedule/xlsx.hpp"
-#include "server.hpp"
 
 namespace api {
 namespace {
@@ -50,7 +50,7 @@ void build(http::Response& response, const http::Request& request) {
     if (const std::error_code error = schedule::postedWeekWorkbook(std::move(week), schedule::scratchParent(), bytes)) {
         if (error == schedule::WorkbookError::CellTextTooLong)
             return refuse(response, 400, "a cell would hold more than 32767 characters");
-        showError(request, "timetable workbook not written: " + error.message());
+        console::showError(request, "timetable workbook not written: " + error.message());
         return refuse(response, 500, "error writing timetable workbook");
     }
     response.headers.set("Content-Type", WorkbookType);
@@ -66,14 +66,14 @@ std::shared_ptr<BuildGate> workbookBuilders(unsigned configured) {
     return std::make_shared<BuildGate>(slots, waiters, BuildWait);
 }
 
-void ScheduleXLSX(http::Response& response, const http::Request& request, BuildGate& builders) {
-    showAPIRequest(request);
+void ScheduleXLSX(http::Response& response, const http::Request& request, Context& context) {
+    console::showAPIRequest(request);
     if (request.method != "POST") {
         response.headers.set("Allow", "POST");
         return refuse(response, 405, "It is not POST method");
     }
     {
-        const BuildGate::Pass pass = builders.enter();
+        const BuildGate::Pass pass = context.workbooks.enter();
         if (!pass) {
             response.headers.set("Retry-After", std::to_string(BuildWait.count()));
             return refuse(response, 503, "too many workbooks are being built; try again later");

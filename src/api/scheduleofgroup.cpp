@@ -1,13 +1,13 @@
-// Group timetable entries: the standard resource, plus the "day/" form that lists the timetable
-// days (`Schedule` rows) of one weekday.
+// Group timetable entries: the "day/" form that lists the timetable days (`Schedule` rows) of one
+// weekday.
 
 #include <algorithm>
 #include <array>
+#include <string>
 
-#include "handlers.hpp"
-#include "models.hpp"
-#include "query_reply.hpp"
-#include "resource.hpp"
+#include "api/models.hpp"
+#include "api/operations.hpp"
+#include "api/own_operations.hpp"
 
 namespace api {
 namespace {
@@ -15,49 +15,21 @@ namespace {
 constexpr std::array<std::string_view, 6> Weekdays{"monday",   "tuesday", "wednesday",
                                                    "thursday", "friday",  "saturday"};
 
-// "day/" anywhere in the suffix makes the rest, with that first "day/" taken out, a day name;
-// the method plays no part.
-bool dayForm(http::Response& response, const http::Request& request, std::string_view suffix) {
-    if (suffix.find("day/") == std::string_view::npos) return false;
-    const std::string day = replacePath(suffix, "day/");
-    if (std::find(Weekdays.begin(), Weekdays.end(), day) == Weekdays.end())
-        sendError(response, "undefined day error");
-    else
-        GetScheduleByDay(response, request, day);
-    return true;
-}
-
-const Member entries{
-    .prefix = "/api/groupschedule/",
-    .create = WriteTexts{"error add new ScheduleOfGroup", "added new ScheduleOfGroup", Report::Console},
-    .update = WriteTexts{"error update ScheduleOfGroup", "updated ScheduleOfGroup", Report::ShowError},
-    .suffixForm = dayForm,
-};
+constexpr std::string_view DayMark = "day/";
 
 }  // namespace
 
-void ScheduleOfGroupRoute(http::Response& response, const http::Request& request) {
-    standardRoute<Scheduleofgroup>(response, request, entries);
-}
+// "day/" anywhere in the suffix makes it the day form; the method plays no part.
+bool dayForm(std::string_view suffix) { return suffix.find(DayMark) != std::string_view::npos; }
 
-void GetScheduleOfGroups(http::Response& response, const http::Request& request) {
-    listOperation<Scheduleofgroup>(response, request, entries);
-}
-
-void GetScheduleOfGroupById(http::Response& response, const http::Request& request, std::int64_t id) {
-    readOperation<Scheduleofgroup>(response, request, id);
-}
-
-void CreateScheduleOfGroup(http::Response& response, const http::Request& request) {
-    createOperation<Scheduleofgroup>(response, request, *entries.create);
-}
-
-void UpdateScheduleOfGroup(http::Response& response, const http::Request& request) {
-    updateOperation<Scheduleofgroup>(response, request, *entries.update);
-}
-
-void GetScheduleByDay(http::Response& response, const http::Request& request, const std::string& day) {
-    sendWhere<Schedule>(response, request, "weekday", db::Value(day));
+// The day is the suffix with its first "day/" taken out, wherever that stands: clients rely on
+// the forms this accepts.
+void scheduleOfDay(Call& call) {
+    std::string day(call.suffix);
+    day.erase(day.find(DayMark), DayMark.size());
+    if (std::find(Weekdays.begin(), Weekdays.end(), day) == Weekdays.end())
+        return sendError(call.response, "undefined day error");
+    sendWhere<Schedule>(call.context.DB, call.response, call.request, "weekday", db::Value(day));
 }
 
 }  // namespace api

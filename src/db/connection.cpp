@@ -1,4 +1,4 @@
-#include "connection.hpp"
+#include "db/connection.hpp"
 
 #include <errmsg.h>
 #include <mysql.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <mutex>
 
-#include "statement.hpp"
+#include "db/statement.hpp"
 
 namespace db::detail {
 

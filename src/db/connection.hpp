@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "failure.hpp"
-#include "pool.hpp"
+#include "db/failure.hpp"
+#include "db/pool.hpp"
 
 struct st_mysql;
 struct st_mysql_stmt;

@@ -1,4 +1,4 @@
-#include "pool.hpp"
+#include "db/pool.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <utility>
 
-#include "connection.hpp"
+#include "db/connection.hpp"
 
 namespace db {
 

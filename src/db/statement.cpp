@@ -1,4 +1,4 @@
-#include "statement.hpp"
+#include "db/statement.hpp"
 
 #include <mysql.h>
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <span>
 
-#include "failure.hpp"
-#include "pool.hpp"
+#include "db/failure.hpp"
+#include "db/pool.hpp"
 
 struct st_mysql;
 struct st_mysql_stmt;

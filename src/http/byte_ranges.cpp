@@ -1,9 +1,9 @@
-#include "byte_ranges.hpp"
+#include "http/byte_ranges.hpp"
 
 #include <limits>
 #include <optional>
 
-#include "message.hpp"
+#include "http/message.hpp"
 
 namespace http {
 

@@ -1,4 +1,4 @@
-#include "clean_path.hpp"
+#include "http/clean_path.hpp"
 
 #include <vector>
 

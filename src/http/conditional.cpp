@@ -1,6 +1,6 @@
-#include "conditional.hpp"
+#include "http/conditional.hpp"
 
-#include "http_date.hpp"
+#include "http/http_date.hpp"
 
 namespace http {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string_view>
 
-#include "message.hpp"
+#include "http/message.hpp"
 
 namespace http {
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "exchange.hpp"
-#include "message.hpp"
-#include "request_framing.hpp"
-#include "router.hpp"
-#include "timeouts.hpp"
+#include "http/exchange.hpp"
+#include "http/message.hpp"
+#include "http/request_framing.hpp"
+#include "http/router.hpp"
+#include "http/timeouts.hpp"
 
 namespace http {
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "file_serving.hpp"
-#include "open_beneath.hpp"
-#include "url.hpp"
+#include "http/file_serving.hpp"
+#include "http/open_beneath.hpp"
+#include "http/url.hpp"
 
 namespace http {
 

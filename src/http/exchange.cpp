@@ -1,4 +1,4 @@
-#include "exchange.hpp"
+#include "http/exchange.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,10 +14,10 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 
-#include "file_serving.hpp"
-#include "request_framing.hpp"
-#include "response_head.hpp"
-#include "wire_request.hpp"
+#include "http/file_serving.hpp"
+#include "http/request_framing.hpp"
+#include "http/response_head.hpp"
+#include "http/wire_request.hpp"
 
 namespace http {
 

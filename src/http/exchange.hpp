@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "message.hpp"
-#include "router.hpp"
+#include "http/message.hpp"
+#include "http/router.hpp"
 
 namespace http {
 

@@ -1,12 +1,12 @@
 #include <cerrno>
 #include <random>
 
-#include "byte_ranges.hpp"
-#include "conditional.hpp"
-#include "file_serving.hpp"
-#include "http_date.hpp"
-#include "mime_types.hpp"
-#include "sniff.hpp"
+#include "http/byte_ranges.hpp"
+#include "http/conditional.hpp"
+#include "http/file_serving.hpp"
+#include "http/http_date.hpp"
+#include "http/mime_types.hpp"
+#include "http/sniff.hpp"
 
 namespace http {
 

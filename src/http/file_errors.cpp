@@ -1,6 +1,6 @@
 #include <cerrno>
 
-#include "file_serving.hpp"
+#include "http/file_serving.hpp"
 
 namespace http {
 

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "file_serving.hpp"
+#include "http/file_serving.hpp"
 
 namespace http {
 

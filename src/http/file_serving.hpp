@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "message.hpp"
+#include "http/message.hpp"
 
 namespace http {
 

@@ -1,4 +1,4 @@
-#include "listen_port.hpp"
+#include "http/listen_port.hpp"
 
 #include <arpa/inet.h>
 #include <netdb.h>

@@ -1,4 +1,4 @@
-#include "message.hpp"
+#include "http/message.hpp"
 
 #include <algorithm>
 

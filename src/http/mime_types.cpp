@@ -1,6 +1,6 @@
-#include "mime_types.hpp"
+#include "http/mime_types.hpp"
 
-#include "read_whole.hpp"
+#include "files/read_whole.hpp"
 
 namespace http {
 

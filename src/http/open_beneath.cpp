@@ -1,4 +1,4 @@
-#include "open_beneath.hpp"
+#include "http/open_beneath.hpp"
 
 #include <linux/openat2.h>
 #include <sys/syscall.h>

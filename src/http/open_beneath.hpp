@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "file_serving.hpp"
+#include "http/file_serving.hpp"
 
 namespace http {
 

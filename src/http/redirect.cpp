@@ -1,5 +1,5 @@
-#include "router.hpp"
-#include "url.hpp"
+#include "http/router.hpp"
+#include "http/url.hpp"
 
 namespace http {
 

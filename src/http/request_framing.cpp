@@ -1,4 +1,4 @@
-#include "request_framing.hpp"
+#include "http/request_framing.hpp"
 
 #include <algorithm>
 #include <string_view>
@@ -7,7 +7,7 @@
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/http/error.hpp>
 
-#include "message.hpp"
+#include "http/message.hpp"
 
 namespace http {
 

@@ -1,7 +1,7 @@
-#include "response_head.hpp"
+#include "http/response_head.hpp"
 
-#include "http_date.hpp"
-#include "sniff.hpp"
+#include "http/http_date.hpp"
+#include "http/sniff.hpp"
 
 namespace http {
 

@@ -1,9 +1,9 @@
-#include "router.hpp"
+#include "http/router.hpp"
 
 #include <stdexcept>
 
-#include "clean_path.hpp"
-#include "url.hpp"
+#include "http/clean_path.hpp"
+#include "http/url.hpp"
 
 namespace http {
 

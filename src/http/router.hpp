@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "message.hpp"
+#include "http/message.hpp"
 
 namespace http {
 

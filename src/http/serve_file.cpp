@@ -2,12 +2,12 @@
 
 #include <cerrno>
 
-#include "conditional.hpp"
-#include "file_serving.hpp"
-#include "http_date.hpp"
-#include "open_beneath.hpp"
-#include "router.hpp"
-#include "url.hpp"
+#include "http/conditional.hpp"
+#include "http/file_serving.hpp"
+#include "http/http_date.hpp"
+#include "http/open_beneath.hpp"
+#include "http/router.hpp"
+#include "http/url.hpp"
 
 namespace http {
 

@@ -1,4 +1,4 @@
-#include "server.hpp"
+#include "http/server.hpp"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "connection.hpp"
-#include "listen_port.hpp"
-#include "wire_request.hpp"
+#include "http/connection.hpp"
+#include "http/listen_port.hpp"
+#include "http/wire_request.hpp"
 
 namespace http {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "router.hpp"
-#include "timeouts.hpp"
+#include "http/router.hpp"
+#include "http/timeouts.hpp"
 
 namespace http {
 

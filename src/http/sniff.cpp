@@ -1,4 +1,4 @@
-#include "sniff.hpp"
+#include "http/sniff.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
-#include "static_files.hpp"
+#include "http/static_files.hpp"
 
 #include <cerrno>
 
-#include "file_serving.hpp"
-#include "open_beneath.hpp"
-#include "router.hpp"
-#include "static_path.hpp"
+#include "http/file_serving.hpp"
+#include "http/open_beneath.hpp"
+#include "http/router.hpp"
+#include "http/static_path.hpp"
 
 namespace http {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "message.hpp"
+#include "http/message.hpp"
 
 namespace http {
 

@@ -1,6 +1,6 @@
-#include "static_path.hpp"
+#include "http/static_path.hpp"
 
-#include "clean_path.hpp"
+#include "http/clean_path.hpp"
 
 namespace http {
 

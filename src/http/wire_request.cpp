@@ -1,6 +1,6 @@
-#include "wire_request.hpp"
+#include "http/wire_request.hpp"
 
-#include "url.hpp"
+#include "http/url.hpp"
 
 namespace http {
 

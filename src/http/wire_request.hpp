@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "message.hpp"
+#include "http/message.hpp"
 
 namespace http {
 

@@ -1,18 +1,14 @@
-#include "settings.hpp"
+#include "settings/settings.hpp"
 
 #include <boost/json.hpp>
 #include <charconv>
 #include <cstdlib>
 
-#include "read_whole.hpp"
+#include "files/read_whole.hpp"
 
 namespace settings {
 
-db::Pool* DB = nullptr;
-
 namespace {
-
-Settings installed;
 
 std::optional<std::string> processEnvironment(std::string_view name) {
     const char* value = std::getenv(std::string(name).c_str());
@@ -111,9 +107,7 @@ bool readFile(Settings& out, const std::string& file, std::string& error) {
     return true;
 }
 
-}  // namespace
-
-bool load(Settings& out, std::string& error, const std::string& file, const Environment& environment) {
+bool loadInto(Settings& out, std::string& error, const std::string& file, const Environment& environment) {
     out = Settings{};
     out.database.user = "timetable";
     if (!readFile(out, file, error)) return false;
@@ -145,8 +139,13 @@ bool load(Settings& out, std::string& error, const std::string& file, const Envi
     return true;
 }
 
-void install(Settings settings) { installed = std::move(settings); }
+}  // namespace
 
-const Settings& current() { return installed; }
+outcome::Result<Settings> load(const std::string& file, const Environment& environment) {
+    Settings settings;
+    std::string error;
+    if (!loadInto(settings, error, file, environment)) return outcome::fail(std::move(error));
+    return settings;
+}
 
 }  // namespace settings

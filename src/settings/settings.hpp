@@ -17,7 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "pool.hpp"
+#include "db/pool.hpp"
+#include "outcome/result.hpp"
 
 namespace settings {
 
@@ -30,16 +31,9 @@ struct Settings {
 
 using Environment = std::function<std::optional<std::string>(std::string_view name)>;
 
-// Reads `file` (when it exists) and then `environment`. Answers false with a message naming the
-// offending setting; a missing file is not an error.
-bool load(Settings& out, std::string& error, const std::string& file = "settings.json",
-          const Environment& environment = {});
-
-// The process-wide values, set once at start before anything is served.
-void install(Settings settings);
-const Settings& current();
-
-// The one database handle of the process.
-extern db::Pool* DB;
+// Reads `file` (when it exists) and then `environment`, which wins: the settings, or a reason
+// naming the offending setting. A missing file is not an error. Read once, in main.cpp, and handed
+// to what uses them; there is no process-wide copy.
+outcome::Result<Settings> load(const std::string& file = "settings.json", const Environment& environment = {});
 
 }  // namespace settings

@@ -1,7 +1,9 @@
 #pragma once
 // Handlers of the browser side: pages, the board redirect, the token test and the page request log.
 
-#include "message.hpp"
+#include <string>
+
+#include "http/message.hpp"
 
 // One console line and one entry in log/Requests_URL.log per rendered page.
 void showRequest(const http::Request& request);
@@ -24,7 +26,7 @@ void classroomPage(http::Response& res, const http::Request& req);
 void cyclePage(http::Response& res, const http::Request& req);
 
 // /wekan: 301 to the board address of the settings; the not-found answer when none is set.
-void wekanRedirect(http::Response& res, const http::Request& req);
+void wekanRedirect(http::Response& res, const http::Request& req, const std::string& board);
 
 // /test/ and /api/logs: tells the operator whether the request's bearer token is listed; the
 // client always gets an empty 200.

@@ -1,9 +1,7 @@
-#include "pages.hpp"
-#include "router.hpp"
-#include "settings.hpp"
+#include "http/router.hpp"
+#include "web/pages.hpp"
 
-void wekanRedirect(http::Response& res, const http::Request& req) {
-    const std::string& board = settings::current().boardUrl;
+void wekanRedirect(http::Response& res, const http::Request& req, const std::string& board) {
     // A site without a board has nothing to send the browser to.
     if (board.empty()) {
         http::notFoundAnswer(res, req);

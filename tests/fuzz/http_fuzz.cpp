@@ -13,9 +13,9 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/empty_body.hpp>
 
-#include "exchange.hpp"
-#include "router.hpp"
-#include "server.hpp"
+#include "http/exchange.hpp"
+#include "http/router.hpp"
+#include "http/server.hpp"
 #include "server_directory.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "id_parse.hpp"
+#include "api/id_parse.hpp"
 
 namespace {
 

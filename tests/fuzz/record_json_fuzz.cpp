@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "json_read.hpp"
-#include "json_write.hpp"
-#include "models.hpp"
+#include "api/json_read.hpp"
+#include "api/json_write.hpp"
+#include "api/models.hpp"
 
 namespace {
 
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4: check<api::Subject>(list, body); break;
         case 5: check<api::Semester>(list, body); break;
         case 6: check<api::Subjectofplan>(list, body); break;
-        default: check<api::token>(list, body); break;      // tokens.json
+        default: check<api::Attestation>(list, body); break;
     }
     return 0;
 }

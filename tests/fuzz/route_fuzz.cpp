@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "clean_path.hpp"
-#include "router.hpp"
+#include "http/clean_path.hpp"
+#include "http/router.hpp"
+#include "http/url.hpp"
 #include "server_directory.hpp"
-#include "url.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "server_directory.hpp"
 
-#include "route_table.hpp"
+#include "routes/route_table.hpp"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "management.hpp"
-#include "pool.hpp"
-#include "settings.hpp"
+#include "console/request_log.hpp"
+#include "api/build_gate.hpp"
+#include "api/context.hpp"
+#include "api/endpoints.hpp"
+#include "db/pool.hpp"
+#include "settings/settings.hpp"
 
 namespace fuzz {
 
@@ -47,6 +50,11 @@ unsigned refusingPort() {
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         giveUp("cannot reserve a port");
     return ntohs(address.sin_port);
+}
+
+settings::Settings& site() {
+    static settings::Settings settings;
+    return settings;
 }
 
 fs::path& madeDirectory() {
@@ -103,7 +111,7 @@ void enterServerDirectory(int* argc, char*** argv) {
     fs::create_symlink(source / "html", dir / "html", ec);
     if (!ec) fs::create_symlink(source / "models.txt", dir / "models.txt", ec);
     if (!ec) fs::create_directories(dir / "log", ec);
-    for (std::string_view log : {api::ApiLogFile, api::UrlLogFile, api::ErrorLogFile})
+    for (std::string_view log : {console::ApiLogFile, console::UrlLogFile, console::ErrorLogFile})
         if (!ec) fs::create_symlink("/dev/null", dir / log, ec);
     if (!ec) fs::create_directories(dir / "static" / "sub", ec);
     if (!ec) fs::create_directories(dir / "input", ec);
@@ -138,15 +146,17 @@ void enterServerDirectory(int* argc, char*** argv) {
     config.database.user = "fuzz";
     config.database.maxConnections = 1;
     config.boardUrl = "https://board.example/b/1";
-    settings::install(config);
-    static db::Pool pool(config.database);
-    settings::DB = &pool;
+    site() = config;
 }
 
 const http::Router& serverRouter() {
+    static db::Pool pool(site().database);
+    static api::GroupMirror groups;
+    static const auto workbooks = api::workbookBuilders(site().xlsxBuilders);
+    static api::Context context{pool, groups, site().writesNeedToken, *workbooks};
     static const http::Router router = [] {
         http::Router r;
-        registerRoutes(r);
+        registerRoutes(r, context, site());
         return r;
     }();
     return router;

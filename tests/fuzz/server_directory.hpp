@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "router.hpp"
+#include "http/router.hpp"
 
 namespace fuzz {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "template.hpp"
+#include "web/template.hpp"
 
 namespace {
 const web::ExecutionLimits limits{.steps = 20'000, .outputBytes = 256 * 1024};

@@ -19,9 +19,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "models.hpp"
-#include "pool.hpp"
-#include "storage.hpp"
+#include "api/models.hpp"
+#include "api/storage.hpp"
+#include "db/pool.hpp"
 
 namespace {
 

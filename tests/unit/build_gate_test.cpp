@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "build_gate.hpp"
+#include "api/build_gate.hpp"
 
 using api::BuildGate;
 using namespace std::chrono_literals;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "message.hpp"
+#include "http/message.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "http_date.hpp"
-#include "response_head.hpp"
+#include "http/http_date.hpp"
+#include "http/response_head.hpp"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "exchange.hpp"
-#include "listen_port.hpp"
-#include "request_framing.hpp"
-#include "server.hpp"
+#include "http/exchange.hpp"
+#include "http/listen_port.hpp"
+#include "http/request_framing.hpp"
+#include "http/server.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "http/server.hpp"
 #include "raw_connection.hpp"
-#include "server.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <boost/beast/http/message.hpp>
 
-#include "wire_request.hpp"
+#include "http/wire_request.hpp"
 
 namespace {
 

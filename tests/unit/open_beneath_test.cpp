@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "open_beneath.hpp"
+#include "http/open_beneath.hpp"
 
 namespace fs = std::filesystem;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "clean_path.hpp"
-#include "router.hpp"
-#include "url.hpp"
+#include "http/clean_path.hpp"
+#include "http/router.hpp"
+#include "http/url.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sniff.hpp"
+#include "http/sniff.hpp"
 
 namespace {
 

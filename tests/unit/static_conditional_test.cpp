@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "conditional.hpp"
-#include "http_date.hpp"
+#include "http/conditional.hpp"
+#include "http/http_date.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "mime_types.hpp"
+#include "http/mime_types.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "static_path.hpp"
-#include "url.hpp"
+#include "http/static_path.hpp"
+#include "http/url.hpp"
 
 namespace {
 

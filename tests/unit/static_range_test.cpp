@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "byte_ranges.hpp"
+#include "http/byte_ranges.hpp"
 
 namespace {
 

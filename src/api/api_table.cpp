@@ -1,0 +1,224 @@
+// The whole API surface in one place. A resource is one declaration: its prefix, its reply texts
+// and the rules that pick an operation by method and id form (dispatch.hpp); the first rule that
+// matches answers. Most resources take one of the rule sets below; the others spell their rules
+// out, and that difference is what clients see of them.
+//
+// Adding a resource takes its record (models.hpp, with its table in db/schema.sql) and three lines
+// here:
+//
+//   const Resource RoomRoute{"/api/room/",
+//                            {.create = {"error add new room", "added new room", Report::Console},
+//                             .update = {"error update room", "updated room", Report::ShowError}},
+//                            standard<Room>()};
+//
+// and one `resource(RoomRoute)` line in registerApi.
+
+#include "api/api_table.hpp"
+
+#include <vector>
+
+#include "api/endpoints.hpp"
+#include "api/models.hpp"
+#include "api/operations.hpp"
+#include "api/own_operations.hpp"
+
+namespace api {
+namespace {
+
+enum class Writes { CreateAndUpdate, UpdateOnly, None };
+
+// The usual resource: create by "POST", update by "UPDATE" or "PATCH"; the list (logged twice) on
+// the bare prefix for any method, sent only to "GET"; then the resource's own `forms`; then "GET"
+// of an id within the bound; any other method on an id is refused once the id passed its check.
+template <StoredRecord R, Bound bound = Bound::RowCount>
+std::vector<Rule> standard(Writes writes = Writes::CreateAndUpdate, std::initializer_list<Rule> forms = {}) {
+    std::vector<Rule> rules;
+    if (writes == Writes::CreateAndUpdate) rules.push_back({Post, anySuffix, create<R>});
+    if (writes != Writes::None) rules.push_back({Update, anySuffix, update<R>});
+    rules.push_back({AnyMethod, emptySuffix, listLoggedAgain<R>});
+    rules.insert(rules.end(), forms);
+    if constexpr (bound == Bound::RowCount)
+        rules.push_back({Get, idSuffix, readWithinRowCount<R>});
+    else
+        rules.push_back({Get, idSuffix, readWithin<R, bound>});
+    rules.push_back({NotGet, idSuffix, refuseWithin<R, bound>});
+    return rules;
+}
+
+// The lookup resource: the method decides first; "GET" lists on the bare prefix and looks any id
+// up (a missing row is told to the client); other methods on an id get `texts.notSupported` only
+// when `refuseOthers`, and otherwise no body at all.
+template <StoredRecord R>
+std::vector<Rule> lookup(bool refuseOthers) {
+    std::vector<Rule> rules{
+        {Post, anySuffix, create<R>},
+        {Update, anySuffix, update<R>},
+        {Get, emptySuffix, all<R>},
+        {Get, idSuffix, lookUp<R>},
+    };
+    if (refuseOthers) rules.push_back({NotGet, idSuffix, notSupported});
+    return rules;
+}
+
+// A read-only listing beneath a resource: "GET" only, anything else gets no body.
+std::vector<Rule> getOnly(Operation operation) { return {{Get, anySuffix, operation}}; }
+
+// ---- the resources ---------------------------------------------------------------------------
+
+const Resource TeacherRoute{"/api/teacher/",
+                            {.create = {"error add new teacher", "added new teacher", Report::Console},
+                             .update = {"error update teacher", "updated teacher", Report::ShowError}},
+                            standard<Teacher>()};
+
+// Forms of assessment are read and updated, never created: "POST" is any other method.
+const Resource AttestationRoute{"/api/attestation/",
+                                {.update = {"error update Attestation", "updated Attestation", Report::ShowError}},
+                                standard<Attestation>(Writes::UpdateOnly)};
+
+const Resource BellScheduleRoute{"/api/bellschedule/",
+                                 {.create = {"error add new Lesson", "added new Lesson", Report::Console},
+                                  .update = {"error update Lesson", "updated Lesson", Report::ShowError}},
+                                 standard<Lesson>()};
+
+const Resource StudyplanRoute{"/api/studyplan/",
+                              {.create = {"error add new StudyPlan", "added new StudyPlan", Report::Console},
+                               .update = {"error update StudyPlan", "updated StudyPlan", Report::ShowError}},
+                              standard<Studyplan>()};
+
+const Resource SubjectofplanRoute{
+    "/api/subjectofplan/",
+    {.create = {"error add new Subjectofplan", "added new Subjectofplan", Report::Console},
+     .update = {"error update Subjectofplan", "updated Subjectofplan", Report::ShowError}},
+    standard<Subjectofplan, Bound::NonNegative>()};
+
+const Resource SubjecttypeRoute{"/api/subjecttype/",
+                                {.create = {"error add new Subjecttype", "added new Subjecttype", Report::Console},
+                                 .update = {"error update subjecttype", "updated subjecttype", Report::ShowError}},
+                                standard<Subjecttype>()};
+
+const Resource ScheduleOfGroupRoute{
+    "/api/groupschedule/",
+    {.create = {"error add new ScheduleOfGroup", "added new ScheduleOfGroup", Report::Console},
+     .update = {"error update ScheduleOfGroup", "updated ScheduleOfGroup", Report::ShowError}},
+    standard<Scheduleofgroup>(Writes::CreateAndUpdate, {{AnyMethod, dayForm, scheduleOfDay}})};
+
+const Resource SemesterRoute{"/api/semester/", {},
+                             standard<Semester>(Writes::None, {{AnyMethod, weeksForm, semestersOfWeeks}})};
+
+// Only "GET" lists (once logged), any id from 0 up is read, and the id is checked before the
+// method, so even a "DELETE" of the bare prefix is an id that does not parse.
+const Resource SpecialtyRoute{"/api/specialty/",
+                              {.create = {"error add new Specialty", "added new Specialty", Report::Console},
+                               .update = {"error update specialty", "updated specialty", Report::ShowError},
+                               .notSupported = "It is not GET method"},
+                              {
+                                  {Post, anySuffix, create<Specialty>},
+                                  {Update, anySuffix, update<Specialty>},
+                                  {Get, emptySuffix, all<Specialty>},
+                                  {Get, anySuffix, readWithin<Specialty, Bound::NonNegative>},
+                                  {AnyMethod, anySuffix, refuseWithin<Specialty, Bound::NonNegative>},
+                              }};
+
+const Resource SubjectRoute{"/api/subject/",
+                            {.create = {"error add new Subject", "added new Subject", Report::Console},
+                             .update = {"error update subject", "updated subject", Report::ShowError},
+                             .notSupported = "It is not GET method",
+                             .missing = "error getting subject"},
+                            lookup<Subject>(true)};
+
+// Both create texts name the cycle and both reads name the teacher: clients match them as they are.
+const Resource ModuleApi{"/api/module/",
+                         {.create = {"error add new cycle", "added new cycle", Report::Console},
+                          .update = {"error update module", "updated module", Report::ShowError},
+                          .missing = "error getting teacher"},
+                         lookup<Professionalmodule>(false)};
+
+const Resource CycleApi{"/api/cycle/",
+                        {.create = {"error add new cycle", "added new cycle", Report::Console},
+                         .update = {"error update cycle", "updated cycle", Report::ShowError},
+                         .missing = "error getting teacher"},
+                        lookup<Cycle>(false)};
+
+// The method is checked before the id; any number is read, with no bound (negatives read the
+// zero record). Creates and updates log the request a second time.
+const Resource ClassroomRoute{"/api/classroom/",
+                              {.create = {"error add new classroom", "added new classroom", Report::ShowError},
+                               .update = {"error update Classroom", "Successfully updated Classroom", Report::Console}},
+                              {
+                                  {Post, anySuffix, createClassroom},
+                                  {Update, anySuffix, loggedAgain<update<Classroom>>},
+                                  {Get, emptySuffix, all<Classroom>},
+                                  {NotGet, idSuffix, notSupported},
+                                  {Get, idSuffix, readAnyId<Classroom>},
+                              }};
+const Resource GetClassroomByComputer{"/api/classroom/computer", {}, getOnly(roomsOfType)};
+const Resource GetClassroomByLecture{"/api/classroom/lecture", {}, getOnly(roomsOfType)};
+const Resource ClassroomByNumber{"/api/classroom/name/", {}, getOnly(classroomByName)};
+
+// Only "GET" reads; ids from 0 up, with nothing shown to the operator for a bad one. The writes
+// keep the group mirror in step; an update replaces the whole record.
+const Resource GroupRoute{"/api/group/",
+                          {.create = {"error add new Group", "added new Group", Report::None},
+                           .update = {"error update Group", "Successfully updated Group", Report::None},
+                           .notSupported = "It is not GET method"},
+                          {
+                              {Post, anySuffix, createGroup},
+                              {Update, anySuffix, updateGroup},
+                              {NotGet, anySuffix, notSupported},
+                              {Get, emptySuffix, all<Group>},
+                              {Get, idSuffix, readNonNegativeQuietly<Group>},
+                          }};
+const Resource GetGroupBySpecialty{"/api/group/specialty/", {}, getOnly(groupsOfSpecialty)};
+
+// Read-only, and every method is answered like "GET".
+const Resource GetBuilding{"/api/building/", {},
+                           {{AnyMethod, emptySuffix, all<Building>}, {AnyMethod, idSuffix, readByIdText<Building>}}};
+
+const Resource GetSubjectByModule{"/api/subject/module/", {}, getOnly(subjectsOfModule)};
+
+void resource(http::Router& router, Context& context, const Resource& declared) {
+    router.handle(std::string(declared.prefix), [&declared, &context](http::Response& response, const http::Request& request) {
+        answer(declared, context, response, request);
+    });
+}
+
+void endpoint(http::Router& router, Context& context, std::string path, EndpointHandler handler,
+              std::size_t bodyLimit = 0) {
+    router.handle(
+        std::move(path),
+        [handler, &context](http::Response& response, const http::Request& request) {
+            handler(response, request, context);
+        },
+        bodyLimit);
+}
+
+}  // namespace
+
+void registerApi(http::Router& router, Context& context) {
+    resource(router, context, TeacherRoute);
+    resource(router, context, ClassroomRoute);
+    resource(router, context, GetClassroomByComputer);
+    resource(router, context, GetClassroomByLecture);
+    resource(router, context, ClassroomByNumber);
+    resource(router, context, GroupRoute);
+    resource(router, context, GetGroupBySpecialty);
+    resource(router, context, GetSubjectByModule);
+    resource(router, context, SubjectRoute);
+    resource(router, context, ModuleApi);
+    resource(router, context, CycleApi);
+    resource(router, context, SpecialtyRoute);
+    resource(router, context, GetBuilding);
+    resource(router, context, ScheduleOfGroupRoute);
+    resource(router, context, BellScheduleRoute);
+    resource(router, context, AttestationRoute);
+    resource(router, context, SemesterRoute);
+    resource(router, context, StudyplanRoute);
+    resource(router, context, SubjectofplanRoute);
+    resource(router, context, SubjecttypeRoute);
+    endpoint(router, context, "/api/schedule/generate", Generate);
+    endpoint(router, context, "/api/schedule/xlsx", ScheduleXLSX, ScheduleXLSXBodyLimit);
+    endpoint(router, context, "/api/getteachers", GetDataTeachers);
+    endpoint(router, context, "/api/getgroups/", GetDataGroups);
+}
+
+}  // namespace api

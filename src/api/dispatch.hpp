@@ -1,0 +1,85 @@
+#pragma once
+// How a resource is declared and answered. A resource is data: its path prefix, the texts of its
+// replies, and an ordered list of rules, each naming the methods and the id forms (what follows
+// the prefix) it answers and the operation that answers them. `answer` logs the request, labels the
+// reply as JSON and lets the first matching rule answer; when no rule matches, the reply has no
+// body. The whole API is declared this way in api_table.cpp.
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "api/context.hpp"
+#include "http/message.hpp"
+
+namespace api {
+
+// How a failure that the client is told about is also shown to the operator.
+enum class Report {
+    None,       // only the reply
+    Console,    // one line on standard output
+    ShowError,  // console line and error log entry
+};
+
+struct WriteTexts {
+    std::string_view failure;  // ErrorReply when the body does not decode or the write fails
+    std::string_view success;  // ResultReply
+    Report decodeFailure = Report::None;
+};
+
+struct Texts {
+    WriteTexts create{};
+    WriteTexts update{};
+    // ErrorReply to a method the resource does not serve on an id.
+    std::string_view notSupported = "This method is not supported";
+    // ErrorReply of a lookup that finds no row.
+    std::string_view missing{};
+};
+
+struct Resource;
+
+// One request on its way through a resource.
+struct Call {
+    http::Response& response;
+    const http::Request& request;
+    Context& context;
+    const Resource& resource;
+    std::string_view suffix;  // the path after the resource's prefix
+};
+
+using Operation = void (*)(Call& call);
+
+// The methods a rule answers, as a set.
+enum Method : unsigned {
+    Get = 1,
+    Post = 2,
+    Update = 4,  // "UPDATE" or "PATCH"
+    Other = 8,   // any other method word
+    NotGet = Post | Update | Other,
+    AnyMethod = Get | NotGet,
+};
+
+Method methodOf(std::string_view word);
+
+// The id forms a rule answers: a test of the suffix.
+using SuffixTest = bool (*)(std::string_view suffix);
+bool anySuffix(std::string_view suffix);
+bool emptySuffix(std::string_view suffix);
+bool idSuffix(std::string_view suffix);  // anything but empty
+
+struct Rule {
+    unsigned methods;
+    SuffixTest suffix;
+    Operation answer;
+};
+
+struct Resource {
+    std::string_view prefix;
+    Texts texts;
+    std::vector<Rule> rules;
+};
+
+// Answers a request whose path starts with the resource's prefix.
+void answer(const Resource& resource, Context& context, http::Response& response, const http::Request& request);
+
+}  // namespace api

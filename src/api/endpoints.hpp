@@ -1,0 +1,30 @@
+#pragma once
+// The API routes that are not resources: the generator, its two data feeds from the database and
+// the workbook download. Each answers in its own way (see each file); none logs or labels its
+// reply through the resource dispatch.
+
+#include <cstddef>
+#include <memory>
+
+#include "api/context.hpp"
+#include "http/message.hpp"
+
+namespace api {
+
+using EndpointHandler = void (*)(http::Response& response, const http::Request& request, Context& context);
+
+// /api/schedule/generate
+void Generate(http::Response& response, const http::Request& request, Context& context);
+// /api/getteachers, /api/getgroups/
+void GetDataTeachers(http::Response& response, const http::Request& request, Context& context);
+void GetDataGroups(http::Response& response, const http::Request& request, Context& context);
+
+// /api/schedule/xlsx: POST a generated week, get it back as a workbook. A week of many groups is
+// far larger than the server's usual body limit. Only `context.workbooks` build at once (the
+// others wait briefly or get 503).
+inline constexpr std::size_t ScheduleXLSXBodyLimit = 16 * 1024 * 1024;
+void ScheduleXLSX(http::Response& response, const http::Request& request, Context& context);
+// The gate for the workbooks built at once: `configured` of them, or half the hardware threads.
+std::shared_ptr<BuildGate> workbookBuilders(unsigned configured);
+
+}  // namespace api

@@ -1,0 +1,232 @@
+#pragma once
+// The operations resources are declared with (see dispatch.hpp and api_table.cpp): lists, reads
+// by id under the different id rules, lookups, creates and updates, each for any stored record.
+//
+// Failures are decided where they happen: a body that does not decode, a write the database
+// refused or a read that failed each get their reply here and, where the operator must know, a
+// console line or an error log entry.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "api/dispatch.hpp"
+#include "api/id_parse.hpp"
+#include "api/json_read.hpp"
+#include "api/query_reply.hpp"
+#include "api/reply.hpp"
+#include "api/storage.hpp"
+#include "auth/token.hpp"
+#include "console/lines.hpp"
+#include "console/request_log.hpp"
+
+namespace api {
+
+inline void report(Report how, const http::Request& request, std::string_view text) {
+    switch (how) {
+        case Report::None: break;
+        case Report::Console: console::consoleText(text); break;
+        case Report::ShowError: console::showError(request, text); break;
+    }
+}
+
+// ---- wrappers and plain answers ------------------------------------------------------------
+
+inline void nothing(Call&) {}
+
+// The request is logged a second time (and the reply labelled again) before `next` answers.
+template <Operation next>
+void loggedAgain(Call& call) {
+    console::showAPIRequest(call.request);
+    setJSONType(call.response);
+    next(call);
+}
+
+inline void notSupported(Call& call) { sendError(call.response, call.resource.texts.notSupported); }
+
+// ---- lists ---------------------------------------------------------------------------------
+
+template <StoredRecord R>
+void all(Call& call) {
+    sendAll<R>(call.context.DB, call.response, call.request);
+}
+
+// The standard list: logged again, and sent only to "GET".
+template <StoredRecord R>
+void listLoggedAgain(Call& call) {
+    console::showAPIRequest(call.request);
+    setJSONType(call.response);
+    if (call.request.method == "GET") all<R>(call);
+}
+
+// ---- reads by id ---------------------------------------------------------------------------
+
+// Sends the row, or the zero record when there is none.
+template <StoredRecord R>
+void readRow(Call& call, std::int64_t id) {
+    sendFirst<R>(call.context.DB, call.response, call.request, "id", db::Value(id));
+}
+
+// The id of the suffix, or the "strconv error" reply (and a console line) when it is not a number.
+inline std::optional<std::int64_t> parsedId(Call& call) {
+    const ParsedId id = parseId(call.suffix);
+    if (!id.value) {
+        console::consoleText(id.failure);
+        sendError(call.response, "strconv error");
+    }
+    return id.value;
+}
+
+// How many rows the table must hold for the id to be within 0 .. rows + 1: the count stops there,
+// so reading teacher 3 does not scan all the teachers. 0 and 1 are always within (no count at all),
+// and the most negative id must not overflow.
+inline std::uint64_t rowsNeededFor(std::int64_t id) { return static_cast<std::uint64_t>(id > 1 ? id - 1 : 0); }
+
+inline bool withinRowCount(std::int64_t id, std::uint64_t counted) {
+    return id >= 0 && static_cast<std::uint64_t>(id) <= counted + 1;
+}
+
+// Which ids a read accepts.
+enum class Bound {
+    RowCount,     // 0 .. rows of the record's table + 1
+    NonNegative,  // 0 and above
+};
+
+// The id check before a read: a number within the bound, else "strconv error".
+template <StoredRecord R, Bound bound>
+std::optional<std::int64_t> boundedId(Call& call) {
+    const auto id = parsedId(call);
+    if (!id) return std::nullopt;
+    bool within = *id >= 0;
+    if constexpr (bound == Bound::RowCount) {
+        std::uint64_t counted = 0;
+        if (rowsNeededFor(*id) > 0) {
+            const auto rows = countUpTo<R>(call.context.DB, rowsNeededFor(*id));
+            if (!rows.error.empty()) console::showError(call.request, rows.error);
+            counted = rows.value;
+        }
+        within = withinRowCount(*id, counted);
+    }
+    if (!within) {
+        sendError(call.response, "strconv error");
+        return std::nullopt;
+    }
+    return id;
+}
+
+// The read of an id bounded by the row count: the bound and the row come from one statement.
+// Answers as boundedId followed by readRow would.
+template <StoredRecord R>
+void readWithinRowCount(Call& call) {
+    const auto id = parsedId(call);
+    if (!id) return;
+    if (rowsNeededFor(*id) == 0) {
+        if (!withinRowCount(*id, 0)) return sendError(call.response, "strconv error");
+        return readRow<R>(call, *id);
+    }
+    const auto found = findByIdCounting<R>(call.context.DB, *id, rowsNeededFor(*id));
+    if (!found.error.empty()) console::showError(call.request, found.error);
+    if (!withinRowCount(*id, found.counted)) return sendError(call.response, "strconv error");
+    sendRecord(call.response, found.record);
+}
+
+template <StoredRecord R, Bound bound>
+void readWithin(Call& call) {
+    if (const auto id = boundedId<R, bound>(call)) readRow<R>(call, *id);
+}
+
+// A method the resource does not serve on an id: the id is still checked first, so a bad one is
+// told as such.
+template <StoredRecord R, Bound bound>
+void refuseWithin(Call& call) {
+    if (boundedId<R, bound>(call)) notSupported(call);
+}
+
+// Any number is read (negatives give the zero record); one that does not parse is shown as an error.
+template <StoredRecord R>
+void readAnyId(Call& call) {
+    const ParsedId id = parseId(call.suffix);
+    if (!id.value) {
+        sendError(call.response, "strconv error");
+        return console::showError(call.request, id.failure);
+    }
+    readRow<R>(call, *id.value);
+}
+
+// A non-negative id, or "strconv error" with nothing shown to the operator.
+inline std::optional<std::uint64_t> quietNonNegativeId(Call& call, std::string_view text) {
+    const ParsedId id = parseId(text);
+    if (!id.value || *id.value < 0) {
+        sendError(call.response, "strconv error");
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(*id.value);
+}
+
+template <StoredRecord R>
+void readNonNegativeQuietly(Call& call) {
+    if (const auto id = quietNonNegativeId(call, call.suffix))
+        sendFirst<R>(call.context.DB, call.response, call.request, "id", db::Value(*id));
+}
+
+// The id is handed to the database as the text it is, so a malformed one simply matches no row.
+template <StoredRecord R>
+void readByIdText(Call& call) {
+    sendFirst<R>(call.context.DB, call.response, call.request, "id", db::Value(std::string(call.suffix)));
+}
+
+// Any id is looked up (no bound, negatives included) and a missing row is told to the client.
+template <StoredRecord R>
+void lookUp(Call& call) {
+    const ParsedId id = parseId(call.suffix);
+    if (!id.value) {
+        console::showError(call.request, id.failure);
+        sendError(call.response, "strconv error");
+        return;
+    }
+    const auto found = first<R>(call.context.DB, "id", db::Value(*id.value));
+    if (!found.error.empty()) console::showError(call.request, found.error);
+    if (found.record.ID == 0) return sendError(call.response, call.resource.texts.missing);
+    sendRecord(call.response, found.record);
+}
+
+// ---- writes --------------------------------------------------------------------------------
+
+// The write gate and the body: true with `record` decoded when the write may go ahead;
+// otherwise the reply is already made.
+template <Record R>
+bool acceptWrite(Call& call, const WriteTexts& texts, R& record) {
+    if (!auth::authorizeWrite(call.response, call.request, call.context.writesNeedToken)) return false;
+    std::string error;
+    if (json::decode(call.request.body, record, error)) return true;
+    report(texts.decodeFailure, call.request, error);
+    sendError(call.response, texts.failure);
+    return false;
+}
+
+// A write that did not happen is a failure to the client, never a success.
+inline void answerWrite(Call& call, const db::ExecResult& written, const WriteTexts& texts) {
+    if (!written.ok()) {
+        console::showError(call.request, written.error);
+        sendError(call.response, texts.failure);
+        return;
+    }
+    sendResult(call.response, texts.success);
+}
+
+template <StoredRecord R>
+void create(Call& call) {
+    const WriteTexts& texts = call.resource.texts.create;
+    R record;
+    if (acceptWrite(call, texts, record)) answerWrite(call, insert(call.context.DB, record), texts);
+}
+
+// Writes the body's non-zero fields to the row named by the body's ID.
+template <StoredRecord R>
+void update(Call& call) {
+    const WriteTexts& texts = call.resource.texts.update;
+    R record;
+    if (acceptWrite(call, texts, record)) answerWrite(call, updateNonZero(call.context.DB, record), texts);
+}
+
+}  // namespace api

@@ -1,0 +1,31 @@
+#pragma once
+// Operations that only one resource has, named in its declaration in api_table.cpp.
+
+#include "api/dispatch.hpp"
+
+namespace api {
+
+// Classrooms: a create that also shows the stored room on the console; the room-type lists (the
+// route's own path says which); the lookup by room name.
+void createClassroom(Call& call);
+void roomsOfType(Call& call);
+void classroomByName(Call& call);
+
+// Groups: the create and the whole-record update that keep the group mirror equal to the table;
+// the groups of one specialty, from the mirror.
+void createGroup(Call& call);
+void updateGroup(Call& call);
+void groupsOfSpecialty(Call& call);
+
+// Group timetable entries: "day/<weekday>" lists the timetable days of one weekday.
+bool dayForm(std::string_view suffix);
+void scheduleOfDay(Call& call);
+
+// Semesters: "weeks/<n>" lists the semesters of n weeks.
+bool weeksForm(std::string_view suffix);
+void semestersOfWeeks(Call& call);
+
+// Subjects of one professional module.
+void subjectsOfModule(Call& call);
+
+}  // namespace api
