@@ -1,5 +1,4 @@
-#include "day_out.hpp"
-#include "schedule/files.hpp"
+#include "schedule/day_out.hpp"
 #include "schedule/json_form.hpp"
 
 namespace schedule {
@@ -48,11 +47,6 @@ void writeDay(Out& out, const DayList& day) {
 
 }  // namespace json
 
-void appendDayJSON(std::string& out, const DayList& day) noexcept {
-    json::Out writer = json::compactOut(out);
-    json::writeDay(writer, day);
-}
-
 std::string weekJSON(const WeekList& week) noexcept {
     std::string text;
     json::Out writer = json::compactOut(text);
@@ -60,22 +54,6 @@ std::string weekJSON(const WeekList& week) noexcept {
     for (const DayList& day : week) json::writeDay(writer, day);
     endArray(writer);
     return text;
-}
-
-std::error_code writeJSON(const std::string& path, const DayList& day) noexcept {
-    std::string text;
-    json::Out writer = json::indentedOut(text);
-    json::writeDay(writer, day);
-    return writeFile(path, text);
-}
-
-std::error_code writeJSON(const std::string& path, const WeekList& week) noexcept {
-    std::string text;
-    json::Out writer = json::indentedOut(text);
-    beginArray(writer);
-    for (const DayList& day : week) json::writeDay(writer, day);
-    endArray(writer);
-    return writeFile(path, text);
 }
 
 }  // namespace schedule

@@ -20,7 +20,6 @@
 namespace schedule {
 
 // Compact, as replies are sent.
-void appendDayJSON(std::string& out, const DayList& day) noexcept;
 std::string weekJSON(const WeekList& week) noexcept;
 
 // The data feeds, compact: teachers in the teachers file's form, subjects with their field names
@@ -34,9 +33,7 @@ std::string packJSON(const Generator& generator) noexcept;
 // "Day" is not 0 to 6, or a reservation list does not hold exactly SlotsPerDay entries.
 std::optional<Generator> unpackJSON(std::string_view text) noexcept;
 
-// Write the value indented with tabs to the file (writeFile's error).
+// Writes the state indented with tabs to the file (writeFile's error).
 std::error_code writeJSON(const std::string& path, const Generator& generator) noexcept;
-std::error_code writeJSON(const std::string& path, const DayList& day) noexcept;
-std::error_code writeJSON(const std::string& path, const WeekList& week) noexcept;
 
 }  // namespace schedule

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include <boost/json/basic_parser_impl.hpp>
@@ -13,7 +12,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
-#include "json_text.hpp"
+#include "jsontext/json_text.hpp"
 #include "schedule/readers.hpp"
 
 namespace schedule {
@@ -243,20 +242,6 @@ bool PostedWeek::day(std::size_t index, DayList& day) const noexcept {
     } catch (const std::exception&) {
         day.clear();
         return false;
-    }
-}
-
-std::optional<WeekList> weekFromJSON(std::string_view text, std::string& error) noexcept {
-    const std::unique_ptr<PostedWeek> posted = PostedWeek::parse(text, error);
-    if (!posted) return std::nullopt;
-    try {
-        WeekList week(DaysInWeek);
-        for (std::size_t d = 0; d < DaysInWeek; ++d)
-            if (!posted->day(d, week[d])) throw std::bad_alloc();
-        return week;
-    } catch (const std::exception&) {
-        error = "body is too large to read";
-        return std::nullopt;
     }
 }
 

@@ -25,18 +25,15 @@ std::optional<GroupMap> groupsFromJSON(std::string_view text) noexcept;
 std::optional<TeacherMap> ReadTeachers(const std::string& path) noexcept;
 std::optional<TeacherMap> teachersFromJSON(std::string_view text) noexcept;
 
-// A week as the generation endpoint answers it: an array of 7 days, each null or an array of
-// {"Day", "Group", "Table": 11 × {"Subject", "Teacher", "Cabinet": [A, B]}}. Every key must be
-// there (letter case aside; other keys are ignored) and hold a value of its kind. No week when
-// the text is anything else; `error` then says what is wrong, for the client.
-std::optional<WeekList> weekFromJSON(std::string_view text, std::string& error) noexcept;
-
-// The same week, checked as weekFromJSON does it, whose days become records one at a time: a week
-// of many MiB then never exists as records, or as a parsed tree, all at once.
+// A week as the generation endpoint answers it, sent back by a client: an array of 7 days, each
+// null or an array of {"Day", "Group", "Table": 11 × {"Subject", "Teacher", "Cabinet": [A, B]}}.
+// Every key must be there (letter case aside; other keys are ignored) and hold a value of its
+// kind. The days become records one at a time: a week of many MiB then never exists as records,
+// or as a parsed tree, all at once.
 class PostedWeek {
 public:
-    // Nothing, with `error` as weekFromJSON gives it, when the text is not a week. The text is
-    // not copied: it must outlive the PostedWeek.
+    // Nothing, with `error` saying what is wrong (for the client), when the text is not a week.
+    // The text is not copied: it must outlive the PostedWeek.
     static std::unique_ptr<PostedWeek> parse(std::string_view text, std::string& error) noexcept;
     ~PostedWeek();
     PostedWeek(const PostedWeek&) = delete;

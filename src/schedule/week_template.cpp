@@ -51,15 +51,4 @@ WeekList Generator::Template() const noexcept {
     return week;
 }
 
-Workbook weekWorkbook(const WeekList& week) noexcept {
-    Workbook workbook;
-    // Monday to Saturday; entry i of the week is day i + 1, and Sunday, the last, has no lessons.
-    for (std::size_t i = 0; i + 1 < DaysInWeek && i < week.size(); ++i) {
-        const auto day = static_cast<DayType>(i + 1);
-        Sheet* sheet = nullptr;
-        if (!workbook.addSheet(daySheetName(day, day), sheet)) layDaySheet(*sheet, week[i]);
-    }
-    return workbook;
-}
-
 }  // namespace schedule

@@ -1,8 +1,8 @@
 #pragma once
 // Generated days laid out as workbook sheets: up to three groups side by side in bands of 13
 // rows, with the captions in Russian. Generator::Template and Generator::WriteXLSX
-// (generator.hpp) write a week this way while they generate it; weekWorkbook lays out a week
-// that was generated before.
+// (generator.hpp) write a week this way while they generate it; postedWeekWorkbook lays out a
+// week that was generated before and sent back.
 
 #include <cstddef>
 #include <memory>
@@ -30,11 +30,8 @@ std::string daySheetName(DayType day, std::size_t index);
 // Lays the day's timetables out on an empty sheet, groups in list order.
 void layDaySheet(Sheet& sheet, const DayList& day) noexcept;
 
-// A week in generation order (Monday first, as the generation endpoint answers it) as sheets
-// Monday-1 to Saturday-6; Sunday, always empty, is left out.
-Workbook weekWorkbook(const WeekList& week) noexcept;
-
-// The sheets weekWorkbook would give for a posted week, as the bytes of the workbook's file. One
+// A posted week in generation order (Monday first, as the generation endpoint answers it) as
+// sheets Monday-1 to Saturday-6, Sunday, always empty, left out; as the bytes of the file. One
 // day at a time becomes records and a sheet, and the parsed week is let go before the file is read
 // back, so the memory this takes stays a small multiple of the posted text. Every file involved is
 // made in a PrivateFolder under `scratchParent` and is gone when this returns. Errors: as

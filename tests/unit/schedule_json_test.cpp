@@ -130,17 +130,14 @@ const char* const SmallStateText = R"({
 }  // namespace
 
 TEST(DayJSON, CompactFormWithEscapes) {
-    std::string out = "prefix:";
-    appendDayJSON(out, DayList{oneLesson()});
-    EXPECT_EQ(out, "prefix:" R"([{"Day":1,"Group":"\u003cG\u0026\u003e","Table":[)"
-                   R"({"Subject":["S","S"],"Teacher":["T","U"],"Cabinet":["1","2"]})" +
-                       emptyRowsJSON(10) + "]}]");
+    const std::string day = R"([{"Day":1,"Group":"\u003cG\u0026\u003e","Table":[)"
+                            R"({"Subject":["S","S"],"Teacher":["T","U"],"Cabinet":["1","2"]})" +
+                            emptyRowsJSON(10) + "]}]";
+    EXPECT_EQ(weekJSON(WeekList{{oneLesson()}}), "[" + day + "]");
 }
 
 TEST(DayJSON, DayWithoutGroupsIsNull) {
-    std::string out;
-    appendDayJSON(out, {});
-    EXPECT_EQ(out, "null");
+    EXPECT_EQ(weekJSON(WeekList{{}}), "[null]");
     EXPECT_EQ(weekJSON(WeekList{{}, {}}), "[null,null]");
 }
 
@@ -151,9 +148,13 @@ TEST(DayJSON, WeekIsAnArrayOfDays) {
     const std::string week = weekJSON(WeekList{{oneLesson()}, {sunday}});
     EXPECT_EQ(week.front(), '[');
     EXPECT_EQ(week.back(), ']');
-    std::string first, second;
-    appendDayJSON(first, {oneLesson()});
-    appendDayJSON(second, {sunday});
+    // Each day as a week of its own, without the week's brackets.
+    const auto alone = [](const Schedule& s) {
+        const std::string text = weekJSON(WeekList{{s}});
+        return text.substr(1, text.size() - 2);
+    };
+    const std::string first = alone(oneLesson());
+    const std::string second = alone(sunday);
     EXPECT_EQ(week, "[" + first + "," + second + "]");
 }
 
@@ -171,18 +172,6 @@ TEST(WriteJSON, EmptyMapsAreObjectsAndAbsentOnesNull) {
     const std::string text = packJSON(g);
     EXPECT_NE(text.find(tabs("~~~\"Subjects\": {}\n")), std::string::npos) << text;
     EXPECT_NE(text.find(tabs("~\"Teachers\": null,\n~\"Cabinets\": {},\n")), std::string::npos) << text;
-}
-
-TEST(WriteJSON, DayListIndented) {
-    const TempDir dir;
-    ASSERT_FALSE(writeJSON(dir / "day.json", DayList{oneLesson()}));
-    const std::string text = readFile(dir / "day.json");
-    const std::string head = tabs("[\n~{\n~~\"Day\": 1,\n~~\"Group\": \"\\u003cG\\u0026\\u003e\",\n~~\"Table\": [\n~~~{\n");
-    EXPECT_EQ(text.substr(0, head.size()), head);
-    EXPECT_NE(text.find(tabs("~~~~\"Teacher\": [\n~~~~~\"T\",\n~~~~~\"U\"\n~~~~],\n")), std::string::npos) << text;
-    EXPECT_EQ(text.back(), ']');
-    ASSERT_FALSE(writeJSON(dir / "none.json", DayList{}));
-    EXPECT_EQ(readFile(dir / "none.json"), "null");
 }
 
 TEST(WriteJSON, UnwritablePathIsReported) {

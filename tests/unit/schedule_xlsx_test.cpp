@@ -332,13 +332,18 @@ TEST_F(Workbooks, AGeneratedWeekReadBackGivesMondayToSaturday) {
     random::seed(3);
     WeekList week;
     for (int i = 0; i < 7; ++i) week.push_back(g.Generate());
+    const std::string text = weekJSON(week);
     std::string error;
-    const auto read = weekFromJSON(weekJSON(week), error);
+    auto read = PostedWeek::parse(text, error);
     ASSERT_TRUE(read) << error;
-    EXPECT_EQ(weekJSON(*read), weekJSON(week));
+    WeekList days(7);
+    for (std::size_t d = 0; d < 7; ++d) ASSERT_TRUE(read->day(d, days[d])) << d;
+    EXPECT_EQ(weekJSON(days), weekJSON(week));
 
-    const fs::path path = dir_ / "week.xlsx";
-    ASSERT_FALSE(saveWorkbook(weekWorkbook(*read), path.string()));
+    std::string bytes;
+    ASSERT_FALSE(postedWeekWorkbook(std::move(read), dir_.string(), bytes));
+    const fs::path path = root_ / "week.xlsx";
+    std::ofstream(path, std::ios::binary) << bytes;
     boost::json::object checks;
     checks["Friday-5"] = boost::json::object{{"cells", boost::json::object{{"B1", "Группа БД-11"}, {"E1", "Группа ИС-21"},
                                                                           {"H1", "Группа ИС-22"}, {"B14", "Группа ЭК-31"}}},
@@ -349,8 +354,8 @@ TEST_F(Workbooks, AGeneratedWeekReadBackGivesMondayToSaturday) {
               "");
 }
 
-// The download route's path: the posted text, a day at a time, into the same sheets in every
-// detail (cells, merges, heights, widths) as a whole week laid out at once.
+// The download route's path: the posted text, a day at a time, into sheets laid out in every
+// detail (cells, merges, heights, widths) as the generator's own day sheets.
 TEST_F(Workbooks, APostedWeekGivesTheSheetsOfTheWholeWeekLaidOutAtOnce) {
     const struct {
         const char* sheet;
@@ -396,14 +401,6 @@ TEST_F(Workbooks, APostedWeekGivesTheSheetsOfTheWholeWeekLaidOutAtOnce) {
     std::ofstream(file, std::ios::binary) << bytes;
     const boost::json::object expectations{{"sheets", order}, {"checks", checks}};
     EXPECT_EQ(check(file, expectations), "");
-
-    // The same expectations hold for the whole week laid out and saved at once.
-    std::string error;
-    const auto read = weekFromJSON(text, error);
-    ASSERT_TRUE(read) << error;
-    const fs::path saved = dir_ / "saved.xlsx";
-    ASSERT_FALSE(saveWorkbook(weekWorkbook(*read), saved.string()));
-    EXPECT_EQ(check(saved, expectations), "");
 }
 
 TEST(PostedWeek, TextsWithBracketsQuotesAndEscapesComeThroughWhole) {
@@ -460,7 +457,7 @@ TEST(WorkbookModel, RefusesSheetNamesThatSpreadsheetsRefuse) {
     }
 }
 
-TEST(WeekFromJSON, SaysWhatIsWrongWithABody) {
+TEST(PostedWeek, SaysWhatIsWrongWithABody) {
     const std::string row = R"({"Subject":["",""],"Teacher":["",""],"Cabinet":["",""]})";
     // 11 rows, the first as given.
     const auto tableWith = [&](const std::string& first) {
@@ -525,7 +522,7 @@ TEST(WeekFromJSON, SaysWhatIsWrongWithABody) {
     };
     for (const auto& c : cases) {
         std::string error;
-        const auto read = weekFromJSON(c.body, error);
+        const auto read = PostedWeek::parse(c.body, error);
         if (!c.error) {
             EXPECT_TRUE(read) << c.body << ": " << error;
             continue;
