@@ -1,10 +1,11 @@
-// Presented bearer tokens and how they compare with the entries of tokens.json.
+// tokens.json as it decodes, presented bearer tokens, and how they compare with its entries.
 
 #include <gtest/gtest.h>
 
-#include "token.hpp"
+#include "auth/token.hpp"
+#include "auth/tokens_file.hpp"
 
-using namespace api;
+using namespace auth;
 
 namespace {
 
@@ -60,4 +61,41 @@ TEST(Token, PlainAndHashedEntries) {
         {"sha256:abc", "sha256:abc", true},
     };
     for (const auto& c : cases) EXPECT_EQ(tokenMatches(c.stored, c.presented), c.match) << c.stored;
+}
+
+TEST(TokensFile, TokenLists) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::size_t count;
+    } cases[] = {
+        {R"([{"Name":"a","Token":"t1"},{"name":"b","TOKEN":"t2","x":1}])", true, 2},
+        {R"([{"Name":"a"},null])", true, 2},
+        {"null", true, 0},
+        {"[]", true, 0},
+        {R"([{"Token":5}])", false, 0},
+        {R"({"Token":"t"})", false, 0},
+        {R"([["t"]])", false, 0},
+        {R"(["t"])", false, 0},
+        {R"([{"Token":"t"})", false, 0},
+        {"", false, 0},
+        {" [] \n", true, 0},
+        // a list is a whole file: anything after it means the file was cut or pasted together
+        {R"([{"Token":"t"}] junk)", false, 0},
+        {R"([{"Token":"t"}][])", false, 0},
+        {"null null", false, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<token> tokens;
+        std::string error;
+        EXPECT_EQ(decodeTokens(c.text, tokens, error), c.ok) << c.text << " " << error;
+        if (c.ok) {
+            EXPECT_EQ(tokens.size(), c.count) << c.text;
+        }
+    }
+    std::vector<token> tokens;
+    std::string error;
+    ASSERT_TRUE(decodeTokens(R"([{"Name":"a","Token":"t1"},{"name":"b","TOKEN":"t2"}])", tokens, error));
+    EXPECT_EQ(tokens[1].Name, "b");
+    EXPECT_EQ(tokens[1].Token, "t2");
 }
