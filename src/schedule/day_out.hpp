@@ -1,6 +1,6 @@
 #pragma once
 
-#include "json_out.hpp"
+#include "schedule/json_out.hpp"
 #include "schedule/models.hpp"
 
 namespace schedule::json {

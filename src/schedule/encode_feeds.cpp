@@ -1,5 +1,5 @@
-#include "record_out.hpp"
 #include "schedule/json_form.hpp"
+#include "schedule/record_out.hpp"
 
 namespace schedule {
 namespace {

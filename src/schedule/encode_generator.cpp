@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "json_out.hpp"
-#include "record_out.hpp"
 #include "schedule/files.hpp"
 #include "schedule/json_form.hpp"
+#include "schedule/json_out.hpp"
+#include "schedule/record_out.hpp"
 
 namespace schedule {
 namespace {

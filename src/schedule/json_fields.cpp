@@ -1,9 +1,9 @@
-#include "json_fields.hpp"
+#include "schedule/json_fields.hpp"
 
 #include <charconv>
 #include <optional>
 
-#include "json_text.hpp"
+#include "jsontext/json_text.hpp"
 
 namespace schedule::json {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "json_tree.hpp"
+#include "schedule/json_tree.hpp"
 
 namespace schedule::json {
 

@@ -1,6 +1,6 @@
-#include "json_out.hpp"
+#include "schedule/json_out.hpp"
 
-#include "json_text.hpp"
+#include "jsontext/json_text.hpp"
 
 namespace schedule::json {
 namespace {

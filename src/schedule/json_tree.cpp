@@ -1,7 +1,7 @@
-#include "json_tree.hpp"
+#include "schedule/json_tree.hpp"
 
 #include <boost/json/basic_parser_impl.hpp>
-#include "json_text.hpp"
+#include "jsontext/json_text.hpp"
 
 namespace schedule::json {
 namespace {

@@ -1,5 +1,5 @@
-#include "json_fields.hpp"
 #include "schedule/files.hpp"
+#include "schedule/json_fields.hpp"
 #include "schedule/readers.hpp"
 
 namespace schedule {

@@ -1,7 +1,7 @@
-#include "json_fields.hpp"
 #include "schedule/files.hpp"
+#include "schedule/json_fields.hpp"
 #include "schedule/readers.hpp"
-#include "teacher_json.hpp"
+#include "schedule/teacher_json.hpp"
 
 namespace schedule {
 

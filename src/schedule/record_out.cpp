@@ -1,4 +1,4 @@
-#include "record_out.hpp"
+#include "schedule/record_out.hpp"
 
 namespace schedule::json {
 namespace {

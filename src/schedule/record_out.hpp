@@ -3,7 +3,7 @@
 // Subjects have no JSON keys of their own, so their field names are the keys; teachers and
 // cabinets use the teachers file's keys.
 
-#include "json_out.hpp"
+#include "schedule/json_out.hpp"
 #include "schedule/models.hpp"
 
 namespace schedule::json {

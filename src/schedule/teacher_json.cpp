@@ -1,6 +1,6 @@
-#include "teacher_json.hpp"
+#include "schedule/teacher_json.hpp"
 
-#include "json_fields.hpp"
+#include "schedule/json_fields.hpp"
 
 namespace schedule::json {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Teachers and cabinets have the same JSON form in the teachers file and in a dump.
 
-#include "json_tree.hpp"
+#include "schedule/json_tree.hpp"
 #include "schedule/models.hpp"
 
 namespace schedule::json {

@@ -1,6 +1,6 @@
-#include "json_fields.hpp"
+#include "schedule/json_fields.hpp"
 #include "schedule/json_form.hpp"
-#include "teacher_json.hpp"
+#include "schedule/teacher_json.hpp"
 
 namespace schedule {
 namespace {

@@ -8,7 +8,7 @@
 #include "schedule/files.hpp"
 #include "schedule/private_folder.hpp"
 #include "schedule/xlsx.hpp"
-#include "xlsx_file.hpp"
+#include "schedule/xlsx_file.hpp"
 
 namespace schedule {
 namespace {

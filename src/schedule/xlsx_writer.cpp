@@ -13,7 +13,7 @@
 
 #include "schedule/private_folder.hpp"
 #include "schedule/workbook.hpp"
-#include "xlsx_file.hpp"
+#include "schedule/xlsx_file.hpp"
 
 namespace schedule {
 namespace {
