@@ -7,7 +7,8 @@
 
 namespace schedule {
 
-// The file's whole content; empty when it cannot be opened or read.
+// The file's whole content; empty when it cannot be opened or read, is not a regular file (a pipe
+// or a device), or is too large to hold.
 std::string readFile(const std::string& path) noexcept;
 
 // Creates or truncates the file (mode 0666 before the umask) and writes the text. Only a failure

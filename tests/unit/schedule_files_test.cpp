@@ -63,6 +63,8 @@ TEST(ReadFile, UnreadableGivesEmptyText) {
     EXPECT_EQ(readFile(dir / "empty"), "");
     EXPECT_EQ(readFile(dir / "missing"), "");
     EXPECT_EQ(readFile(dir / ""), "");  // the directory itself
+    // A device is no file to read whole: /dev/zero would never end.
+    EXPECT_EQ(readFile("/dev/zero"), "");
 }
 
 TEST(WriteFile, CreatesWithModeAllowedByTheUmask) {
