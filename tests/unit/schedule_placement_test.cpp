@@ -611,3 +611,37 @@ TEST_F(Placement, Template) {
         EXPECT_EQ(slots(d.tables.at("G"), "S", 1), c.expected) << c.what;
     }
 }
+
+// The room search asked on its own: the teacher's rooms in order, then the pool; a computer
+// subject's practice only in a computer room; and nothing reserved by asking.
+TEST_F(Placement, CabinetIsReservedFindsTheFirstSuitableFreeRoom) {
+    const struct {
+        const char* what;
+        const char* teacher;
+        std::vector<std::string> heldInSlot2;
+        std::uint64_t theory;  // 0: the subject's practice is asked for
+        bool reserved;
+        const char* cabinet;  // as left by the call; "-" is what it held before
+    } cases[] = {
+        {"the first own room", "T", {}, 3, false, "101"},
+        {"the next own room when the first is held", "T", {"101"}, 3, false, "Lab"},
+        {"the pool after the own rooms", "T", {"101", "Lab"}, 3, false, "P"},
+        {"every room held", "T", {"101", "Lab", "P"}, 3, true, "-"},
+        {"practice passes over a room without computers", "T", {}, 0, false, "Lab"},
+        {"a teacher who is not in the map", "Nobody", {}, 3, true, "-"},
+    };
+    for (const auto& c : cases) {
+        Desk d;
+        d.teacher("T", {{"101", false}, {"Lab", true}});
+        d.g.Cabinets = CabinetMap{{"P", {"P", false}}};
+        for (const std::string& room : c.heldInSlot2) d.g.cabinetToReserved(room)[2] = true;
+        const Reserved before = d.g.Reserved;
+        Subject s = lesson("S", c.teacher, c.theory, 3, 3);
+        s.IsComputer = true;
+        std::string cabinet = "-";
+        EXPECT_EQ(d.g.cabinetIsReserved(SubA, s, c.teacher, 2, cabinet), c.reserved) << c.what;
+        EXPECT_EQ(cabinet, c.cabinet) << c.what;
+        EXPECT_EQ(d.g.Reserved.Teachers, before.Teachers) << c.what;
+        EXPECT_EQ(d.g.Reserved.Cabinets, before.Cabinets) << c.what;
+    }
+}
