@@ -1,4 +1,4 @@
-#include "build_gate.hpp"
+#include "api/build_gate.hpp"
 
 #include <algorithm>
 

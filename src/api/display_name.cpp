@@ -1,6 +1,6 @@
-#include "display_name.hpp"
+#include "api/display_name.hpp"
 
-#include "json_text.hpp"
+#include "jsontext/json_text.hpp"
 
 namespace api {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "models.hpp"
+#include "api/models.hpp"
 
 namespace api {
 

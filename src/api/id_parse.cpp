@@ -1,13 +1,12 @@
-#include "id_parse.hpp"
+#include "api/id_parse.hpp"
 
-#include "management.hpp"
+#include "console/lines.hpp"
 
 namespace api {
 
 ParsedId parseId(std::string_view text) {
     const auto failed = [&](std::string_view why) {
-        return ParsedId{std::nullopt, "parsing id \"" + printablePath(text) + "\": " +
-                                          std::string(why)};
+        return ParsedId{std::nullopt, "parsing id \"" + console::printablePath(text) + "\": " + std::string(why)};
     };
     std::string_view digits = text;
     bool negative = false;

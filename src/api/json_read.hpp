@@ -1,37 +1,23 @@
 #pragma once
-// The API's JSON reader for request bodies and tokens.json. Rules that clients rely on:
-// - a key fills the field it names exactly, failing that the field it names without regard to
-//   letter case; unknown keys are ignored; a later key for the same field wins;
-// - null leaves a field as it is; a missing key leaves it zero;
-// - an unsigned field takes only a plain non-negative integer that fits 64 bits (no sign,
-//   fraction or exponent), a text field only a string, a boolean only true or false; anything
-//   else fails the whole decoding;
-// - only the first JSON value is read; whatever follows it is not looked at;
-// - null as the whole body gives the zero record (the empty list for a list).
+// Records read from JSON: the reader of jsontext/field_reader.hpp (whose rules clients rely on)
+// walking a record's field table.
 
-#include <cstdint>
+#include <array>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <utility>
 #include <vector>
 
-#include "record.hpp"
+#include "api/record.hpp"
+#include "jsontext/field_reader.hpp"
 
 namespace api::json {
 
-struct FieldTarget {
-    std::string_view name;
-    std::variant<std::uint64_t*, std::string*, bool*> target;
-};
-
-// Both answer true on success; on failure `error` describes it and the targets hold whatever was
-// filled before the failure (callers discard them).
-bool decodeObject(std::string_view text, std::span<const FieldTarget> fields, std::string& error);
-// `next` is called once per array element and gives the targets of a fresh element.
-bool decodeArray(std::string_view text, const std::function<std::span<const FieldTarget>()>& next,
-                 std::string& error);
+using jsontext::decodeArray;
+using jsontext::decodeObject;
+using jsontext::FieldTarget;
 
 template <Record R>
 auto targetsOf(R& record) {

@@ -6,14 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "json_text.hpp"
-#include "record.hpp"
+#include "api/record.hpp"
+#include "jsontext/json_text.hpp"
 
 namespace api::json {
 
 using jsontext::appendBool;
 using jsontext::appendString;
 using jsontext::appendUint;
+using jsontext::encodeMessage;
 using jsontext::sanitizeUtf8;
 using jsontext::validUtf8Length;
 
@@ -60,8 +61,5 @@ std::string encode(const std::vector<R>& records) {
     out += '\n';
     return out;
 }
-
-// {"<member>":"<text>"} and a line feed: the shape of the API's error and result replies.
-std::string encodeMessage(std::string_view member, std::string_view text);
 
 }  // namespace api::json

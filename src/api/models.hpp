@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "record.hpp"
+#include "api/record.hpp"
 
 namespace api {
 
@@ -299,21 +299,6 @@ struct RecordInfo<Teacher> {
         {"IDClassroom", "id_classroom", &Teacher::IDClassroom},
         {"Surname", "surname", &Teacher::Surname},
         {"Patronymic", "patronymic", &Teacher::Patronymic},
-    }};
-};
-
-// One entry of tokens.json; never stored in the database, so it has no table. Its fields carry a
-// column name only so that the generic codec treats them as present.
-struct token {
-    std::string Name;
-    std::string Token;
-};
-template <>
-struct RecordInfo<token> {
-    static constexpr std::string_view table = "";
-    static constexpr std::array<Field<token>, 2> fields{{
-        {"Name", "name", &token::Name},
-        {"Token", "token", &token::Token},
     }};
 };
 

@@ -1,4 +1,4 @@
-#include "record.hpp"
+#include "api/record.hpp"
 
 namespace api {
 

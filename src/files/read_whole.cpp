@@ -1,4 +1,4 @@
-#include "read_whole.hpp"
+#include "files/read_whole.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "json_text.hpp"
+#include "jsontext/json_text.hpp"
 
 #include <charconv>
 #include <optional>
@@ -159,6 +159,15 @@ bool equalFold(std::string_view key, std::string_view fieldName) {
         if (*k != f) return false;
     }
     return i == key.size() && j == fieldName.size();
+}
+
+std::string encodeMessage(std::string_view member, std::string_view text) {
+    std::string out = "{";
+    appendString(out, member);
+    out += ':';
+    appendString(out, text);
+    out += "}\n";
+    return out;
 }
 
 }  // namespace jsontext

@@ -14,6 +14,9 @@ void appendString(std::string& out, std::string_view text);
 void appendUint(std::string& out, std::uint64_t value);
 inline void appendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
 
+// {"<member>":"<text>"} and a line feed: the shape of the API's error and result replies.
+std::string encodeMessage(std::string_view member, std::string_view text);
+
 // Length of the valid UTF-8 sequence at the start of `text`, or 0 when its first byte does not
 // start one (overlong forms, surrogates and code points above U+10FFFF are invalid).
 std::size_t validUtf8Length(std::string_view text);

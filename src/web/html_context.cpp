@@ -1,9 +1,9 @@
-#include "html_context.hpp"
+#include "web/html_context.hpp"
 
 #include <array>
 
-#include "template_funcs.hpp"
-#include "value_escape.hpp"
+#include "web/template_funcs.hpp"
+#include "web/value_escape.hpp"
 
 namespace web {
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "template.hpp"
+#include "web/template.hpp"
 
 namespace web {
 

@@ -1,6 +1,6 @@
-#include "models_download.hpp"
+#include "web/models_download.hpp"
 
-#include "static_files.hpp"
+#include "http/static_files.hpp"
 
 void downloadModels(http::Response& response, const http::Request& request) {
     // Set first, so that the "404 page not found" of a missing file carries it too.

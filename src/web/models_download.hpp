@@ -1,6 +1,6 @@
 #pragma once
 
-#include "message.hpp"
+#include "http/message.hpp"
 
 // /api/modelsDownload: models.txt of the working directory as a download named "models.txt".
 void downloadModels(http::Response& response, const http::Request& request);

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "message.hpp"
+#include "http/message.hpp"
 
 namespace web {
 

@@ -1,7 +1,7 @@
 // The page table: which path each page serves and the files it is made of, the page first.
 
-#include "page.hpp"
-#include "pages.hpp"
+#include "web/page.hpp"
+#include "web/pages.hpp"
 
 using web::servePage;
 

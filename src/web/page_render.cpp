@@ -1,16 +1,15 @@
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <string>
 
-#include "management.hpp"
-#include "page.hpp"
-#include "pages.hpp"
-#include "read_whole.hpp"
-#include "router.hpp"
-#include "template.hpp"
+#include "console/lines.hpp"
+#include "console/write_all.hpp"
+#include "files/read_whole.hpp"
+#include "http/router.hpp"
+#include "web/page.hpp"
+#include "web/pages.hpp"
+#include "web/template.hpp"
 
 namespace web {
 
@@ -28,14 +27,8 @@ void reportAbort(const http::Request& request, const std::string& reason) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", &local);
     const std::string line = std::string(stamp) + " http: page request from " + request.remoteAddress +
-                             " aborted: can't load hmtl files (" + api::printablePath(reason) + ")\n";
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
+                             " aborted: can't load hmtl files (" + console::printablePath(reason) + ")\n";
+    console::writeAll(STDERR_FILENO, line);
 }
 
 // Every page loads its scripts, styles and data from this origin alone and is never shown inside

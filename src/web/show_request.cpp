@@ -1,12 +1,14 @@
-#include "color.hpp"
-#include "management.hpp"
-#include "pages.hpp"
+#include "color/color.hpp"
+#include "console/clock.hpp"
+#include "console/lines.hpp"
+#include "console/request_log.hpp"
+#include "web/pages.hpp"
 
 void showRequest(const http::Request& request) {
-    const std::string clock = api::clockTime(api::localNow());
-    const std::string path = api::printablePath(request.path);
-    const std::string line = api::joinBlanks({"[", clock, "]", color::Blue, "Request", color::Reset, "from",
-                                              request.remoteAddress, " to ", path});
+    const std::string clock = console::clockTime(console::localNow());
+    const std::string path = console::printablePath(request.path);
+    const std::string line = console::joinBlanks({"[", clock, "]", color::Blue, "Request", color::Reset, "from",
+                                                  request.remoteAddress, " to ", path});
     const std::string entry = "[" + clock + "] Request from " + request.remoteAddress + " to " + path + "\n";
-    api::logRequest(line, api::UrlLogFile, entry, "Error writing to URL log file", clock);
+    console::logRequest(line, console::UrlLogFile, entry, "Error writing to URL log file", clock);
 }

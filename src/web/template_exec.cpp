@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "html_context.hpp"
-#include "template_funcs.hpp"
-#include "template_tree.hpp"
+#include "web/html_context.hpp"
+#include "web/template_funcs.hpp"
+#include "web/template_tree.hpp"
 
 namespace web {
 

@@ -1,4 +1,4 @@
-#include "template_funcs.hpp"
+#include "web/template_funcs.hpp"
 
 #include <array>
 #include <charconv>

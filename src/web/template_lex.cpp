@@ -1,4 +1,4 @@
-#include "template_lex.hpp"
+#include "web/template_lex.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "template.hpp"
+#include "web/template.hpp"
 
 namespace web {
 

@@ -3,9 +3,9 @@
 
 #include <set>
 
-#include "template_funcs.hpp"
-#include "template_lex.hpp"
-#include "template_tree.hpp"
+#include "web/template_funcs.hpp"
+#include "web/template_lex.hpp"
+#include "web/template_tree.hpp"
 
 namespace web {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "template.hpp"
+#include "web/template.hpp"
 
 namespace web {
 

@@ -1,7 +1,7 @@
-#include "management.hpp"
-#include "pages.hpp"
-#include "token.hpp"
+#include "auth/token.hpp"
+#include "console/lines.hpp"
+#include "web/pages.hpp"
 
 void testPage(http::Response&, const http::Request& request) {
-    api::consoleText(api::CheckToken(request) ? "Access granted" : "Access denied");
+    console::consoleText(auth::CheckToken(request) ? "Access granted" : "Access denied");
 }

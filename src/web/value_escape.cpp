@@ -1,10 +1,10 @@
-#include "value_escape.hpp"
+#include "web/value_escape.hpp"
 
 #include <cmath>
 #include <string_view>
 
-#include "template_funcs.hpp"
-#include "url.hpp"
+#include "http/url.hpp"
+#include "web/template_funcs.hpp"
 
 namespace web {
 

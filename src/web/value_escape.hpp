@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "template.hpp"
+#include "web/template.hpp"
 
 namespace web {
 

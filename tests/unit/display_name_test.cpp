@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "display_name.hpp"
+#include "api/display_name.hpp"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "json_read.hpp"
-#include "json_write.hpp"
-#include "models.hpp"
+#include "api/json_read.hpp"
+#include "api/json_write.hpp"
+#include "api/models.hpp"
 
 using namespace api;
 
@@ -110,43 +110,6 @@ TEST(JsonDecode, InvalidUtf8IsRefusedEscapesAreDecoded) {
     EXPECT_FALSE(error.empty());
     ASSERT_TRUE(json::decode(R"({"Name":"\u0416\n"})", t, error)) << error;
     EXPECT_EQ(t.Name, "Ж\n");
-}
-
-TEST(JsonDecode, TokenLists) {
-    struct Case {
-        const char* text;
-        bool ok;
-        std::size_t count;
-    } cases[] = {
-        {R"([{"Name":"a","Token":"t1"},{"name":"b","TOKEN":"t2","x":1}])", true, 2},
-        {R"([{"Name":"a"},null])", true, 2},
-        {"null", true, 0},
-        {"[]", true, 0},
-        {R"([{"Token":5}])", false, 0},
-        {R"({"Token":"t"})", false, 0},
-        {R"([["t"]])", false, 0},
-        {R"(["t"])", false, 0},
-        {R"([{"Token":"t"})", false, 0},
-        {"", false, 0},
-        {" [] \n", true, 0},
-        // a list is a whole file: anything after it means the file was cut or pasted together
-        {R"([{"Token":"t"}] junk)", false, 0},
-        {R"([{"Token":"t"}][])", false, 0},
-        {"null null", false, 0},
-    };
-    for (const auto& c : cases) {
-        std::vector<token> tokens;
-        std::string error;
-        EXPECT_EQ(json::decodeList(c.text, tokens, error), c.ok) << c.text << " " << error;
-        if (c.ok) {
-            EXPECT_EQ(tokens.size(), c.count) << c.text;
-        }
-    }
-    std::vector<token> tokens;
-    std::string error;
-    ASSERT_TRUE(json::decodeList(R"([{"Name":"a","Token":"t1"},{"name":"b","TOKEN":"t2"}])", tokens, error));
-    EXPECT_EQ(tokens[1].Name, "b");
-    EXPECT_EQ(tokens[1].Token, "t2");
 }
 
 TEST(JsonEncode, StringEscapes) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "models.hpp"
-#include "record.hpp"
+#include "api/models.hpp"
+#include "api/record.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "template.hpp"
+#include "web/template.hpp"
 
 namespace {
 
