@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "management.hpp"
+#include "outcome/result.hpp"
 #include "pool.hpp"
 #include "route_table.hpp"
 #include "router.hpp"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     // until the database answers, never a restart.
     static db::Pool pool(config.database);
     settings::DB = &pool;
-    if (const auto failure = pool.probe()) api::consoleText(*failure);
+    if (const outcome::Done probed = pool.probe(); !probed) api::consoleText(probed.reason());
 
     http::Router router;
     if (!createLogFiles()) return 1;

@@ -23,9 +23,9 @@ void createClassroom(Call& call) {
     const WriteTexts& texts = call.resource.texts.create;
     Classroom room;
     if (!acceptWrite(call, texts, room)) return;
-    const db::ExecResult written = insert(call.context.DB, room);
-    if (written.ok()) {
-        if (room.ID == 0) room.ID = written.insertId;
+    const auto written = insert(call.context.DB, room);
+    if (written) {
+        if (room.ID == 0) room.ID = written->insertId;
         console::consoleText(consoleForm(room));
     }
     answerWrite(call, written, texts);

@@ -14,9 +14,9 @@ void createGroup(Call& call) {
     // Loaded first, so that the new entry is not mistaken for the whole table.
     if (const auto loaded = call.context.groups.load(call.context.DB); !loaded)
         console::showError(call.request, loaded.reason());
-    const db::ExecResult written = insert(call.context.DB, group);
-    if (written.ok()) {
-        if (group.ID == 0) group.ID = written.insertId;
+    const auto written = insert(call.context.DB, group);
+    if (written) {
+        if (group.ID == 0) group.ID = written->insertId;
         call.context.groups.put(group);
     }
     answerWrite(call, written, texts);
@@ -31,7 +31,7 @@ void updateGroup(Call& call) {
         console::showError(call.request, loaded.reason());
         return sendError(call.response, texts.failure);
     }
-    db::ExecResult written;
+    outcome::Result<db::Written> written = db::Written{};  // replaced by the write, which runs when known
     const bool known = call.context.groups.update(group, [&] {
         written = updateAll(call.context.DB, group);
         return written.ok();

@@ -9,13 +9,13 @@ outcome::Done GroupMirror::load(db::Pool& database) {
         std::shared_lock reading(lock_);
         if (loaded_) return {};
     }
-    auto found = findAll<Group>(database);
-    if (!found.error.empty()) return outcome::fail(std::move(found.error));
+    const auto found = findAll<Group>(database);
+    if (!found) return outcome::fail(found.reason());
     std::unique_lock writing(lock_);
     // Another request may have loaded, created or updated meanwhile: its entries are newer than
     // this snapshot, so the snapshot only fills what is missing.
     if (loaded_) return {};
-    for (const Group& group : found.rows) entries_.emplace(group.ID, group);
+    for (const Group& group : *found) entries_.emplace(group.ID, group);
     loaded_ = true;
     return {};
 }

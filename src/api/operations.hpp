@@ -19,6 +19,7 @@
 #include "auth/token.hpp"
 #include "console/lines.hpp"
 #include "console/request_log.hpp"
+#include "outcome/result.hpp"
 
 namespace api {
 
@@ -100,11 +101,8 @@ std::optional<std::int64_t> boundedId(Call& call) {
     bool within = *id >= 0;
     if constexpr (bound == Bound::RowCount) {
         std::uint64_t counted = 0;
-        if (rowsNeededFor(*id) > 0) {
-            const auto rows = countUpTo<R>(call.context.DB, rowsNeededFor(*id));
-            if (!rows.error.empty()) console::showError(call.request, rows.error);
-            counted = rows.value;
-        }
+        if (rowsNeededFor(*id) > 0)
+            counted = valueOrShown(countUpTo<R>(call.context.DB, rowsNeededFor(*id)), call.request);
         within = withinRowCount(*id, counted);
     }
     if (!within) {
@@ -124,8 +122,7 @@ void readWithinRowCount(Call& call) {
         if (!withinRowCount(*id, 0)) return sendError(call.response, "strconv error");
         return readRow<R>(call, *id);
     }
-    const auto found = findByIdCounting<R>(call.context.DB, *id, rowsNeededFor(*id));
-    if (!found.error.empty()) console::showError(call.request, found.error);
+    const Counted<R> found = valueOrShown(findByIdCounting<R>(call.context.DB, *id, rowsNeededFor(*id)), call.request);
     if (!withinRowCount(*id, found.counted)) return sendError(call.response, "strconv error");
     sendRecord(call.response, found.record);
 }
@@ -184,8 +181,7 @@ void lookUp(Call& call) {
         sendError(call.response, "strconv error");
         return;
     }
-    const auto found = first<R>(call.context.DB, "id", db::Value(*id.value));
-    if (!found.error.empty()) console::showError(call.request, found.error);
+    const Found<R> found = valueOrShown(first<R>(call.context.DB, "id", db::Value(*id.value)), call.request);
     if (found.record.ID == 0) return sendError(call.response, call.resource.texts.missing);
     sendRecord(call.response, found.record);
 }
@@ -205,9 +201,9 @@ bool acceptWrite(Call& call, const WriteTexts& texts, R& record) {
 }
 
 // A write that did not happen is a failure to the client, never a success.
-inline void answerWrite(Call& call, const db::ExecResult& written, const WriteTexts& texts) {
-    if (!written.ok()) {
-        console::showError(call.request, written.error);
+inline void answerWrite(Call& call, const outcome::Result<db::Written>& written, const WriteTexts& texts) {
+    if (!written) {
+        console::showError(call.request, written.reason());
         sendError(call.response, texts.failure);
         return;
     }

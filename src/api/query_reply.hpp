@@ -4,37 +4,41 @@
 // the operator learns of it through showError.
 
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "api/reply.hpp"
 #include "api/storage.hpp"
 #include "console/request_log.hpp"
 #include "http/message.hpp"
+#include "outcome/result.hpp"
 
 namespace api {
 
+// The value, or (once the operator has been shown why there is none) the fallback: for a read
+// whose failure still answers in its usual shape.
+template <class T>
+T valueOrShown(outcome::Result<T> result, const http::Request& request, std::type_identity_t<T> fallback = T{}) {
+    if (!result) console::showError(request, result.reason());
+    return std::move(result).valueOr(std::move(fallback));
+}
+
 template <StoredRecord R>
 void sendAll(db::Pool& database, http::Response& response, const http::Request& request) {
-    const auto found = findAll<R>(database);
-    if (!found.error.empty()) console::showError(request, found.error);
-    sendList(response, found.rows);
+    sendList(response, valueOrShown(findAll<R>(database), request));
 }
 
 template <StoredRecord R>
 void sendWhere(db::Pool& database, http::Response& response, const http::Request& request, std::string_view column,
                db::Value value) {
-    const auto found = findWhere<R>(database, column, std::move(value));
-    if (!found.error.empty()) console::showError(request, found.error);
-    sendList(response, found.rows);
+    sendList(response, valueOrShown(findWhere<R>(database, column, std::move(value)), request));
 }
 
 // The matching row with the lowest id, or the zero record.
 template <StoredRecord R>
 void sendFirst(db::Pool& database, http::Response& response, const http::Request& request, std::string_view column,
                db::Value value) {
-    const auto found = first<R>(database, column, std::move(value));
-    if (!found.error.empty()) console::showError(request, found.error);
-    sendRecord(response, found.record);
+    sendRecord(response, valueOrShown(first<R>(database, column, std::move(value)), request).record);
 }
 
 }  // namespace api

@@ -13,6 +13,7 @@
 #include "api/display_name.hpp"
 #include "api/endpoints.hpp"
 #include "api/models.hpp"
+#include "api/query_reply.hpp"
 #include "api/storage.hpp"
 #include "console/lines.hpp"
 #include "console/request_log.hpp"
@@ -25,9 +26,7 @@ namespace {
 // The feeds keep their shape when a read fails (fewer entries, or null); the operator is told.
 template <StoredRecord R>
 std::vector<R> readTable(db::Pool& database, const http::Request& request) {
-    Rows<R> found = findAll<R>(database);
-    if (!found.error.empty()) console::showError(request, found.error);
-    return std::move(found.rows);
+    return valueOrShown(findAll<R>(database), request);
 }
 
 // The first row of each id, in table order.

@@ -6,7 +6,8 @@
 // of each record and operation is built once and then reused, which also lets each connection
 // keep one prepared statement for it.
 //
-// Nothing here throws: failures come back as the pool's error text.
+// Nothing here throws: a failure comes back as an outcome::Result whose reason is the pool's error
+// text, or this layer's own for a column the record does not have or a count that is no number.
 
 #include <algorithm>
 #include <array>
@@ -21,8 +22,9 @@
 #include <variant>
 #include <vector>
 
-#include "pool.hpp"
-#include "record.hpp"
+#include "api/record.hpp"
+#include "db/pool.hpp"
+#include "outcome/result.hpp"
 
 namespace api {
 
@@ -32,29 +34,18 @@ concept StoredRecord = Record<R> && (!RecordInfo<R>::table.empty()) && requires(
     { r.ID } -> std::same_as<std::uint64_t&>;
 };
 
+// A lookup that may match no row. Found<R>{} (the zero record, not found) is what callers that
+// keep their reply's shape fall back to when the lookup fails.
 template <Record R>
-struct Rows {
-    std::vector<R> rows;
-    std::string error;  // empty on success
-};
-
-template <Record R>
-struct One {
-    R record;  // all zero when not found
+struct Found {
+    R record{};  // all zero when not found
     bool found = false;
-    std::string error;  // empty on success, found or not
-};
-
-struct Count {
-    std::uint64_t value = 0;
-    std::string error;
 };
 
 template <Record R>
-struct OneCounted {
-    R record;                  // all zero when not found
+struct Counted {
+    R record{};                 // all zero when not found
     std::uint64_t counted = 0;  // min(rows, the count's limit)
-    std::string error;         // empty on success
 };
 
 namespace detail {
@@ -174,6 +165,20 @@ std::string unknownColumn(std::string_view column) {
            std::string(column) + "`";
 }
 
+template <class R>
+std::string noCount() {
+    return "COUNT(*) of `" + std::string(RecordInfo<R>::table) + "` gave no number";
+}
+
+// The one number of a COUNT(*) query.
+template <class R>
+outcome::Result<std::uint64_t> countIn(const outcome::Result<db::Table>& result) {
+    if (!result) return outcome::fail(result.reason());
+    if (result->rows.size() != 1 || result->rows[0].size() != 1 || !result->rows[0][0])
+        return outcome::fail(noCount<R>());
+    return parseUnsigned(*result->rows[0][0]);
+}
+
 }  // namespace detail
 
 // For each result column, the index of the field it fills (exact, case-sensitive name match), or
@@ -200,7 +205,7 @@ R readRow(std::span<const std::size_t> fieldOfColumn,
 }
 
 template <Record R>
-std::vector<R> readRows(const db::QueryResult& result) {
+std::vector<R> readRows(const db::Table& result) {
     const std::vector<std::size_t> fieldOfColumn = fieldsOfColumns<R>(result.columns);
     std::vector<R> records;
     records.reserve(result.rows.size());
@@ -210,39 +215,39 @@ std::vector<R> readRows(const db::QueryResult& result) {
 
 // In the database's own order: callers that need an order sort.
 template <StoredRecord R>
-Rows<R> findAll(db::Pool& pool) {
+outcome::Result<std::vector<R>> findAll(db::Pool& pool) {
     static const std::string sql = detail::selectSql(RecordInfo<R>::table, {}, false);
-    db::QueryResult result = pool.query(sql);
-    if (!result.ok()) return {{}, std::move(result.error)};
-    return {readRows<R>(result), {}};
+    const auto result = pool.query(sql);
+    if (!result) return outcome::fail(result.reason());
+    return readRows<R>(*result);
 }
 
 // column must be one of R's stored columns; any other is refused without asking the database.
 template <StoredRecord R>
-Rows<R> findWhere(db::Pool& pool, std::string_view column, db::Value value) {
+outcome::Result<std::vector<R>> findWhere(db::Pool& pool, std::string_view column, db::Value value) {
     const std::size_t field = detail::fieldWithColumn<R>(column);
-    if (field == detail::noField) return {{}, detail::unknownColumn<R>(column)};
-    db::QueryResult result =
+    if (field == detail::noField) return outcome::fail(detail::unknownColumn<R>(column));
+    const auto result =
         pool.query(detail::selectWhereSql<R>(field, false), std::span<const db::Value>(&value, 1));
-    if (!result.ok()) return {{}, std::move(result.error)};
-    return {readRows<R>(result), {}};
+    if (!result) return outcome::fail(result.reason());
+    return readRows<R>(*result);
 }
 
 // The matching record with the lowest id.
 template <StoredRecord R>
-One<R> first(db::Pool& pool, std::string_view column, db::Value value) {
+outcome::Result<Found<R>> first(db::Pool& pool, std::string_view column, db::Value value) {
     const std::size_t field = detail::fieldWithColumn<R>(column);
-    if (field == detail::noField) return {R{}, false, detail::unknownColumn<R>(column)};
-    db::QueryResult result =
+    if (field == detail::noField) return outcome::fail(detail::unknownColumn<R>(column));
+    const auto result =
         pool.query(detail::selectWhereSql<R>(field, true), std::span<const db::Value>(&value, 1));
-    if (!result.ok()) return {R{}, false, std::move(result.error)};
-    if (result.rows.empty()) return {R{}, false, {}};
-    return {readRow<R>(fieldsOfColumns<R>(result.columns), result.rows.front()), true, {}};
+    if (!result) return outcome::fail(result.reason());
+    if (result->rows.empty()) return Found<R>{};
+    return Found<R>{readRow<R>(fieldsOfColumns<R>(result->columns), result->rows.front()), true};
 }
 
 // With ID 0 the database picks the id (insertId); otherwise the given id is stored.
 template <StoredRecord R>
-db::ExecResult insert(db::Pool& pool, const R& record) {
+outcome::Result<db::Written> insert(db::Pool& pool, const R& record) {
     static constexpr auto data = detail::dataFields<R>();
     static const std::string withoutId = [] {
         const auto columns = detail::columnsOf<R>(data);
@@ -265,7 +270,7 @@ db::ExecResult insert(db::Pool& pool, const R& record) {
 // Writes only the fields that are set (non-zero number, non-empty text, true), so that a partial
 // record edits just what it carries. Nothing to write, or ID 0, is a success that changes nothing.
 template <StoredRecord R>
-db::ExecResult updateNonZero(db::Pool& pool, const R& record) {
+outcome::Result<db::Written> updateNonZero(db::Pool& pool, const R& record) {
     static constexpr auto data = detail::dataFields<R>();
     // One statement per set of written fields, all built up front; the tables stay small enough.
     static_assert(data.size() <= 10, "too many fields for one UPDATE text per subset");
@@ -281,7 +286,7 @@ db::ExecResult updateNonZero(db::Pool& pool, const R& record) {
         return all;
     }();
 
-    if (record.ID == 0) return {};
+    if (record.ID == 0) return db::Written{};
     std::size_t mask = 0;
     std::vector<db::Value> params;
     for (std::size_t k = 0; k < data.size(); ++k) {
@@ -290,20 +295,20 @@ db::ExecResult updateNonZero(db::Pool& pool, const R& record) {
         mask |= std::size_t{1} << k;
         params.push_back(std::move(value));
     }
-    if (mask == 0) return {};
+    if (mask == 0) return db::Written{};
     params.emplace_back(record.ID);
     return pool.execute(sqls[mask], params);
 }
 
 // Writes every stored field, zeros included. ID 0 names no row: a success that changes nothing.
 template <StoredRecord R>
-db::ExecResult updateAll(db::Pool& pool, const R& record) {
+outcome::Result<db::Written> updateAll(db::Pool& pool, const R& record) {
     static constexpr auto data = detail::dataFields<R>();
     static_assert(!data.empty(), "a record without data columns has nothing to update");
     static const std::string sql =
         detail::updateSql(RecordInfo<R>::table, detail::columnsOf<R>(data));
 
-    if (record.ID == 0) return {};
+    if (record.ID == 0) return db::Written{};
     std::vector<db::Value> params;
     params.reserve(data.size() + 1);
     for (std::size_t index : data)
@@ -313,41 +318,33 @@ db::ExecResult updateAll(db::Pool& pool, const R& record) {
 }
 
 template <StoredRecord R>
-Count count(db::Pool& pool) {
+outcome::Result<std::uint64_t> count(db::Pool& pool) {
     static const std::string sql = detail::countSql(RecordInfo<R>::table);
-    db::QueryResult result = pool.query(sql);
-    if (!result.ok()) return {0, std::move(result.error)};
-    if (result.rows.size() != 1 || result.rows[0].size() != 1 || !result.rows[0][0])
-        return {0, "COUNT(*) of `" + std::string(RecordInfo<R>::table) + "` gave no number"};
-    return {detail::parseUnsigned(*result.rows[0][0]), {}};
+    return detail::countIn<R>(pool.query(sql));
 }
 
 // The row count, but counting stops at `limit`: min(rows, limit). Whether a table holds at least
 // n rows costs a scan of n rows, where a full count scans the whole table.
 template <StoredRecord R>
-Count countUpTo(db::Pool& pool, std::uint64_t limit) {
+outcome::Result<std::uint64_t> countUpTo(db::Pool& pool, std::uint64_t limit) {
     static const std::string sql = detail::countUpToSql(RecordInfo<R>::table);
     const db::Value bound(limit);
-    db::QueryResult result = pool.query(sql, std::span<const db::Value>(&bound, 1));
-    if (!result.ok()) return {0, std::move(result.error)};
-    if (result.rows.size() != 1 || result.rows[0].size() != 1 || !result.rows[0][0])
-        return {0, "COUNT(*) of `" + std::string(RecordInfo<R>::table) + "` gave no number"};
-    return {detail::parseUnsigned(*result.rows[0][0]), {}};
+    return detail::countIn<R>(pool.query(sql, std::span<const db::Value>(&bound, 1)));
 }
 
 // The row with this id and countUpTo(limit), in one statement: an id read that depends on the
 // table's size then costs one round trip instead of two.
 template <StoredRecord R>
-OneCounted<R> findByIdCounting(db::Pool& pool, std::int64_t id, std::uint64_t limit) {
+outcome::Result<Counted<R>> findByIdCounting(db::Pool& pool, std::int64_t id, std::uint64_t limit) {
     static const std::string sql = detail::selectByIdCountingSql(RecordInfo<R>::table);
     const std::array<db::Value, 2> params{db::Value(limit), db::Value(id)};
-    db::QueryResult result = pool.query(sql, params);
-    if (!result.ok()) return {R{}, 0, std::move(result.error)};
+    const auto result = pool.query(sql, params);
+    if (!result) return outcome::fail(result.reason());
     // The outer join gives exactly one row, found or not.
-    if (result.rows.size() != 1 || result.columns.empty() || !result.rows[0][0])
-        return {R{}, 0, "COUNT(*) of `" + std::string(RecordInfo<R>::table) + "` gave no number"};
-    return {readRow<R>(fieldsOfColumns<R>(result.columns), result.rows[0]),
-            detail::parseUnsigned(*result.rows[0][0]), {}};
+    if (result->rows.size() != 1 || result->columns.empty() || !result->rows[0][0])
+        return outcome::fail(detail::noCount<R>());
+    return Counted<R>{readRow<R>(fieldsOfColumns<R>(result->columns), result->rows[0]),
+                      detail::parseUnsigned(*result->rows[0][0])};
 }
 
 }  // namespace api

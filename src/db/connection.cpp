@@ -98,7 +98,7 @@ void Connection::forget(std::string_view sql) {
 }
 
 std::optional<Failure> Connection::query(std::string_view sql, std::span<const Value> params,
-                                         QueryResult& out) {
+                                         Table& out) {
     Prepared prepared = prepare(sql);
     if (prepared.failure) return prepared.failure;
     std::optional<Failure> failure = bindAndRun(handle_, prepared.stmt, params);
@@ -108,7 +108,7 @@ std::optional<Failure> Connection::query(std::string_view sql, std::span<const V
 }
 
 std::optional<Failure> Connection::execute(std::string_view sql, std::span<const Value> params,
-                                           ExecResult& out) {
+                                           Written& out) {
     Prepared prepared = prepare(sql);
     if (prepared.failure) return prepared.failure;
     if (std::optional<Failure> failure = bindAndRun(handle_, prepared.stmt, params)) {

@@ -28,9 +28,9 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     std::optional<Failure> query(std::string_view sql, std::span<const Value> params,
-                                 QueryResult& out);
+                                 Table& out);
     std::optional<Failure> execute(std::string_view sql, std::span<const Value> params,
-                                   ExecResult& out);
+                                   Written& out);
     std::optional<Failure> ping();
     // Without a round trip: a failure when the server has closed the session (it shut down or
     // restarted while the connection sat in the pool), so that nothing is sent into it.

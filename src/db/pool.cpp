@@ -154,49 +154,49 @@ Pool::~Pool() = default;
 
 const Config& Pool::config() const { return impl_->config; }
 
-std::optional<std::string> Pool::probe() {
+outcome::Done Pool::probe() {
     try {
         std::optional<Failure> failure =
             impl_->run(true, [](Connection& connection) { return connection.ping(); });
-        if (failure) return impl_->text(*failure);
-        return std::nullopt;
+        if (failure) return outcome::fail(impl_->text(*failure));
+        return {};
     } catch (const std::exception& e) {
-        return unexpected(&e);
+        return outcome::fail(unexpected(&e));
     } catch (...) {
-        return unexpected(nullptr);
+        return outcome::fail(unexpected(nullptr));
     }
 }
 
-QueryResult Pool::query(std::string_view sql, std::span<const Value> params) {
-    QueryResult result;
+outcome::Result<Table> Pool::query(std::string_view sql, std::span<const Value> params) {
     try {
+        Table table;
         std::optional<Failure> failure = impl_->run(true, [&](Connection& connection) {
-            result = QueryResult{};  // nothing of a failed attempt may leak into the answer
-            return connection.query(sql, params, result);
+            table = Table{};  // nothing of a failed attempt may leak into the answer
+            return connection.query(sql, params, table);
         });
-        if (failure) result = QueryResult{impl_->text(*failure), {}, {}};
+        if (failure) return outcome::fail(impl_->text(*failure));
+        return table;
     } catch (const std::exception& e) {
-        result = QueryResult{unexpected(&e), {}, {}};
+        return outcome::fail(unexpected(&e));
     } catch (...) {
-        result = QueryResult{unexpected(nullptr), {}, {}};
+        return outcome::fail(unexpected(nullptr));
     }
-    return result;
 }
 
-ExecResult Pool::execute(std::string_view sql, std::span<const Value> params) {
-    ExecResult result;
+outcome::Result<Written> Pool::execute(std::string_view sql, std::span<const Value> params) {
     try {
+        Written written;
         std::optional<Failure> failure = impl_->run(false, [&](Connection& connection) {
-            result = ExecResult{};
-            return connection.execute(sql, params, result);
+            written = Written{};
+            return connection.execute(sql, params, written);
         });
-        if (failure) result = ExecResult{impl_->text(*failure), 0, 0};
+        if (failure) return outcome::fail(impl_->text(*failure));
+        return written;
     } catch (const std::exception& e) {
-        result = ExecResult{unexpected(&e), 0, 0};
+        return outcome::fail(unexpected(&e));
     } catch (...) {
-        result = ExecResult{unexpected(nullptr), 0, 0};
+        return outcome::fail(unexpected(nullptr));
     }
-    return result;
 }
 
 }  // namespace db

@@ -17,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include "outcome/result.hpp"
+
 namespace db {
 
 struct Config {
@@ -31,21 +33,17 @@ struct Config {
 // A bound parameter. monostate binds SQL NULL.
 using Value = std::variant<std::monostate, std::int64_t, std::uint64_t, bool, std::string>;
 
-// Result of a SELECT: column names as the server reports them, each cell as text (numbers in
+// What a SELECT answers: column names as the server reports them, each cell as text (numbers in
 // decimal, booleans as 0 and 1), nullopt for SQL NULL.
-struct QueryResult {
-    std::string error;  // empty on success
+struct Table {
     std::vector<std::string> columns;
     std::vector<std::vector<std::optional<std::string>>> rows;
-    bool ok() const { return error.empty(); }
 };
 
-// Result of an INSERT or UPDATE.
-struct ExecResult {
-    std::string error;  // empty on success
+// What an INSERT or UPDATE answers.
+struct Written {
     std::uint64_t affectedRows = 0;
     std::uint64_t insertId = 0;
-    bool ok() const { return error.empty(); }
 };
 
 class Pool {
@@ -55,12 +53,14 @@ public:
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
-    // Opens (or checks) one connection now and answers the error text, or nullopt when the
-    // database answered. Used at start-up to tell the operator early; the pool works either way.
-    std::optional<std::string> probe();
+    // Opens (or checks) one connection now: done when the database answered, else the reason.
+    // Used at start-up to tell the operator early; the pool works either way.
+    outcome::Done probe();
 
-    QueryResult query(std::string_view sql, std::span<const Value> params = {});
-    ExecResult execute(std::string_view sql, std::span<const Value> params = {});
+    // A failure's reason is the server's or client library's text ("Error 1146: Table ...
+    // doesn't exist"), never empty and never holding the password.
+    outcome::Result<Table> query(std::string_view sql, std::span<const Value> params = {});
+    outcome::Result<Written> execute(std::string_view sql, std::span<const Value> params = {});
 
     const Config& config() const;
 

@@ -98,7 +98,7 @@ std::optional<Failure> bindAndRun(MYSQL* session, MYSQL_STMT* stmt,
     return std::nullopt;
 }
 
-std::optional<Failure> fetchAll(MYSQL* session, MYSQL_STMT* stmt, QueryResult& out) {
+std::optional<Failure> fetchAll(MYSQL* session, MYSQL_STMT* stmt, Table& out) {
     MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
     if (meta == nullptr) {
         if (mysql_stmt_errno(stmt) != 0) return statementFailure(session, stmt, Stage::run);

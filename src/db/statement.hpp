@@ -17,7 +17,7 @@ std::optional<Failure> bindAndRun(st_mysql* session, st_mysql_stmt* stmt,
                                   std::span<const Value> params);
 
 // Reads the whole pending result set into out (columns and rows) and frees it on the server.
-std::optional<Failure> fetchAll(st_mysql* session, st_mysql_stmt* stmt, QueryResult& out);
+std::optional<Failure> fetchAll(st_mysql* session, st_mysql_stmt* stmt, Table& out);
 
 // Discards a pending result set so that the connection can take the next statement.
 void discardResult(st_mysql_stmt* stmt);

@@ -128,7 +128,7 @@ public:
                  " name VARCHAR(255) NULL) ENGINE=MyISAM",
              }) {
             if (const auto result = admin->execute(sql); !result.ok()) {
-                problem = "cannot prepare the test database: " + result.error;
+                problem = "cannot prepare the test database: " + result.reason();
                 return;
             }
         }
@@ -138,7 +138,7 @@ public:
     void TearDown() override {
         pool.reset();
         if (admin && !config.database.empty())
-            admin->execute("DROP DATABASE IF EXISTS `" + config.database + "`");
+            (void)admin->execute("DROP DATABASE IF EXISTS `" + config.database + "`");  // best effort
         admin.reset();
     }
 
@@ -178,21 +178,22 @@ protected:
     void SetUp() override {
         if (!database.problem.empty()) GTEST_FAIL() << database.problem;
         for (const char* sql : {"TRUNCATE TABLE `group`", "TRUNCATE TABLE `classroom`"})
-            ASSERT_EQ(pool().execute(sql).error, "");
+            ASSERT_EQ(pool().execute(sql).reason(), "");
     }
 
     db::Pool& pool() { return *database.pool; }
 
     std::uint64_t connectionId(db::Pool& p) {
         const auto result = p.query("SELECT CONNECTION_ID()");
-        EXPECT_EQ(result.error, "");
-        if (result.rows.size() != 1 || !result.rows[0][0]) return 0;
-        return api::detail::parseUnsigned(*result.rows[0][0]);
+        EXPECT_EQ(result.reason(), "");
+        const db::Table table = result.valueOr({});
+        if (table.rows.size() != 1 || !table.rows[0][0]) return 0;
+        return api::detail::parseUnsigned(*table.rows[0][0]);
     }
 
     void kill(std::uint64_t connection) {
         const std::vector<db::Value> id{connection};
-        ASSERT_EQ(database.admin->execute("KILL CONNECTION ?", id).error, "");
+        ASSERT_EQ(database.admin->execute("KILL CONNECTION ?", id).reason(), "");
     }
 
     // Runs call() (one statement with SLEEP on the one-connection pool victim) and kills it, the
@@ -207,11 +208,11 @@ protected:
                     "SELECT 1 FROM information_schema.PROCESSLIST WHERE ID = ? AND "
                     "(INFO LIKE '%SLEEP(%' OR STATE = 'User sleep')",
                     param);
-                if (!busy.rows.empty()) break;
-                if (!busy.error.empty()) ADD_FAILURE() << "watching the victim failed: " << busy.error;
+                if (!busy.valueOr({}).rows.empty()) break;
+                if (!busy) ADD_FAILURE() << "watching the victim failed: " << busy.reason();
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            EXPECT_EQ(database.admin->execute(std::string("KILL ") + what + " ?", param).error, "");
+            EXPECT_EQ(database.admin->execute(std::string("KILL ") + what + " ?", param).reason(), "");
         });
         auto result = call();
         killer.join();
@@ -233,80 +234,80 @@ using Storage = DatabaseTest;
 
 TEST_F(Storage, InsertWithoutIdLetsTheDatabasePickIt) {
     const auto first = api::insert(pool(), sample);
-    ASSERT_EQ(first.error, "");
-    EXPECT_EQ(first.affectedRows, 1u);
-    EXPECT_EQ(first.insertId, 1u);
+    ASSERT_EQ(first.reason(), "");
+    EXPECT_EQ(first->affectedRows, 1u);
+    EXPECT_EQ(first->insertId, 1u);
     const auto second = api::insert(pool(), sample);
-    ASSERT_EQ(second.error, "");
-    EXPECT_EQ(second.insertId, 2u);
+    ASSERT_EQ(second.reason(), "");
+    EXPECT_EQ(second->insertId, 2u);
 
     const auto all = api::findAll<Group>(pool());
-    ASSERT_EQ(all.error, "");
-    ASSERT_EQ(all.rows.size(), 2u);
-    EXPECT_EQ(describe(all.rows[0]), describe(withId(sample, 1)));
-    EXPECT_EQ(describe(all.rows[1]), describe(withId(sample, 2)));
+    ASSERT_EQ(all.reason(), "");
+    ASSERT_EQ(all->size(), 2u);
+    EXPECT_EQ(describe((*all)[0]), describe(withId(sample, 1)));
+    EXPECT_EQ(describe((*all)[1]), describe(withId(sample, 2)));
 }
 
 TEST_F(Storage, InsertWithIdKeepsItAndRefusesItTwice) {
     const auto stored = api::insert(pool(), withId(sample, 42));
-    ASSERT_EQ(stored.error, "");
-    EXPECT_EQ(stored.insertId, 42u);
+    ASSERT_EQ(stored.reason(), "");
+    EXPECT_EQ(stored->insertId, 42u);
 
     const auto again = api::insert(pool(), withId(sample, 42));
-    EXPECT_NE(again.error.find("1062"), std::string::npos) << again.error;
-    EXPECT_EQ(api::count<Group>(pool()).value, 1u);
+    EXPECT_NE(again.reason().find("1062"), std::string::npos) << again.reason();
+    EXPECT_EQ(api::count<Group>(pool()).valueOr(0), 1u);
 
     // The database goes on from the highest id.
-    EXPECT_EQ(api::insert(pool(), sample).insertId, 43u);
+    EXPECT_EQ(api::insert(pool(), sample).valueOr({}).insertId, 43u);
 }
 
 TEST_F(Storage, FindWhereAndFirstSelectByColumn) {
     for (std::uint64_t id : {30, 10, 20, 40}) {
         Group group = withId(sample, id);
         group.Year = id == 40 ? 2023 : 2024;
-        ASSERT_EQ(api::insert(pool(), group).error, "");
+        ASSERT_EQ(api::insert(pool(), group).reason(), "");
     }
 
     const auto matching = api::findWhere<Group>(pool(), "year", std::uint64_t{2024});
-    ASSERT_EQ(matching.error, "");
+    ASSERT_EQ(matching.reason(), "");
     std::set<std::uint64_t> ids;
-    for (const auto& group : matching.rows) ids.insert(group.ID);
+    for (const auto& group : *matching) ids.insert(group.ID);
     EXPECT_EQ(ids, (std::set<std::uint64_t>{10, 20, 30}));
 
     const auto lowest = api::first<Group>(pool(), "year", std::uint64_t{2024});
-    EXPECT_EQ(lowest.error, "");
-    EXPECT_TRUE(lowest.found);
-    EXPECT_EQ(describe(lowest.record), describe(withId(sample, 10)));
+    EXPECT_EQ(lowest.reason(), "");
+    EXPECT_TRUE(lowest.valueOr({}).found);
+    EXPECT_EQ(describe(lowest.valueOr({}).record), describe(withId(sample, 10)));
 
     const auto byText = api::first<Group>(pool(), "groupnumber", std::string("ИС-21"));
-    EXPECT_TRUE(byText.found);
-    EXPECT_EQ(byText.record.ID, 10u);
+    EXPECT_TRUE(byText.valueOr({}).found);
+    EXPECT_EQ(byText.valueOr({}).record.ID, 10u);
 
     const auto none = api::first<Group>(pool(), "year", std::uint64_t{1999});
-    EXPECT_EQ(none.error, "");
-    EXPECT_FALSE(none.found);
-    EXPECT_EQ(describe(none.record), describe(Group{}));
-    EXPECT_TRUE(api::findWhere<Group>(pool(), "year", std::uint64_t{1999}).rows.empty());
+    EXPECT_EQ(none.reason(), "");
+    EXPECT_FALSE(none.valueOr({}).found);
+    EXPECT_EQ(describe(none.valueOr({}).record), describe(Group{}));
+    EXPECT_TRUE(api::findWhere<Group>(pool(), "year", std::uint64_t{1999}).valueOr({}).empty());
 }
 
 TEST_F(Storage, FirstTakesTheLowestIdWhateverTheStoredOrder) {
     for (std::uint64_t id : {30, 10, 20})
-        ASSERT_EQ(api::insert(pool(), Classroom{id, 25, false, 1, "Room"}).error, "");
+        ASSERT_EQ(api::insert(pool(), Classroom{id, 25, false, 1, "Room"}).reason(), "");
     const auto lowest = api::first<Classroom>(pool(), "name", std::string("Room"));
-    EXPECT_TRUE(lowest.found);
-    EXPECT_EQ(lowest.record.ID, 10u);
+    EXPECT_TRUE(lowest.valueOr({}).found);
+    EXPECT_EQ(lowest.valueOr({}).record.ID, 10u);
 }
 
 TEST_F(Storage, ColumnsOutsideTheRecordAreRefused) {
-    ASSERT_EQ(api::insert(pool(), sample).error, "");
+    ASSERT_EQ(api::insert(pool(), sample).reason(), "");
     for (const char* column : {"nope", "ID", "", "id` = 1 OR `id", "note"}) {
         SCOPED_TRACE(column);
         const auto rows = api::findWhere<Classroom>(pool(), column, std::uint64_t{1});
-        EXPECT_NE(rows.error, "");
-        EXPECT_TRUE(rows.rows.empty());
+        EXPECT_NE(rows.reason(), "");
+        EXPECT_TRUE(rows.valueOr({}).empty());
         const auto one = api::first<Group>(pool(), column, std::uint64_t{1});
-        EXPECT_NE(one.error, "");
-        EXPECT_FALSE(one.found);
+        EXPECT_NE(one.reason(), "");
+        EXPECT_FALSE(one.valueOr({}).found);
     }
 }
 
@@ -327,70 +328,70 @@ TEST_F(Storage, UpdateNonZeroWritesOnlySetFields) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ++id;
-        ASSERT_EQ(api::insert(pool(), withId(sample, id)).error, "");
+        ASSERT_EQ(api::insert(pool(), withId(sample, id)).reason(), "");
         const auto result = api::updateNonZero(pool(), withId(c.patch, id));
-        EXPECT_EQ(result.error, "");
-        EXPECT_EQ(result.affectedRows, c.affectedRows);
-        EXPECT_EQ(describe(api::first<Group>(pool(), "id", id).record),
+        EXPECT_EQ(result.reason(), "");
+        EXPECT_EQ(result.valueOr({}).affectedRows, c.affectedRows);
+        EXPECT_EQ(describe(api::first<Group>(pool(), "id", id).valueOr({}).record),
                   describe(withId(c.expected, id)));
     }
 
     // Without an id nothing is addressed, however much the record carries.
     const auto noId = api::updateNonZero(pool(), Group{0, 1, 1, 1, "changed", 1});
-    EXPECT_EQ(noId.error, "");
-    EXPECT_EQ(noId.affectedRows, 0u);
-    EXPECT_EQ(api::findWhere<Group>(pool(), "groupnumber", std::string("changed")).rows.size(), 0u);
+    EXPECT_EQ(noId.reason(), "");
+    EXPECT_EQ(noId.valueOr({}).affectedRows, 0u);
+    EXPECT_EQ(api::findWhere<Group>(pool(), "groupnumber", std::string("changed")).valueOr({}).size(), 0u);
 }
 
 TEST_F(Storage, UpdateNonZeroLeavesATrueFlagAlone) {
-    ASSERT_EQ(api::insert(pool(), Classroom{1, 30, true, 2, "Lab"}).error, "");
-    ASSERT_EQ(api::updateNonZero(pool(), Classroom{1, 0, false, 0, "Hall"}).error, "");
-    EXPECT_EQ(describe(api::first<Classroom>(pool(), "id", std::uint64_t{1}).record),
+    ASSERT_EQ(api::insert(pool(), Classroom{1, 30, true, 2, "Lab"}).reason(), "");
+    ASSERT_EQ(api::updateNonZero(pool(), Classroom{1, 0, false, 0, "Hall"}).reason(), "");
+    EXPECT_EQ(describe(api::first<Classroom>(pool(), "id", std::uint64_t{1}).valueOr({}).record),
               describe(Classroom{1, 30, true, 2, "Hall"}));
 }
 
 TEST_F(Storage, UpdateAllWritesZeroValues) {
-    ASSERT_EQ(api::insert(pool(), Classroom{1, 30, true, 2, "Lab"}).error, "");
-    ASSERT_EQ(api::insert(pool(), Classroom{2, 40, true, 2, "Hall"}).error, "");
+    ASSERT_EQ(api::insert(pool(), Classroom{1, 30, true, 2, "Lab"}).reason(), "");
+    ASSERT_EQ(api::insert(pool(), Classroom{2, 40, true, 2, "Hall"}).reason(), "");
 
     const auto result = api::updateAll(pool(), Classroom{1, 0, false, 0, ""});
-    EXPECT_EQ(result.error, "");
-    EXPECT_EQ(result.affectedRows, 1u);
-    EXPECT_EQ(describe(api::first<Classroom>(pool(), "id", std::uint64_t{1}).record),
+    EXPECT_EQ(result.reason(), "");
+    EXPECT_EQ(result.valueOr({}).affectedRows, 1u);
+    EXPECT_EQ(describe(api::first<Classroom>(pool(), "id", std::uint64_t{1}).valueOr({}).record),
               describe(Classroom{1, 0, false, 0, ""}));
-    EXPECT_EQ(describe(api::first<Classroom>(pool(), "id", std::uint64_t{2}).record),
+    EXPECT_EQ(describe(api::first<Classroom>(pool(), "id", std::uint64_t{2}).valueOr({}).record),
               describe(Classroom{2, 40, true, 2, "Hall"}));
 
     const auto noId = api::updateAll(pool(), Classroom{0, 0, false, 0, ""});
-    EXPECT_EQ(noId.error, "");
-    EXPECT_EQ(noId.affectedRows, 0u);
+    EXPECT_EQ(noId.reason(), "");
+    EXPECT_EQ(noId.valueOr({}).affectedRows, 0u);
 }
 
 TEST_F(Storage, StoredOdditiesReadAsZeroAndExtraColumnsAreSkipped) {
-    ASSERT_EQ(pool().execute("INSERT INTO `classroom` (id) VALUES (1)").error, "");
+    ASSERT_EQ(pool().execute("INSERT INTO `classroom` (id) VALUES (1)").reason(), "");
     ASSERT_EQ(pool()
                   .execute("INSERT INTO `classroom` (id, note, placequantity, iscomputer, "
                            "id_building, name) VALUES (2, '9', -3, 2, NULL, '')")
-                  .error,
+                  .reason(),
               "");
 
     const auto all = api::findAll<Classroom>(pool());
-    ASSERT_EQ(all.error, "");
-    ASSERT_EQ(all.rows.size(), 2u);
-    EXPECT_EQ(describe(all.rows[0]), describe(Classroom{1, 0, false, 0, ""}));
-    EXPECT_EQ(describe(all.rows[1]), describe(Classroom{2, 0, true, 0, ""}));
+    ASSERT_EQ(all.reason(), "");
+    ASSERT_EQ(all->size(), 2u);
+    EXPECT_EQ(describe((*all)[0]), describe(Classroom{1, 0, false, 0, ""}));
+    EXPECT_EQ(describe((*all)[1]), describe(Classroom{2, 0, true, 0, ""}));
 }
 
 TEST_F(Storage, CountFollowsInserts) {
-    EXPECT_EQ(api::count<Group>(pool()).value, 0u);
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(api::insert(pool(), sample).error, "");
+    EXPECT_EQ(api::count<Group>(pool()).valueOr(0), 0u);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(api::insert(pool(), sample).reason(), "");
     const auto counted = api::count<Group>(pool());
-    EXPECT_EQ(counted.error, "");
-    EXPECT_EQ(counted.value, 3u);
+    EXPECT_EQ(counted.reason(), "");
+    EXPECT_EQ(counted.valueOr(0), 3u);
 }
 
 TEST_F(Storage, FindByIdCountingReadsTheRowAndTheBoundedCountTogether) {
-    for (std::uint64_t id : {1, 2, 3, 7}) ASSERT_EQ(api::insert(pool(), withId(sample, id)).error, "");
+    for (std::uint64_t id : {1, 2, 3, 7}) ASSERT_EQ(api::insert(pool(), withId(sample, id)).reason(), "");
     struct Case {
         std::int64_t id;
         std::uint64_t limit;
@@ -403,8 +404,9 @@ TEST_F(Storage, FindByIdCountingReadsTheRowAndTheBoundedCountTogether) {
         {-5, 3, 3, 0},  {7, 100, 4, 7},
     };
     for (const Case& c : cases) {
-        const auto both = api::findByIdCounting<Group>(pool(), c.id, c.limit);
-        EXPECT_EQ(both.error, "") << c.id;
+        const auto result = api::findByIdCounting<Group>(pool(), c.id, c.limit);
+        EXPECT_EQ(result.reason(), "") << c.id;
+        const auto both = result.valueOr({});
         EXPECT_EQ(both.counted, c.counted) << c.id;
         EXPECT_EQ(both.record.ID, c.foundId) << c.id;
         if (c.foundId != 0) {
@@ -427,21 +429,21 @@ TEST_F(Storage, TextRoundTripsUnchanged) {
         Group group = sample;
         group.Groupnumber = text;
         const auto stored = api::insert(pool(), group);
-        ASSERT_EQ(stored.error, "");
-        const auto found = api::first<Group>(pool(), "groupnumber", text);
+        ASSERT_EQ(stored.reason(), "");
+        const auto found = api::first<Group>(pool(), "groupnumber", text).valueOr({});
         EXPECT_TRUE(found.found);
-        EXPECT_EQ(found.record.ID, stored.insertId);
+        EXPECT_EQ(found.record.ID, stored->insertId);
         EXPECT_EQ(found.record.Groupnumber, text);
     }
 }
 
 TEST_F(Storage, MissingTableIsAnErrorText) {
     const auto rows = api::findAll<api::Teacher>(pool());
-    EXPECT_NE(rows.error.find("1146"), std::string::npos) << rows.error;
-    EXPECT_TRUE(rows.rows.empty());
-    EXPECT_NE(api::count<api::Teacher>(pool()).error, "");
-    EXPECT_NE(api::insert(pool(), api::Teacher{0, "Анна", 1, "Иванова", ""}).error, "");
-    EXPECT_NE(api::updateAll(pool(), api::Teacher{1, "Анна", 1, "Иванова", ""}).error, "");
+    EXPECT_NE(rows.reason().find("1146"), std::string::npos) << rows.reason();
+    EXPECT_TRUE(rows.valueOr({}).empty());
+    EXPECT_NE(api::count<api::Teacher>(pool()).reason(), "");
+    EXPECT_NE(api::insert(pool(), api::Teacher{0, "Анна", 1, "Иванова", ""}).reason(), "");
+    EXPECT_NE(api::updateAll(pool(), api::Teacher{1, "Анна", 1, "Иванова", ""}).reason(), "");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -465,10 +467,10 @@ TEST_F(PoolTest, ParametersBindByType) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell.value_or("NULL"));
         const auto result = pool().query("SELECT ? AS v", std::span(&c.value, 1));
-        ASSERT_EQ(result.error, "");
-        EXPECT_EQ(result.columns, std::vector<std::string>{"v"});
-        ASSERT_EQ(result.rows.size(), 1u);
-        EXPECT_EQ(result.rows[0][0], c.cell);
+        ASSERT_EQ(result.reason(), "");
+        EXPECT_EQ(result->columns, std::vector<std::string>{"v"});
+        ASSERT_EQ(result->rows.size(), 1u);
+        EXPECT_EQ(result->rows[0][0], c.cell);
     }
 }
 
@@ -480,12 +482,12 @@ TEST_F(PoolTest, CellsLongerThanBeforeAreReadWhole) {
         "SELECT REPEAT('e', ?), 'f' UNION ALL SELECT REPEAT('g', ?), 'h' UNION ALL "
         "SELECT REPEAT('i', ?), 'j'",
         params);
-    ASSERT_EQ(result.error, "");
-    ASSERT_EQ(result.rows.size(), lengths.size());
+    ASSERT_EQ(result.reason(), "");
+    ASSERT_EQ(result->rows.size(), lengths.size());
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(result.rows[i][0], std::string(lengths[i], static_cast<char>('a' + 2 * i)));
-        EXPECT_EQ(result.rows[i][1], std::string(1, static_cast<char>('b' + 2 * i)));
+        EXPECT_EQ(result->rows[i][0], std::string(lengths[i], static_cast<char>('a' + 2 * i)));
+        EXPECT_EQ(result->rows[i][1], std::string(1, static_cast<char>('b' + 2 * i)));
     }
 }
 
@@ -503,24 +505,26 @@ TEST_F(PoolTest, FailuresComeBackAsTextsAndThePoolGoesOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
-        EXPECT_NE(pool().query(c.sql, c.params).error.find(c.expected), std::string::npos);
-        EXPECT_NE(pool().execute(c.sql, c.params).error.find(c.expected), std::string::npos);
+        EXPECT_NE(pool().query(c.sql, c.params).reason().find(c.expected), std::string::npos);
+        EXPECT_NE(pool().execute(c.sql, c.params).reason().find(c.expected), std::string::npos);
         const auto after = pool().query("SELECT 1");
-        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(after.reason(), "");
     }
 }
 
 TEST_F(PoolTest, ProbeAnswersWhetherTheDatabaseIsThere) {
-    EXPECT_EQ(pool().probe(), std::nullopt);
+    const auto present = pool().probe();
+    EXPECT_TRUE(present.ok()) << present.reason();
 
     db::Config wrongPassword = database.config;
     wrongPassword.password = "Wr0ng-Secret-" + database.config.password;
     db::Pool denied(wrongPassword);
-    const auto error = denied.probe();
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find("1045"), std::string::npos) << *error;
-    EXPECT_EQ(error->find("Wr0ng-Secret"), std::string::npos) << *error;
-    EXPECT_EQ(denied.query("SELECT 1").error.find("Wr0ng-Secret"), std::string::npos);
+    const auto refused = denied.probe();
+    ASSERT_FALSE(refused.ok());
+    const std::string& error = refused.reason();
+    EXPECT_NE(error.find("1045"), std::string::npos) << error;
+    EXPECT_EQ(error.find("Wr0ng-Secret"), std::string::npos) << error;
+    EXPECT_EQ(denied.query("SELECT 1").reason().find("Wr0ng-Secret"), std::string::npos);
 
     // A port that was free a moment ago: nobody listens there.
     const int probeSocket = socket(AF_INET, SOCK_STREAM, 0);
@@ -536,9 +540,9 @@ TEST_F(PoolTest, ProbeAnswersWhetherTheDatabaseIsThere) {
     nobody.port = ntohs(address.sin_port);
     db::Pool unreachable(nobody);
     const auto down = unreachable.probe();
-    ASSERT_TRUE(down.has_value());
-    EXPECT_EQ(down->rfind("Error 20", 0), 0u) << *down;
-    EXPECT_NE(unreachable.execute("SELECT 1").error, "");
+    ASSERT_FALSE(down.ok());
+    EXPECT_EQ(down.reason().rfind("Error 20", 0), 0u) << down.reason();
+    EXPECT_NE(unreachable.execute("SELECT 1").reason(), "");
 }
 
 TEST_F(PoolTest, KilledConnectionIsReplacedOnTheNextCall) {
@@ -553,18 +557,18 @@ TEST_F(PoolTest, KilledConnectionIsReplacedOnTheNextCall) {
         const std::uint64_t before = connectionId(one);
         kill(before);
         const auto result = one.query(next);
-        ASSERT_EQ(result.error, "");
-        ASSERT_EQ(result.rows.size(), 1u);
-        EXPECT_NE(result.rows[0][0], std::to_string(before));
+        ASSERT_EQ(result.reason(), "");
+        ASSERT_EQ(result->rows.size(), 1u);
+        EXPECT_NE(result->rows[0][0], std::to_string(before));
     }
 
     // A write in flight when the connection died is not repeated: whatever was reported is what
     // happened, and the pool is usable again right after.
-    ASSERT_EQ(api::insert(one, sample).error, "");
+    ASSERT_EQ(api::insert(one, sample).reason(), "");
     kill(connectionId(one));
     const bool written = api::insert(one, sample).ok();
-    EXPECT_EQ(api::count<Group>(one).value, written ? 2u : 1u);
-    EXPECT_EQ(api::insert(one, sample).error, "");
+    EXPECT_EQ(api::count<Group>(one).valueOr(0), written ? 2u : 1u);
+    EXPECT_EQ(api::insert(one, sample).reason(), "");
 }
 
 TEST_F(PoolTest, KilledQueryIsAnErrorNotAnEmptyResult) {
@@ -573,9 +577,9 @@ TEST_F(PoolTest, KilledQueryIsAnErrorNotAnEmptyResult) {
     db::Pool one(single);
     const auto result =
         interrupted(one, "QUERY", [&] { return one.query("SELECT SLEEP(20) AS slept"); });
-    EXPECT_NE(result.error.find("1317"), std::string::npos) << result.error;
-    EXPECT_TRUE(result.rows.empty());
-    EXPECT_EQ(one.query("SELECT 1").error, "");
+    EXPECT_NE(result.reason().find("1317"), std::string::npos) << result.reason();
+    EXPECT_TRUE(result.valueOr({}).rows.empty());
+    EXPECT_EQ(one.query("SELECT 1").reason(), "");
 }
 
 TEST_F(PoolTest, WriteCutOffWithItsConnectionIsReportedNotRepeated) {
@@ -587,10 +591,10 @@ TEST_F(PoolTest, WriteCutOffWithItsConnectionIsReportedNotRepeated) {
         return one.execute(
             "INSERT INTO `group` (groupnumber) SELECT 'slow' FROM (SELECT SLEEP(20)) AS s");
     });
-    EXPECT_NE(result.error, "");
+    EXPECT_NE(result.reason(), "");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
-    EXPECT_EQ(api::count<Group>(one).value, 0u);
-    EXPECT_EQ(api::insert(one, sample).error, "");
+    EXPECT_EQ(api::count<Group>(one).valueOr(0), 0u);
+    EXPECT_EQ(api::insert(one, sample).reason(), "");
 }
 
 TEST_F(PoolTest, ConcurrentCallersShareAtMostTheConfiguredConnections) {
@@ -614,12 +618,13 @@ TEST_F(PoolTest, ConcurrentCallersShareAtMostTheConfiguredConnections) {
                 const auto connection = shared.query("SELECT CONNECTION_ID()");
                 const auto back = api::first<Group>(shared, "groupnumber", group.Groupnumber);
                 std::lock_guard lock(mutex);
-                for (const auto* error : {&stored.error, &connection.error, &back.error})
+                for (const auto* error : {&stored.reason(), &connection.reason(), &back.reason()})
                     if (!error->empty()) errors.push_back(*error);
-                insertIds.insert(stored.insertId);
-                if (!connection.rows.empty() && connection.rows[0][0])
-                    connections.insert(*connection.rows[0][0]);
-                if (back.record.ID != stored.insertId) errors.push_back("read another row back");
+                const std::uint64_t insertId = stored.valueOr({}).insertId;
+                insertIds.insert(insertId);
+                const db::Table table = connection.valueOr({});
+                if (!table.rows.empty() && table.rows[0][0]) connections.insert(*table.rows[0][0]);
+                if (back.valueOr({}).record.ID != insertId) errors.push_back("read another row back");
             }
         });
     }
@@ -627,7 +632,7 @@ TEST_F(PoolTest, ConcurrentCallersShareAtMostTheConfiguredConnections) {
 
     EXPECT_EQ(errors, std::vector<std::string>{});
     EXPECT_EQ(insertIds.size(), std::size_t{threads * rounds});
-    EXPECT_EQ(api::count<Group>(shared).value, std::uint64_t{threads * rounds});
+    EXPECT_EQ(api::count<Group>(shared).valueOr(0), std::uint64_t{threads * rounds});
     EXPECT_LE(connections.size(), 3u);
 }
 
