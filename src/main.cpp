@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
     api::PrintConsole("Server is starting...");
 
     http::Server server(router, http::ServerOptions{});
-    if (!server.listen(argv[1], error) || !server.run(error)) {
-        api::consoleText("[" + api::clockTime(api::localNow()) + "] Error:" + error);
+    outcome::Done served = server.listen(argv[1]);
+    if (served) served = server.run();
+    if (!served) {
+        api::consoleText("[" + api::clockTime(api::localNow()) + "] Error:" + served.reason());
         return 1;
     }
     return 0;

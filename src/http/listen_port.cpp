@@ -6,20 +6,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace http {
 
-std::optional<unsigned short> resolveListenPort(std::string_view port, std::string& error) {
+outcome::Result<unsigned short> resolveListenPort(std::string_view port) {
     const std::string text(port);
     const bool numeric = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (numeric) {
         unsigned long value = 0;
         for (char c : text) {
             value = value * 10 + static_cast<unsigned long>(c - '0');
-            if (value > 65535) {
-                error = "listen tcp :" + text + ": invalid port";
-                return std::nullopt;
-            }
+            if (value > 65535) return outcome::fail("listen tcp :" + text + ": invalid port");
         }
         return static_cast<unsigned short>(value);
     }
@@ -31,8 +29,7 @@ std::optional<unsigned short> resolveListenPort(std::string_view port, std::stri
         if (const servent* entry = getservbyname(text.c_str(), "tcp"))
             return static_cast<unsigned short>(ntohs(static_cast<std::uint16_t>(entry->s_port)));
     }
-    error = "listen tcp :" + text + ": unknown port";
-    return std::nullopt;
+    return outcome::fail("listen tcp :" + text + ": unknown port");
 }
 
 }  // namespace http

@@ -174,9 +174,9 @@ Server::~Server() {
     state_->workers.join();
 }
 
-bool Server::listen(std::string_view port, std::string& error) {
-    const auto number = resolveListenPort(port, error);
-    if (!number) return false;
+outcome::Done Server::listen(std::string_view port) {
+    const auto number = resolveListenPort(port);
+    if (!number) return outcome::fail(number.reason());
     raiseOpenFileLimit();
 
     std::string step;
@@ -188,21 +188,17 @@ bool Server::listen(std::string_view port, std::string& error) {
         acceptor.close(ignored);
         if (!bindAcceptor(acceptor, tcp::endpoint(asio::ip::address_v4::any(), *number), false, step, ec)) {
             acceptor.close(ignored);
-            error = "listen tcp :" + std::string(port) + ": " + step + ": " + ec.message();
-            return false;
+            return outcome::fail("listen tcp :" + std::string(port) + ": " + step + ": " + ec.message());
         }
     }
     state_->port = acceptor.local_endpoint(ec).port();
-    return true;
+    return {};
 }
 
 unsigned short Server::port() const { return state_->port; }
 
-bool Server::run(std::string& error) {
-    if (!state_->acceptor.is_open()) {
-        error = "http: run called before a successful listen";
-        return false;
-    }
+outcome::Done Server::run() {
+    if (!state_->acceptor.is_open()) return outcome::fail("http: run called before a successful listen");
     asio::post(state_->acceptor.get_executor(), [state = state_.get()] { state->accept(); });
 
     const auto loop = [](asio::io_context& context) {
@@ -224,9 +220,8 @@ bool Server::run(std::string& error) {
     error_code ignored;
     state_->acceptor.close(ignored);
     const std::lock_guard guard(state_->errorLock);
-    if (state_->fatalError.empty()) return true;
-    error = state_->fatalError;
-    return false;
+    if (state_->fatalError.empty()) return {};
+    return outcome::fail(state_->fatalError);
 }
 
 void Server::stop() { state_->stopAll(); }

@@ -3,8 +3,9 @@
 // Typical use from main:
 //
 //     http::Server server(router, {});
-//     std::string error;
-//     if (!server.listen("8080", error) || !server.run(error)) { report(error); return 1; }
+//     outcome::Done served = server.listen("8080");
+//     if (served) served = server.run();
+//     if (!served) { report(served.reason()); return 1; }
 //
 // run() blocks; stop() (from a signal watcher thread, say) makes it return.
 
@@ -15,6 +16,7 @@
 
 #include "http/router.hpp"
 #include "http/timeouts.hpp"
+#include "outcome/result.hpp"
 
 namespace http {
 
@@ -36,16 +38,16 @@ public:
 
     // Binds every interface (IPv6 and IPv4 alike where the system allows, else IPv4 only).
     // `port` is a number 0..65535 (0 = any free port, see port()) or a TCP service name.
-    // Never throws; on failure `error` says why ("listen tcp :abc: unknown port").
+    // Never throws; a failure's reason says why ("listen tcp :abc: unknown port").
     // Raises the process's soft limit on open files to its hard limit first: every client holds one.
-    bool listen(std::string_view port, std::string& error);
+    outcome::Done listen(std::string_view port);
 
     // The bound port, once listen() succeeded.
     unsigned short port() const;
 
-    // Serves until stop() (returns true) or until accepting fails for good (false, with the
-    // reason in `error`). Call once, after listen().
-    bool run(std::string& error);
+    // Serves until stop() (done) or until accepting fails for good (the reason). Call once, after
+    // listen().
+    outcome::Done run();
 
     // Safe from any thread, also before run() starts. Connections still open are dropped when
     // the Server is destroyed; destroy it only after run() has returned.

@@ -185,17 +185,17 @@ protected:
         http::ServerOptions options;
         options.workerThreads = 4;
         server_ = std::make_unique<http::Server>(router_, options);
-        std::string error;
-        ASSERT_TRUE(server_->listen("0", error)) << error;
+        const auto listening = server_->listen("0");
+        ASSERT_TRUE(listening) << listening.reason();
         ASSERT_NE(server_->port(), 0);
-        thread_ = std::thread([this] { ran_ = server_->run(runError_); });
+        thread_ = std::thread([this] { ran_ = server_->run(); });
     }
 
     void TearDown() override {
         if (thread_.joinable()) {
             server_->stop();
             thread_.join();
-            EXPECT_TRUE(ran_) << runError_;
+            EXPECT_TRUE(ran_) << ran_.reason();
         }
         server_.reset();
         std::filesystem::remove(filePath_);
@@ -206,8 +206,7 @@ protected:
     http::Router router_;
     std::unique_ptr<http::Server> server_;
     std::thread thread_;
-    bool ran_ = false;
-    std::string runError_;
+    outcome::Done ran_ = outcome::fail("run has not returned");
     std::filesystem::path filePath_;
 };
 
@@ -553,37 +552,43 @@ TEST_F(ServerTest, LargeBodiesArriveWholeWhenTheClientReadsLate) {
 TEST(ServerListen, ExplainsBadPorts) {
     http::Router router;
     http::Server server(router);
-    std::string error;
-    EXPECT_FALSE(server.listen("abc", error));
-    EXPECT_EQ(error, "listen tcp :abc: unknown port");
-    EXPECT_FALSE(server.listen("65536", error));
-    EXPECT_EQ(error, "listen tcp :65536: invalid port");
-    EXPECT_FALSE(server.listen("", error));
+    const auto named = server.listen("abc");
+    EXPECT_FALSE(named);
+    EXPECT_EQ(named.reason(), "listen tcp :abc: unknown port");
+    const auto tooLarge = server.listen("65536");
+    EXPECT_FALSE(tooLarge);
+    EXPECT_EQ(tooLarge.reason(), "listen tcp :65536: invalid port");
+    EXPECT_FALSE(server.listen(""));
 
-    EXPECT_FALSE(server.run(error)) << "run without listen must fail, not serve nothing forever";
+    EXPECT_FALSE(server.run()) << "run without listen must fail, not serve nothing forever";
 
     http::Server first(router);
-    ASSERT_TRUE(first.listen("0", error)) << error;
+    const auto listening = first.listen("0");
+    ASSERT_TRUE(listening) << listening.reason();
     const std::string busy = std::to_string(first.port());
-    EXPECT_FALSE(server.listen(busy, error));
-    EXPECT_EQ(error.rfind("listen tcp :" + busy + ": bind: ", 0), 0u) << error;
+    const auto taken = server.listen(busy);
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(taken.reason().rfind("listen tcp :" + busy + ": bind: ", 0), 0u) << taken.reason();
 }
 
 TEST(ServerListen, ResolvesServiceNames) {
-    std::string error;
     const std::pair<std::string_view, std::optional<unsigned short>> cases[] = {
         {"0", 0}, {"8080", 8080}, {"65535", 65535}, {"http", 80}, {"-1", std::nullopt}, {"8080x", std::nullopt},
     };
-    for (const auto& [text, port] : cases) EXPECT_EQ(http::resolveListenPort(text, error), port) << text;
+    for (const auto& [text, port] : cases) {
+        const auto resolved = http::resolveListenPort(text);
+        EXPECT_EQ(resolved ? std::optional(*resolved) : std::nullopt, port) << text;
+    }
 }
 
 TEST(ServerStop, EndsRunFromAnotherThread) {
     http::Router router;
     http::Server server(router);
-    std::string error;
-    ASSERT_TRUE(server.listen("0", error)) << error;
+    const auto listening = server.listen("0");
+    ASSERT_TRUE(listening) << listening.reason();
     server.stop();  // before run: run must still return
-    EXPECT_TRUE(server.run(error)) << error;
+    const auto served = server.run();
+    EXPECT_TRUE(served) << served.reason();
 }
 
 }  // namespace

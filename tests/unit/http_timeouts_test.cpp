@@ -39,9 +39,9 @@ protected:
         options.workerThreads = 2;
         options.timeouts = {Idle, Step, Step, Step};
         server_ = std::make_unique<http::Server>(router_, options);
-        std::string error;
-        ASSERT_TRUE(server_->listen("0", error)) << error;
-        thread_ = std::thread([this] { server_->run(error_); });
+        const auto listening = server_->listen("0");
+        ASSERT_TRUE(listening) << listening.reason();
+        thread_ = std::thread([this] { (void)server_->run(); });
     }
 
     void TearDown() override {
@@ -58,7 +58,6 @@ protected:
     http::Router router_;
     std::unique_ptr<http::Server> server_;
     std::thread thread_;
-    std::string error_;
 };
 
 TEST_F(Timeouts, StalledClientsAreClosedWithoutAnAnswer) {
