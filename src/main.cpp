@@ -10,13 +10,18 @@
 #include <string>
 #include <thread>
 
-#include "management.hpp"
+#include "api/build_gate.hpp"
+#include "api/context.hpp"
+#include "api/endpoints.hpp"
+#include "console/clock.hpp"
+#include "console/lines.hpp"
+#include "console/request_log.hpp"
+#include "db/pool.hpp"
+#include "http/router.hpp"
+#include "http/server.hpp"
 #include "outcome/result.hpp"
-#include "pool.hpp"
-#include "route_table.hpp"
-#include "router.hpp"
-#include "server.hpp"
-#include "settings.hpp"
+#include "routes/route_table.hpp"
+#include "settings/settings.hpp"
 
 namespace {
 
@@ -34,18 +39,18 @@ bool createLogFiles() {
         std::string_view path, created, failed;
     };
     const LogFile files[] = {
-        {api::ApiLogFile, "API log file can be found at log/Requests_API.log", "api log file not created"},
-        {api::UrlLogFile, "URL log file can be found at log/Requests_URL.log", "url log file not created"},
-        {api::ErrorLogFile, "Error log file can be found at log/error.log", "Error log file not created"},
+        {console::ApiLogFile, "API log file can be found at log/Requests_API.log", "api log file not created"},
+        {console::UrlLogFile, "URL log file can be found at log/Requests_URL.log", "url log file not created"},
+        {console::ErrorLogFile, "Error log file can be found at log/error.log", "Error log file not created"},
     };
     std::string clock;
     for (const auto& file : files) {
         if (!createLogFile(file.path)) {
-            api::consoleText(file.failed);
+            console::consoleText(file.failed);
             return false;
         }
-        if (clock.empty()) clock = api::clockTime(api::localNow());
-        api::consoleLine({"[", clock, "]", file.created});
+        if (clock.empty()) clock = console::clockTime(console::localNow());
+        console::consoleLine({"[", clock, "]", file.created});
     }
     return true;
 }
@@ -68,30 +73,32 @@ int main(int argc, char** argv) {
     // Output goes out in whole lines through write(2); keep stdio from buffering any of its own.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 
-    settings::Settings config;
-    std::string error;
-    if (!settings::load(config, error)) {
-        std::fprintf(stderr, "settings: %s\n", error.c_str());
+    const auto loaded = settings::load();
+    if (!loaded) {
+        std::fprintf(stderr, "settings: %s\n", loaded.reason().c_str());
         return 2;
     }
-    settings::install(config);
+    const settings::Settings& config = *loaded;
 
     // The database is reached lazily; a failure now is told once and costs failed requests
-    // until the database answers, never a restart.
+    // until the database answers, never a restart. What the handlers work with lives as long as the
+    // process: handler threads may still be finishing when main returns.
     static db::Pool pool(config.database);
-    settings::DB = &pool;
-    if (const outcome::Done probed = pool.probe(); !probed) api::consoleText(probed.reason());
+    static api::GroupMirror groups;
+    static const std::shared_ptr<api::BuildGate> workbooks = api::workbookBuilders(config.xlsxBuilders);
+    static api::Context context{pool, groups, config.writesNeedToken, *workbooks};
+    if (const outcome::Done probed = pool.probe(); !probed) console::consoleText(probed.reason());
 
     http::Router router;
     if (!createLogFiles()) return 1;
-    registerRoutes(router);
-    api::PrintConsole("Server is starting...");
+    registerRoutes(router, context, config);
+    console::PrintConsole("Server is starting...");
 
     http::Server server(router, http::ServerOptions{});
     outcome::Done served = server.listen(argv[1]);
     if (served) served = server.run();
     if (!served) {
-        api::consoleText("[" + api::clockTime(api::localNow()) + "] Error:" + served.reason());
+        console::consoleText("[" + console::clockTime(console::localNow()) + "] Error:" + served.reason());
         return 1;
     }
     return 0;

@@ -1,4 +1,4 @@
-#include "storage.hpp"
+#include "api/storage.hpp"
 
 #include <charconv>
 
