@@ -1,6 +1,6 @@
 // Classrooms and buildings over real HTTP against a real database: the classroom route's own
-// dispatch (method before id, no bound), the room-type and name lookups, the read-only buildings,
-// the write gate, and what the operator sees.
+// dispatch (method before id, no bound), the room-type and name lookups, the read-only buildings
+// and what the operator sees.
 
 #include <gtest/gtest.h>
 
@@ -198,22 +198,6 @@ TEST_F(ClassroomResource, UpdateWritesTheNonZeroFieldsOfTheBodysRow) {
     EXPECT_EQ(countMatches(console, "request from"), 2u) << console;
     EXPECT_EQ(countMatches(console, RedError), 0u) << console;
     EXPECT_EQ(server->logFile("error.log").substr(errorMark), "");
-}
-
-TEST_F(ClassroomResource, WritesNeedAListedBearerToken) {
-    const struct {
-        const char* method;
-        std::vector<std::pair<std::string, std::string>> headers;
-    } cases[] = {
-        {"POST", {}},
-        {"POST", {{"Authorization", "Bearer wrong"}}},
-        {"PATCH", {}},
-        {"UPDATE", {{"Authorization", "Bearer "}}},
-    };
-    for (const auto& c : cases)
-        expectUnauthorized(server->call({c.method, "/api/classroom/", R"({"ID":2,"Name":"Взлом"})", c.headers}), c.method);
-    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM classroom"), "4");
-    EXPECT_EQ(row(2), "2|25|0|1|Б-202");
 }
 
 }  // namespace

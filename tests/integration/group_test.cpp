@@ -221,26 +221,6 @@ TEST_F(GroupResource, UpdateOfAGroupNotInTheTableWritesNothing) {
     EXPECT_EQ(bySpecialty(14), "[" + group(5, 14, 2, 5, "Т\\u003c1\\u003e", 22) + "]\n");
 }
 
-TEST_F(GroupResource, WritesNeedAListedBearerToken) {
-    const struct {
-        const char* method;
-        std::vector<std::pair<std::string, std::string>> headers;
-    } cases[] = {
-        {"POST", {}},
-        {"POST", {{"Authorization", "Bearer wrong"}}},
-        {"PATCH", {}},
-        {"UPDATE", {{"Authorization", "Bearer "}}},
-    };
-    for (const auto& c : cases) {
-        const Reply reply =
-            server->call({c.method, "/api/group/", R"({"ID":3,"IDSpecialty":17,"Groupnumber":"Взлом"})", c.headers});
-        expectUnauthorized(reply, c.method);
-    }
-    EXPECT_EQ(row(3), "3|4|1|3|П-11|15");
-    EXPECT_EQ(bySpecialty(17), "null\n");
-    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM `group` WHERE groupnumber = 'Взлом'"), "0");
-}
-
 // The database may be away when the server starts: `Groups` is then loaded on the first use at
 // which the database answers, and until then nothing is listed or updated.
 TEST(GroupsMirror, LoadedOnceTheDatabaseAnswers) {

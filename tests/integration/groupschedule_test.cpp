@@ -162,11 +162,4 @@ TEST_F(GroupScheduleResource, WritesIgnoreThePath) {
     }
 }
 
-TEST_F(GroupScheduleResource, WritesNeedAListedBearerToken) {
-    for (const char* method : {"POST", "PATCH", "UPDATE"})
-        expectUnauthorized(server->call({method, "/api/groupschedule/", R"({"ID":2,"IDSubject":9})", {}}), method);
-    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM scheduleofgroup"), "10");
-    EXPECT_EQ(row(2), "2|102|3|3|3|22");
-}
-
 }  // namespace

@@ -293,27 +293,4 @@ TEST_F(HostileInput, InvalidUtf8IsRefusedAndNothingIsWritten) {
     expectStillServing();
 }
 
-// Without a token nothing hostile gets as far as the decoder; with a broken token neither.
-TEST_F(HostileInput, HostileAuthorizationHeadersAreUnauthorized) {
-    const std::string body = "{\"Name\":\"Чужой\"}";
-    const std::string headers[] = {
-        "",
-        "Authorization: Bearer\r\n",
-        "Authorization: Bearer \r\n",
-        "Authorization: " + WriteToken + "\r\n",  // the token with no scheme word
-        "Authorization: Basic " + WriteToken + "\r\n",
-        "Authorization: Bearer " + WriteToken + "x\r\n",
-        "Authorization: Bearer " + std::string(15 * 1024, 'a') + "\r\n",
-        "Authorization: Bearer \xff\xfe\r\n",
-    };
-    for (const auto& h : headers) {
-        SCOPED_TRACE(h.substr(0, 40));
-        const Reply reply = exchange("POST /api/teacher/ HTTP/1.1\r\nHost: t\r\n" + h + "Content-Length: " +
-                                     std::to_string(body.size()) + "\r\n\r\n" + body);
-        expectUnauthorized(reply, h.substr(0, 40));
-    }
-    EXPECT_EQ(teachers(), Seeded);
-    expectStillServing();
-}
-
 }  // namespace

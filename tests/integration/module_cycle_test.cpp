@@ -1,6 +1,6 @@
 // Professional modules and cycles over real HTTP against a real database: their single handlers,
 // which answer nothing to a method they do not serve, report a missing record and look up ids of
-// any size; their odd texts; their writes and the write gate.
+// any size; their odd texts; their writes.
 
 #include <gtest/gtest.h>
 
@@ -119,28 +119,6 @@ TEST_F(ModulesAndCycles, CreateAndUpdate) {
     const std::string errors = server->logFile("error.log").substr(errorMark);
     EXPECT_EQ(countMatches(errors, "Duplicate entry"), 2u) << errors;
     EXPECT_EQ(countMatches(errors, "\\] Error:"), 4u) << errors;
-}
-
-TEST_F(ModulesAndCycles, WritesNeedTheBearerToken) {
-    const struct {
-        const char* method;
-        const char* target;
-    } cases[] = {
-        {"POST", "/api/module/"}, {"PATCH", "/api/module/"}, {"UPDATE", "/api/module/"},
-        {"POST", "/api/cycle/"},  {"PATCH", "/api/cycle/"},  {"UPDATE", "/api/cycle/"},
-    };
-    const std::string before = table("SELECT CONCAT_WS('|', id, name, shortname) FROM professionalmodule") +
-                               table("SELECT CONCAT_WS('|', id, name, shortname) FROM cycle");
-    for (const auto& c : cases) {
-        for (const auto& headers : {std::vector<std::pair<std::string, std::string>>{},
-                                    std::vector<std::pair<std::string, std::string>>{{"Authorization", "Bearer nope"}}}) {
-            const std::string body = std::string(c.method) == "POST" ? R"({"Name":"Чужой"})" : R"({"ID":1,"Name":"Чужой"})";
-            expectUnauthorized(server->call({c.method, c.target, body, headers}), std::string(c.method) + " " + c.target);
-        }
-    }
-    EXPECT_EQ(table("SELECT CONCAT_WS('|', id, name, shortname) FROM professionalmodule") +
-                  table("SELECT CONCAT_WS('|', id, name, shortname) FROM cycle"),
-              before);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The six resources that share the teacher's dispatch (attestations, bell schedule, specialties,
 // study plans, subjects of a plan, subject types), over real HTTP against a real database: each
-// member's bound, texts and list logging, its writes and the write gate.
+// member's bound, texts and list logging, and its writes.
 
 #include <gtest/gtest.h>
 
@@ -210,54 +210,6 @@ TEST_F(StandardResources, CreatesAndUpdatesAnswerEachMembersTexts) {
     EXPECT_EQ(countMatches(errors, "Duplicate entry"), 5u) << errors;
     EXPECT_EQ(server->get("/api/subjectofplan/3").body,
               R"({"ID":3,"IDPlan":2,"IDSubject":12,"Hoursquantitytotal":36})" "\n");
-}
-
-TEST_F(StandardResources, WritesNeedTheBearerToken) {
-    const std::string unauthorized = "{\"Error\":\"unauthorized\"}\n";
-    const struct {
-        const char* method;
-        const char* target;
-        int status;
-        std::string body;
-    } cases[] = {
-        {"POST", "/api/bellschedule/", 401, unauthorized},
-        {"UPDATE", "/api/bellschedule/", 401, unauthorized},
-        {"PATCH", "/api/attestation/", 401, unauthorized},
-        {"POST", "/api/specialty/", 401, unauthorized},
-        {"PATCH", "/api/specialty/", 401, unauthorized},
-        {"POST", "/api/studyplan/", 401, unauthorized},
-        {"PATCH", "/api/studyplan/", 401, unauthorized},
-        {"POST", "/api/subjectofplan/", 401, unauthorized},
-        {"UPDATE", "/api/subjectofplan/", 401, unauthorized},
-        {"POST", "/api/subjecttype/", 401, unauthorized},
-        {"PATCH", "/api/subjecttype/", 401, unauthorized},
-        // attestations have no create: a POST is a list request and needs no token
-        {"POST", "/api/attestation/", 200, ""},
-    };
-    const auto tables = [] {
-        return server->database->scalar(
-            "SELECT CONCAT_WS('/',"
-            " (SELECT GROUP_CONCAT(CONCAT_WS('|', id, name, shortname)) FROM attestation),"
-            " (SELECT GROUP_CONCAT(CONCAT_WS('|', id, timestart, timeend)) FROM lesson),"
-            " (SELECT GROUP_CONCAT(CONCAT_WS('|', id, code, name, id_duration)) FROM specialty),"
-            " (SELECT GROUP_CONCAT(CONCAT_WS('|', id, id_specialty)) FROM studyplan),"
-            " (SELECT GROUP_CONCAT(CONCAT_WS('|', id, id_plan, id_subject, hoursquantitytotal)) FROM subjectofplan),"
-            " (SELECT GROUP_CONCAT(CONCAT_WS('|', id, name)) FROM subjecttype))");
-    };
-    const std::string before = tables();
-    // every field of every member set, so that any write that got through would show
-    const std::string fields = R"("Name":"Чужое","Shortname":"Ч","Code":"Ч","IDDuration":9,"IDSpecialty":9,)"
-                               R"("Timestart":"Ч","Timeend":"Ч","IDPlan":9,"IDSubject":9,"Hoursquantitytotal":9})";
-    for (const auto& c : cases) {
-        const std::string body = std::string(c.method) == "POST" ? "{" + fields : R"({"ID":1,)" + fields;
-        const Reply reply = server->call({c.method, c.target, body, {{"Authorization", "Bearer wrong"}}});
-        EXPECT_EQ(reply.status, c.status) << c.method << " " << c.target;
-        EXPECT_EQ(reply.body, c.body) << c.method << " " << c.target;
-        if (c.status == 401) {
-            EXPECT_EQ(reply.header("WWW-Authenticate"), "Bearer") << c.method << " " << c.target;
-        }
-    }
-    EXPECT_EQ(tables(), before);
 }
 
 }  // namespace

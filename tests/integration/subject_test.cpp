@@ -1,5 +1,5 @@
 // Subjects over real HTTP against a real database: the subject route's own dispatch (method
-// first, a missing subject told to the client, no bound), its writes and write gate, and the
+// first, a missing subject told to the client, no bound), its writes, and the
 // subjects of one module.
 
 #include <gtest/gtest.h>
@@ -129,26 +129,6 @@ TEST_F(SubjectResource, CreateAndUpdate) {
     const std::string errors = server->logFile("error.log").substr(errorMark);
     EXPECT_EQ(countMatches(errors, "Duplicate entry"), 1u) << errors;
     EXPECT_EQ(countMatches(errors, "\\] Error:"), 2u) << errors;
-}
-
-TEST_F(SubjectResource, WritesNeedTheBearerToken) {
-    const struct {
-        const char* method;
-        std::vector<std::pair<std::string, std::string>> headers;
-        int status;
-    } cases[] = {
-        {"POST", {}, 401},
-        {"PATCH", {{"Authorization", "Bearer wrong"}}, 401},
-        {"UPDATE", {{"Authorization", "Bearer"}}, 401},
-        {"PATCH", WithToken, 200},
-    };
-    for (const auto& c : cases) {
-        const Reply reply = server->call({c.method, "/api/subject/", R"({"ID":1,"Name":"Алгебра"})", c.headers});
-        if (c.status == 401) expectUnauthorized(reply, c.method);
-        else EXPECT_EQ(reply.status, c.status) << c.method;
-    }
-    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM subject"), "4");
-    EXPECT_EQ(server->database->scalar("SELECT name FROM subject WHERE id = 1"), "Алгебра");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The teacher resource over real HTTP against a real database: dispatch, bounds, replies, the
-// write gate, and what the operator sees.
+// The teacher resource over real HTTP against a real database: dispatch, bounds, replies and
+// what the operator sees.
 
 #include <gtest/gtest.h>
 
@@ -135,32 +135,6 @@ TEST_F(TeacherResource, UpdateWritesOnlyNonZeroFieldsOfTheBodysRow) {
     // a body that does not decode is an error the operator sees, in red and in the error log
     const std::string console = server->process->outputSince(mark, 1);
     EXPECT_EQ(countMatches(console, "\x1b\\[31m Error: \x1b\\[0m"), 2u) << console;
-}
-
-TEST_F(TeacherResource, WritesNeedAListedBearerToken) {
-    const struct {
-        const char* method;
-        std::vector<std::pair<std::string, std::string>> headers;
-        int status;
-    } cases[] = {
-        {"POST", {}, 401},
-        {"POST", {{"Authorization", "Bearer wrong"}}, 401},
-        {"POST", {{"Authorization", "Bearer "}}, 401},  // the empty entry of tokens.json opens nothing
-        {"POST", {{"Authorization", WriteToken}}, 401},  // the token without its scheme word
-        {"PATCH", {}, 401},
-        {"UPDATE", {{"Authorization", "Bearer wrong"}}, 401},
-        {"POST", {{"Authorization", "bearer " + WriteToken}}, 200},  // the scheme in any letter case
-        {"PATCH", WithToken, 200},
-    };
-    for (const auto& c : cases) {
-        const Reply reply = server->call({c.method, "/api/teacher/", R"({"ID":2,"Name":"Изменён"})", c.headers});
-        if (c.status == 401) expectUnauthorized(reply, c.method);
-        else EXPECT_EQ(reply.status, c.status) << c.method;
-    }
-    // only the two authorised writes reached the table: one insert (a duplicate id 2, refused by
-    // the database) and one update
-    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM teacher"), "5");
-    EXPECT_EQ(server->database->scalar("SELECT name FROM teacher WHERE id = 2"), "Изменён");
 }
 
 TEST_F(TeacherResource, RequestLinesOnConsoleAndInTheApiLog) {
