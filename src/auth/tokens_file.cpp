@@ -22,13 +22,14 @@ bool decodeTokens(std::string_view text, std::vector<token>& tokens, std::string
 }
 
 std::vector<token> getTokens() {
-    std::string text, error;
-    if (!files::readWhole(std::string(TokensFile), text, error)) {
-        console::printError(error);
+    const auto text = files::readWhole(std::string(TokensFile));
+    if (!text) {
+        console::printError(text.reason());
         return {};
     }
     std::vector<token> tokens;
-    if (!decodeTokens(text, tokens, error)) {
+    std::string error;
+    if (!decodeTokens(*text, tokens, error)) {
         console::printError(error);
         return {};
     }

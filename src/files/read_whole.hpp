@@ -1,13 +1,16 @@
 #pragma once
-// Reading a small file of the working directory whole: settings.json, tokens.json, the page
-// templates, the system's MIME list. One place decides what counts as unreadable.
+// Reading a file of the working directory whole: settings.json, tokens.json, the page templates,
+// the system's MIME list, the generator's input files and workbooks. One place decides what counts
+// as unreadable.
 
 #include <string>
 
+#include "outcome/result.hpp"
+
 namespace files {
 
-// The whole file into `text`. False when it cannot be opened, is not a regular file (a directory
-// or a pipe would fail late or block) or a read fails; `error` then names the file and the cause.
-bool readWhole(const std::string& path, std::string& text, std::string& error);
+// The whole file, or why not: it cannot be opened, is not a regular file (a directory or a pipe
+// would fail late or block) or a read fails. The reason names the file and the cause.
+outcome::Result<std::string> readWhole(const std::string& path);
 
 }  // namespace files

@@ -39,8 +39,7 @@ const MimeTable& processTable() {
     static const MimeTable table = [] {
         MimeTable t = builtinMimeTypes();
         // Without the system's list the built-in table still serves the usual types.
-        std::string text, unreadable;
-        if (files::readWhole(std::string(systemMimeFile), text, unreadable)) addMimeTypes(t, text);
+        if (const auto text = files::readWhole(std::string(systemMimeFile))) addMimeTypes(t, *text);
         return t;
     }();
     return table;

@@ -14,10 +14,7 @@ namespace schedule {
 // reads as empty text.
 std::string readFile(const std::string& path) noexcept {
     try {
-        std::string text;
-        std::string unreadable;
-        if (!files::readWhole(path, text, unreadable)) return std::string();
-        return text;
+        return files::readWhole(path).valueOr(std::string());
     } catch (const std::exception&) {
         return std::string();
     }

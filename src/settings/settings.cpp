@@ -57,10 +57,10 @@ bool readString(const boost::json::object& object, std::string_view key, std::st
 }
 
 bool readFile(Settings& out, const std::string& file, std::string& error) {
-    std::string text, unreadable;
-    if (!files::readWhole(file, text, unreadable)) return true;  // optional
+    const auto text = files::readWhole(file);
+    if (!text) return true;  // optional
     boost::json::error_code ec;
-    const boost::json::value root = boost::json::parse(text, ec);
+    const boost::json::value root = boost::json::parse(*text, ec);
     if (ec || !root.is_object()) {
         error = file + ": not a JSON object" + (ec ? " (" + ec.message() + ")" : "");
         return false;

@@ -56,9 +56,9 @@ void servePage(http::Response& response, const http::Request& request, std::init
 
     TemplateSet set;
     for (auto file : files) {
-        std::string text, error;
-        if (!files::readWhole(std::string(pageDirectory) + std::string(file), text, error) ||
-            !parseTemplate(set, file, text, error)) {
+        const auto text = files::readWhole(std::string(pageDirectory) + std::string(file));
+        std::string error = text.reason();
+        if (!text || !parseTemplate(set, file, *text, error)) {
             reportAbort(request, error);
             response.abort = true;
             return;

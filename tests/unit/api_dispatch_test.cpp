@@ -147,9 +147,13 @@ TEST_F(ApiDispatch, TheDeclaredResourcesAnswerFromTheirContext) {
         {"GET", "/api/groupschedule/monday/", "{\"Error\":\"undefined day error\"}\n"},
         {"GET", "/api/semester/weeks/x", "{\"Error\":\"strconv error\"}\n"},
         {"POST", "/api/classroom/computer", ""},
+        {"GET", "/api/semester/x/weeks/5", "{\"Error\":\"strconv error\"}\n"},  // the number must follow weeks/ at once
+        {"HEAD", "/api/teacher/", ""},
         // The database cannot be reached: lists stay lists, reads give the zero record.
         {"GET", "/api/building/", "[]\n"},
         {"GET", "/api/semester/weeks/18", "[]\n"},
+        {"GET", "/api/groupschedule/mondayday/", "[]\n"},  // the first "day/" goes, wherever it stands
+        {"DELETE", "/api/groupschedule/day/friday", "[]\n"},  // the day form answers any method but writes
         {"GET", "/api/teacher/1",
          "{\"ID\":0,\"Name\":\"\",\"IDClassroom\":0,\"Surname\":\"\",\"Patronymic\":\"\"}\n"},
     };
