@@ -5,13 +5,21 @@ import { readFileSync, readdirSync } from "node:fs";
 import path from "node:path";
 
 // The patterns of the route table that lie under /api/ (the page itself aside), wherever in src/
-// the table is kept.
+// they are registered or declared.
 function apiRoutes(repo) {
   const routes = new Set();
   for (const entry of readdirSync(path.join(repo, "src"), { recursive: true })) {
     if (!String(entry).endsWith(".cpp")) continue;
     const source = readFileSync(path.join(repo, "src", String(entry)), "utf8");
-    for (const match of source.matchAll(/router\.handle\("(\/api\/[^"]+)"/g)) routes.add(match[1]);
+    // Routes registered one by one, and the API's declarations (a resource's prefix, an endpoint's
+    // path) in src/api/api_table.cpp; the example in that file's comment is not a route.
+    const patterns = [
+      /router\.handle\("(\/api\/[^"]+)"/g,
+      /^const Resource\s+\w+\{\s*"(\/api\/[^"]+)"/gm,
+      /^\s*endpoint\(router, context, "(\/api\/[^"]+)"/gm,
+    ];
+    for (const pattern of patterns)
+      for (const match of source.matchAll(pattern)) routes.add(match[1]);
   }
   routes.delete("/api/");
   return [...routes];
