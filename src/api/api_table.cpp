@@ -174,7 +174,16 @@ const Resource GetGroupBySpecialty{"/api/group/specialty/", {}, getOnly(groupsOf
 const Resource GetBuilding{"/api/building/", {},
                            {{AnyMethod, emptySuffix, all<Building>}, {AnyMethod, idSuffix, readByIdText<Building>}}};
 
-const Resource GetSubjectByModule{"/api/subject/module/", {}, getOnly(subjectsOfModule)};
+const Resource GetSubjectByModule{"/api/subject/module/", {},
+                                  getOnly(rowsOfId<Subject, "id_professionalmodule">)};
+
+// The teaching load: a subject taught to one group by one teacher in one semester, with its hours.
+const Resource SubjectofgroupRoute{
+    "/api/subjectofgroup/",
+    {.create = {"error add new Subjectofgroup", "added new Subjectofgroup", Report::Console},
+     .update = {"error update Subjectofgroup", "updated Subjectofgroup", Report::ShowError}},
+    standard<Subjectofgroup>()};
+const Resource LoadOfGroup{"/api/subjectofgroup/group/", {}, getOnly(rowsOfId<Subjectofgroup, "id_group">)};
 
 void resource(http::Router& router, Context& context, const Resource& declared) {
     router.handle(std::string(declared.prefix), [&declared, &context](http::Response& response, const http::Request& request) {
@@ -215,6 +224,8 @@ void registerApi(http::Router& router, Context& context) {
     resource(router, context, StudyplanRoute);
     resource(router, context, SubjectofplanRoute);
     resource(router, context, SubjecttypeRoute);
+    resource(router, context, SubjectofgroupRoute);
+    resource(router, context, LoadOfGroup);
     endpoint(router, context, "/api/schedule/generate", Generate);
     endpoint(router, context, "/api/schedule/xlsx", ScheduleXLSX, ScheduleXLSXBodyLimit);
     endpoint(router, context, "/api/getteachers", GetDataTeachers);

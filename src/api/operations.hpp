@@ -6,6 +6,8 @@
 // refused or a read that failed each get their reply here and, where the operator must know, a
 // console line or an error log entry.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -184,6 +186,21 @@ void lookUp(Call& call) {
     const Found<R> found = valueOrShown(first<R>(call.context.DB, "id", db::Value(*id.value)), call.request);
     if (found.record.ID == 0) return sendError(call.response, call.resource.texts.missing);
     sendRecord(call.response, found.record);
+}
+
+// The rows whose `column` holds the id that ends the path, by the same rule as any id in a path.
+template <std::size_t N>
+struct ColumnName {
+    char text[N];
+    constexpr ColumnName(const char (&name)[N]) { std::copy_n(name, N, text); }
+    constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+template <StoredRecord R, ColumnName column>
+void rowsOfId(Call& call) {
+    const auto id = boundedId<R, Bound::NonNegative>(call);
+    if (!id) return;
+    sendWhere<R>(call.context.DB, call.response, call.request, column.view(), db::Value(*id));
 }
 
 // ---- writes --------------------------------------------------------------------------------

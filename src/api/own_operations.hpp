@@ -25,7 +25,4 @@ void scheduleOfDay(Call& call);
 bool weeksForm(std::string_view suffix);
 void semestersOfWeeks(Call& call);
 
-// Subjects of one professional module.
-void subjectsOfModule(Call& call);
-
 }  // namespace api

@@ -49,6 +49,8 @@ const std::vector<Resource> Resources{
     {"/api/subjectofplan/", "subjectofplan", "added new Subjectofplan", "updated Subjectofplan", "Hoursquantitytotal",
      "hoursquantitytotal", true},
     {"/api/subjecttype/", "subjecttype", "added new Subjecttype", "updated subjecttype", "Name", "name"},
+    {"/api/subjectofgroup/", "subjectofgroup", "added new Subjectofgroup", "updated Subjectofgroup", "Hoursquantity",
+     "hoursquantity", true},
 };
 
 // Tables the tests look at besides those of Resources.

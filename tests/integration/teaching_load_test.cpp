@@ -1,0 +1,75 @@
+// The teaching load (/api/subjectofgroup/: a subject taught to one group by one teacher in one
+// semester, with its hours) and one group's load (/api/subjectofgroup/group/<id>), over real HTTP
+// against a real database.
+
+#include <gtest/gtest.h>
+
+#include "server_fixture.hpp"
+
+using namespace testing_support;
+
+namespace {
+
+const std::string StrconvError = "{\"Error\":\"strconv error\"}\n";
+const std::string NotSupported = "{\"Error\":\"This method is not supported\"}\n";
+
+std::string result(const std::string& text) { return "{\"Result\":\"" + text + "\"}\n"; }
+std::string error(const std::string& text) { return "{\"Error\":\"" + text + "\"}\n"; }
+
+std::string row(int id, int subject, int group, int teacher, int semester, int attestation, int hours) {
+    return R"({"ID":)" + std::to_string(id) + R"(,"IDSubject":)" + std::to_string(subject) + R"(,"IDGroup":)" +
+           std::to_string(group) + R"(,"IDTeacher":)" + std::to_string(teacher) + R"(,"IDSemester":)" +
+           std::to_string(semester) + R"(,"IDAttestation":)" + std::to_string(attestation) +
+           R"(,"Hoursquantity":)" + std::to_string(hours) + "}";
+}
+
+class TeachingLoad : public SharedServerTest<TeachingLoad> {
+public:
+    static constexpr const char* database = "h1_teaching_load";
+
+protected:
+    // Three rows, two of them for group 2, so that the bound (3 + 1) and the group's filter show.
+    void prepare() override {
+        server->database->exec(
+            "DELETE FROM subjectofgroup; ALTER TABLE subjectofgroup AUTO_INCREMENT = 1;"
+            "INSERT INTO subjectofgroup VALUES (1,10,2,5,1,1,72), (2,11,3,6,1,2,36), (3,12,2,6,1,1,48);");
+    }
+};
+
+TEST_F(TeachingLoad, ReadsTheStandardWayAndListsOneGroupsLoad) {
+    const std::vector<JsonReplyCase> cases = {
+        {"GET", "/api/subjectofgroup/",
+         "[" + row(1, 10, 2, 5, 1, 1, 72) + "," + row(2, 11, 3, 6, 1, 2, 36) + "," + row(3, 12, 2, 6, 1, 1, 48) + "]\n"},
+        {"GET", "/api/subjectofgroup/2", row(2, 11, 3, 6, 1, 2, 36) + "\n"},
+        {"GET", "/api/subjectofgroup/4", row(0, 0, 0, 0, 0, 0, 0) + "\n"},
+        {"GET", "/api/subjectofgroup/5", StrconvError},
+        {"GET", "/api/subjectofgroup/x", StrconvError},
+        {"DELETE", "/api/subjectofgroup/1", NotSupported},
+        {"DELETE", "/api/subjectofgroup/", ""},
+
+        {"GET", "/api/subjectofgroup/group/2", "[" + row(1, 10, 2, 5, 1, 1, 72) + "," + row(3, 12, 2, 6, 1, 1, 48) + "]\n"},
+        {"GET", "/api/subjectofgroup/group/7", "[]\n"},
+        {"GET", "/api/subjectofgroup/group/-1", StrconvError},
+        {"GET", "/api/subjectofgroup/group/", StrconvError},
+        {"POST", "/api/subjectofgroup/group/2", ""},
+    };
+    expectJsonReplies(*server, cases);
+}
+
+TEST_F(TeachingLoad, WritesAreStoredWithTheirTexts) {
+    const std::vector<WriteCase> cases = {
+        {"POST", "/api/subjectofgroup/",
+         R"({"IDSubject":13,"IDGroup":3,"IDTeacher":5,"IDSemester":2,"IDAttestation":1,"Hoursquantity":64})",
+         result("added new Subjectofgroup")},
+        {"POST", "/api/subjectofgroup/", R"({"ID":1})", error("error add new Subjectofgroup")},
+        {"POST", "/api/subjectofgroup/", R"({"Hoursquantity":-2})", error("error add new Subjectofgroup")},
+        {"PATCH", "/api/subjectofgroup/", R"({"ID":2,"Hoursquantity":40})", result("updated Subjectofgroup")},
+        {"UPDATE", "/api/subjectofgroup/", "[]", error("error update Subjectofgroup")},
+    };
+    expectWriteReplies(*server, cases);
+    EXPECT_EQ(server->database->scalar("SELECT GROUP_CONCAT(CONCAT_WS('|', id, id_subject, id_group, id_teacher, "
+                                       "id_semester, id_attestation, hoursquantity) ORDER BY id) FROM subjectofgroup"),
+              "1|10|2|5|1|1|72,2|11|3|6|1|2|40,3|12|2|6|1|1|48,4|13|3|5|2|1|64");
+}
+
+}  // namespace
