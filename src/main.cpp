@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     outcome::Done served = server.listen(argv[1]);
     if (served) served = server.run();
     if (!served) {
-        console::consoleText("[" + console::clockTime(console::localNow()) + "] Error:" + served.reason());
+        console::printError(served.reason());
         return 1;
     }
     return 0;

@@ -79,6 +79,13 @@ private:
     std::filesystem::path dir_, previous_;
 };
 
+// A request and the body it must be answered with.
+struct Case {
+    const char* method;
+    const char* path;
+    const char* body;
+};
+
 // Operations that leave a mark of which rule answered and what suffix it saw.
 void markA(api::Call& call) { call.response.body = "A:" + std::string(call.suffix); }
 void markB(api::Call& call) { call.response.body = "B:" + std::string(call.suffix); }
@@ -98,11 +105,6 @@ TEST_F(ApiDispatch, TheFirstMatchingRuleAnswersWithTheSuffixAfterThePrefix) {
     router.handle("/p/", [this](http::Response& response, const http::Request& request) {
         api::answer(probe, context_, response, request);
     });
-    struct Case {
-        const char* method;
-        const char* path;
-        const char* body;
-    };
     const Case cases[] = {
         {"PATCH", "/p/xyz", "A:xyz"},   // "UPDATE" and "PATCH" are one method set
         {"UPDATE", "/p/", "A:"},
@@ -128,11 +130,6 @@ TEST_F(ApiDispatch, TheFirstMatchingRuleAnswersWithTheSuffixAfterThePrefix) {
 TEST_F(ApiDispatch, TheDeclaredResourcesAnswerFromTheirContext) {
     http::Router router;
     api::registerApi(router, context_);
-    struct Case {
-        const char* method;
-        const char* path;
-        const char* body;
-    };
     const Case cases[] = {
         {"DELETE", "/api/group/5", "{\"Error\":\"It is not GET method\"}\n"},
         {"GET", "/api/group/-1", "{\"Error\":\"strconv error\"}\n"},
