@@ -23,12 +23,7 @@ connections=64
 teachers=1000
 
 "$root/scripts/setup" packages
-server="${BENCH_SERVER:-}"
-if [[ -z "$server" ]]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIMETABLE_TESTS=OFF >/dev/null
-  cmake --build "$build" --target timetable-server -j2
-  server="$build/timetable-server"
-fi
+server="$(bench_server "$root" "$build")"
 
 # Short: the database's socket path must stay below 108 bytes.
 tmp="$(mktemp -d /tmp/tt-bench.XXXXXX)"

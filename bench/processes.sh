@@ -18,3 +18,16 @@ stop_pid() {
 port_in_use() {
   (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
+
+# The server to measure: $BENCH_SERVER when it is set, otherwise a release build made in BUILD.
+# Prints the binary's path alone; the build's own output goes to standard error.
+bench_server() {
+  local root="$1" build="$2"
+  if [[ -n "${BENCH_SERVER:-}" ]]; then
+    printf '%s\n' "$BENCH_SERVER"
+    return 0
+  fi
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIMETABLE_TESTS=OFF >/dev/null || return 1
+  cmake --build "$build" --target timetable-server -j2 >&2 || return 1
+  printf '%s\n' "$build/timetable-server"
+}

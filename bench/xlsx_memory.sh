@@ -18,13 +18,8 @@ clients="${BENCH_CLIENTS:-16}"
 body_bytes="${BENCH_BODY_BYTES:-16777216}"
 after="${BENCH_AFTER:-10}"
 
-server="${BENCH_SERVER:-}"
-if [[ -z "$server" ]]; then
-  "$root/scripts/setup" packages
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIMETABLE_TESTS=OFF >/dev/null
-  cmake --build "$build" --target timetable-server -j2
-  server="$build/timetable-server"
-fi
+[[ -n "${BENCH_SERVER:-}" ]] || "$root/scripts/setup" packages
+server="$(bench_server "$root" "$build")"
 
 tmp="$(mktemp -d /tmp/tt-xlsx-bench.XXXXXX)"
 work="$tmp/work"

@@ -151,8 +151,8 @@ const Resource ClassroomRoute{"/api/classroom/",
                                   {NotGet, idSuffix, notSupported},
                                   {Get, idSuffix, readAnyId<Classroom>},
                               }};
-const Resource GetClassroomByComputer{"/api/classroom/computer", {}, getOnly(roomsOfType)};
-const Resource GetClassroomByLecture{"/api/classroom/lecture", {}, getOnly(roomsOfType)};
+const Resource GetClassroomByComputer{"/api/classroom/computer", {}, getOnly(roomsOfType<true>)};
+const Resource GetClassroomByLecture{"/api/classroom/lecture", {}, getOnly(roomsOfType<false>)};
 const Resource ClassroomByNumber{"/api/classroom/name/", {}, getOnly(classroomByName)};
 
 // Only "GET" reads; ids from 0 up, with nothing shown to the operator for a bad one. The writes

@@ -31,12 +31,14 @@ void createClassroom(Call& call) {
     answerWrite(call, written, texts);
 }
 
-// Served at "/api/classroom/computer" and "/api/classroom/lecture".
+template <bool computerRooms>
 void roomsOfType(Call& call) {
-    const bool computerRooms = call.resource.prefix.ends_with("/computer");
     sendWhere<Classroom>(call.context.DB, call.response, call.request, "iscomputer",
                          db::Value(computerRooms));
 }
+
+template void roomsOfType<true>(Call&);
+template void roomsOfType<false>(Call&);
 
 void classroomByName(Call& call) {
     sendFirst<Classroom>(call.context.DB, call.response, call.request, "name",

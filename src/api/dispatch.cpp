@@ -1,5 +1,7 @@
 #include "api/dispatch.hpp"
 
+#include <algorithm>
+
 #include "api/reply.hpp"
 #include "console/request_log.hpp"
 

@@ -5,9 +5,10 @@
 
 namespace api {
 
-// Classrooms: a create that also shows the stored room on the console; the room-type lists (the
-// route's own path says which); the lookup by room name.
+// Classrooms: a create that also shows the stored room on the console; the computer rooms (true)
+// or the lecture rooms (false); the lookup by room name.
 void createClassroom(Call& call);
+template <bool computerRooms>
 void roomsOfType(Call& call);
 void classroomByName(Call& call);
 

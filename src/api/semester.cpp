@@ -14,12 +14,11 @@ constexpr std::string_view WeeksMark = "weeks/";
 // "weeks/" anywhere in the suffix is the weeks form, whatever the method.
 bool weeksForm(std::string_view suffix) { return suffix.find(WeeksMark) != std::string_view::npos; }
 
-// Only what directly follows "/api/semester/weeks/" can be the number.
+// Only what directly follows "/api/semester/weeks/" can be the number; "weeks/" further on is
+// the form all the same, with no number.
 void semestersOfWeeks(Call& call) {
-    std::string_view number = call.suffix;
-    if (number.starts_with(WeeksMark)) number.remove_prefix(WeeksMark.size());
-    else number = call.request.path;
-    const ParsedId weeks = parseId(number);
+    if (!call.suffix.starts_with(WeeksMark)) return sendError(call.response, "strconv error");
+    const ParsedId weeks = parseId(call.suffix.substr(WeeksMark.size()));
     if (!weeks.value || *weeks.value < 0) return sendError(call.response, "strconv error");
     sendWhere<Semester>(call.context.DB, call.response, call.request, "weeksquantity",
                         db::Value(*weeks.value));

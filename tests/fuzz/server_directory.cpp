@@ -19,6 +19,7 @@
 #include "api/context.hpp"
 #include "api/endpoints.hpp"
 #include "db/pool.hpp"
+#include "refusing_port.hpp"
 #include "settings/settings.hpp"
 
 namespace fuzz {
@@ -36,20 +37,6 @@ void writeFile(const fs::path& path, std::string_view text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
     if (!out) giveUp("cannot write " + path.string());
-}
-
-// A TCP port on the loopback that is bound but never listened on: connecting to it is refused at
-// once, and no other process can take it while the socket stays open (it does, for the process).
-unsigned refusingPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        giveUp("cannot reserve a port");
-    return ntohs(address.sin_port);
 }
 
 settings::Settings& site() {
@@ -142,7 +129,7 @@ void enterServerDirectory(int* argc, char*** argv) {
 
     settings::Settings config;
     config.database.host = "127.0.0.1";
-    config.database.port = refusingPort();
+    config.database.port = testing_support::refusingPort();
     config.database.user = "fuzz";
     config.database.maxConnections = 1;
     config.boardUrl = "https://board.example/b/1";

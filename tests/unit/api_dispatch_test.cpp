@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,24 +16,13 @@
 #include "api/dispatch.hpp"
 #include "api/endpoints.hpp"
 #include "http/router.hpp"
+#include "refusing_port.hpp"
 
 namespace {
 
-// A loopback port that is bound but never listened on: connecting is refused at once.
-unsigned refusingPort() {
-    static const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
-}
-
 db::Config nowhere() {
     db::Config config;
-    config.port = refusingPort();
+    config.port = testing_support::refusingPort();
     config.user = "nobody";
     config.maxConnections = 1;
     return config;
