@@ -160,7 +160,8 @@ INSERT INTO `group` (id, id_specialty, year, id_teacher, groupnumber, studentsqu
   (5, 2, 2023, 9, 'ЭК-23', 27),
   (6, 3, 2022, 8, 'СА-22', 12);
 
--- Hours are academic hours: a lesson of the weekly load counts two.
+-- Hours are academic hours: a lesson of the weekly load counts two. The five columns after the
+-- hours are left empty (derived) except where the office sets them below.
 INSERT INTO subjectofgroup (id, id_subject, id_group, id_teacher, id_semester, id_attestation, hoursquantity) VALUES
   (1, 13, 1, 7, 4, 1, 132),
   (2, 14, 1, 7, 4, 1, 132),
@@ -212,6 +213,25 @@ INSERT INTO subjectofgroup (id, id_subject, id_group, id_teacher, id_semester, i
   (48, 5, 6, 5, 2, 3, 68),
   (49, 6, 6, 6, 2, 2, 68),
   (50, 4, 6, 2, 2, 2, 34);
+
+-- Programming, databases, informatics, networks and operating systems practise in computer rooms
+-- (their subject type is not the one that implies it); the foreign language of the larger groups is
+-- taught to both halves at once, the second half by Егорова С.И.; mathematics of ИС-23 has more
+-- theory than the even split.
+UPDATE subjectofgroup SET iscomputerpractice = 1 WHERE id_subject IN (8, 12, 14, 15, 19);
+UPDATE subjectofgroup SET id_secondteacher = 13 WHERE id IN (13, 39);
+UPDATE subjectofgroup SET theorylessons = 30, practicelessons = 21 WHERE id = 20;
+
+-- The teachers' rooms in order of preference; a teacher not listed teaches in the own room.
+INSERT INTO teacherroom (id, id_teacher, id_classroom, preference) VALUES
+  (1, 2, 3, 1),
+  (2, 2, 11, 2),
+  (3, 7, 5, 1),
+  (4, 7, 1, 2),
+  (5, 8, 7, 1),
+  (6, 8, 9, 2),
+  (7, 9, 8, 1),
+  (8, 9, 11, 2);
 
 -- Weekdays are lower-case English names; is_short marks a shortened day.
 INSERT INTO schedule (id, is_short, id_group, is_even_week, weekday) VALUES

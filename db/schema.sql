@@ -107,10 +107,27 @@ CREATE TABLE IF NOT EXISTS subjectofgroup (
   id_semester BIGINT UNSIGNED NOT NULL DEFAULT 0,
   id_attestation BIGINT UNSIGNED NOT NULL DEFAULT 0,
   hoursquantity BIGINT UNSIGNED NOT NULL DEFAULT 0,
-  KEY subjectofgroup_id_group (id_group)
+  -- NULL asks for the value derived from the hours, the semester and the subject.
+  lessonsperweek BIGINT UNSIGNED NULL DEFAULT NULL,
+  theorylessons BIGINT UNSIGNED NULL DEFAULT NULL,
+  practicelessons BIGINT UNSIGNED NULL DEFAULT NULL,
+  id_secondteacher BIGINT UNSIGNED NULL DEFAULT NULL,
+  iscomputerpractice TINYINT(1) NULL DEFAULT NULL,
+  KEY subjectofgroup_id_group (id_group),
+  KEY subjectofgroup_id_semester (id_semester)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- The record type also carries independent-work and consultation hours, which are never stored.
+-- A teacher's rooms in order of preference (1 first). A list is rewritten in place, so a row whose
+-- id_classroom is 0 is an unused place at its end.
+CREATE TABLE IF NOT EXISTS teacherroom (
+  id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  id_teacher BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  id_classroom BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  preference BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  UNIQUE KEY teacherroom_teacher_preference (id_teacher, preference)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
 CREATE TABLE IF NOT EXISTS subjectofplan (
   id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
   id_plan BIGINT UNSIGNED NOT NULL DEFAULT 0,

@@ -2,6 +2,7 @@
 // The API's JSON writer: compact, fields in record order, strings escaped as json_text.hpp says.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,15 @@ using jsontext::encodeMessage;
 using jsontext::sanitizeUtf8;
 using jsontext::validUtf8Length;
 
+inline void appendValue(std::string& out, std::uint64_t value) { appendUint(out, value); }
+inline void appendValue(std::string& out, bool value) { appendBool(out, value); }
+inline void appendValue(std::string& out, const std::string& value) { appendString(out, value); }
+template <class T>
+void appendValue(std::string& out, const std::optional<T>& value) {
+    if (value) appendValue(out, *value);
+    else out += "null";
+}
+
 template <Record R>
 void appendRecord(std::string& out, const R& record) {
     out += '{';
@@ -27,10 +37,7 @@ void appendRecord(std::string& out, const R& record) {
         first = false;
         appendString(out, field.name);
         out += ':';
-        using V = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<V, std::uint64_t>) appendUint(out, value);
-        else if constexpr (std::is_same_v<V, bool>) appendBool(out, value);
-        else appendString(out, value);
+        appendValue(out, value);
     });
     out += '}';
 }

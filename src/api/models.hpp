@@ -3,6 +3,7 @@
 // Field order is the JSON order of replies.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "api/record.hpp"
@@ -234,11 +235,18 @@ struct Subjectofgroup {
     std::uint64_t IDSemester = 0;
     std::uint64_t IDAttestation = 0;
     std::uint64_t Hoursquantity = 0;
+    // What the generator needs beyond the hours; empty means derived from the hours, the
+    // semester and the subject (timetable/load_rules.hpp says how).
+    std::optional<std::uint64_t> Lessonsperweek;
+    std::optional<std::uint64_t> Theorylessons;
+    std::optional<std::uint64_t> Practicelessons;
+    std::optional<std::uint64_t> IDSecondteacher;  // takes subgroup B at the same time
+    std::optional<bool> Iscomputerpractice;
 };
 template <>
 struct RecordInfo<Subjectofgroup> {
     static constexpr std::string_view table = "subjectofgroup";
-    static constexpr std::array<Field<Subjectofgroup>, 7> fields{{
+    static constexpr std::array<Field<Subjectofgroup>, 12> fields{{
         {"ID", "id", &Subjectofgroup::ID},
         {"IDSubject", "id_subject", &Subjectofgroup::IDSubject},
         {"IDGroup", "id_group", &Subjectofgroup::IDGroup},
@@ -246,6 +254,11 @@ struct RecordInfo<Subjectofgroup> {
         {"IDSemester", "id_semester", &Subjectofgroup::IDSemester},
         {"IDAttestation", "id_attestation", &Subjectofgroup::IDAttestation},
         {"Hoursquantity", "hoursquantity", &Subjectofgroup::Hoursquantity},
+        {"Lessonsperweek", "lessonsperweek", &Subjectofgroup::Lessonsperweek},
+        {"Theorylessons", "theorylessons", &Subjectofgroup::Theorylessons},
+        {"Practicelessons", "practicelessons", &Subjectofgroup::Practicelessons},
+        {"IDSecondteacher", "id_secondteacher", &Subjectofgroup::IDSecondteacher},
+        {"Iscomputerpractice", "iscomputerpractice", &Subjectofgroup::Iscomputerpractice},
     }};
 };
 
@@ -280,6 +293,25 @@ struct RecordInfo<Subjecttype> {
     static constexpr std::array<Field<Subjecttype>, 2> fields{{
         {"ID", "id", &Subjecttype::ID},
         {"Name", "name", &Subjecttype::Name},
+    }};
+};
+
+// One of a teacher's rooms; preference 1 is tried first. A teacher with no rows teaches in the
+// teacher's own IDClassroom. A row whose IDClassroom is 0 is an unused place in the list.
+struct Teacherroom {
+    std::uint64_t ID = 0;
+    std::uint64_t IDTeacher = 0;
+    std::uint64_t IDClassroom = 0;
+    std::uint64_t Preference = 0;
+};
+template <>
+struct RecordInfo<Teacherroom> {
+    static constexpr std::string_view table = "teacherroom";
+    static constexpr std::array<Field<Teacherroom>, 4> fields{{
+        {"ID", "id", &Teacherroom::ID},
+        {"IDTeacher", "id_teacher", &Teacherroom::IDTeacher},
+        {"IDClassroom", "id_classroom", &Teacherroom::IDClassroom},
+        {"Preference", "preference", &Teacherroom::Preference},
     }};
 };
 

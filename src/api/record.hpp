@@ -5,14 +5,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace api {
 
+// An optional member is a nullable column: empty is SQL NULL and JSON null, which is not the same
+// as 0 or false (a stored 0 is a value the office chose; NULL asks for the derived one).
 template <class R>
-using MemberPointer = std::variant<std::uint64_t R::*, std::string R::*, bool R::*>;
+using MemberPointer = std::variant<std::uint64_t R::*, std::string R::*, bool R::*,
+                                   std::optional<std::uint64_t> R::*, std::optional<bool> R::*>;
 
 template <class R>
 struct Field {

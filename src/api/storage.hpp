@@ -97,25 +97,37 @@ std::vector<std::string_view> columnsOf(std::span<const std::size_t> fieldIndexe
     return columns;
 }
 
-template <class R>
-db::Value valueOf(const R& record, const Field<R>& field) {
-    return std::visit(
-        [&](auto member) {
-            using T = std::remove_cvref_t<decltype(record.*member)>;
-            return db::Value(std::in_place_type<T>, record.*member);
-        },
-        field.member);
+template <class T>
+db::Value toValue(const T& value) {
+    return db::Value(std::in_place_type<T>, value);
+}
+template <class T>
+db::Value toValue(const std::optional<T>& value) {
+    return value ? toValue(*value) : db::Value();
 }
 
-inline bool isZero(const db::Value& value) {
+template <class R>
+db::Value valueOf(const R& record, const Field<R>& field) {
+    return std::visit([&](auto member) { return toValue(record.*member); }, field.member);
+}
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// Whether a partial update writes the field: a nullable field when it holds a value, 0 included
+// (a stored 0 is the office's choice); any other field when it is not zero, empty or false.
+template <class R>
+bool isSetIn(const R& record, const Field<R>& field) {
     return std::visit(
-        [](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::string>) return v.empty();
-            else if constexpr (std::is_same_v<T, std::monostate>) return true;
-            else return v == T{};
+        [&](auto member) {
+            const auto& value = record.*member;
+            using T = std::remove_cvref_t<decltype(value)>;
+            if constexpr (IsOptional<T>::value) return value.has_value();
+            else return value != T{};
         },
-        value);
+        field.member);
 }
 
 template <class R>
@@ -124,8 +136,10 @@ void assign(R& record, const Field<R>& field, const std::string& text) {
         [&](auto member) {
             auto& target = record.*member;
             using T = std::remove_cvref_t<decltype(target)>;
-            if constexpr (std::is_same_v<T, std::uint64_t>) target = parseUnsigned(text);
-            else if constexpr (std::is_same_v<T, bool>) target = parseFlag(text);
+            if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, std::optional<std::uint64_t>>)
+                target = parseUnsigned(text);
+            else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::optional<bool>>)
+                target = parseFlag(text);
             else target = text;
         },
         field.member);
@@ -267,37 +281,26 @@ outcome::Result<db::Written> insert(db::Pool& pool, const R& record) {
     return pool.execute(record.ID != 0 ? withId : withoutId, params);
 }
 
-// Writes only the fields that are set (non-zero number, non-empty text, true), so that a partial
-// record edits just what it carries. Nothing to write, or ID 0, is a success that changes nothing.
+// Writes only the fields that are set (non-zero number, non-empty text, true, a nullable field that
+// holds a value), so that a partial record edits just what it carries. Nothing to write, or ID 0,
+// is a success that changes nothing.
 template <StoredRecord R>
 outcome::Result<db::Written> updateNonZero(db::Pool& pool, const R& record) {
     static constexpr auto data = detail::dataFields<R>();
-    // One statement per set of written fields, all built up front; the tables stay small enough.
-    static_assert(data.size() <= 10, "too many fields for one UPDATE text per subset");
-    static const std::vector<std::string> sqls = [] {
-        std::vector<std::string> all(std::size_t{1} << data.size());
-        for (std::size_t mask = 1; mask < all.size(); ++mask) {
-            std::vector<std::string_view> columns;
-            for (std::size_t k = 0; k < data.size(); ++k)
-                if (mask & (std::size_t{1} << k))
-                    columns.push_back(RecordInfo<R>::fields[data[k]].column);
-            all[mask] = detail::updateSql(RecordInfo<R>::table, columns);
-        }
-        return all;
-    }();
-
     if (record.ID == 0) return db::Written{};
-    std::size_t mask = 0;
+    // The statement names the written columns only; its text is built per call, since the sets
+    // of columns a record may carry are too many to build up front.
+    std::vector<std::string_view> columns;
     std::vector<db::Value> params;
-    for (std::size_t k = 0; k < data.size(); ++k) {
-        db::Value value = detail::valueOf(record, RecordInfo<R>::fields[data[k]]);
-        if (detail::isZero(value)) continue;
-        mask |= std::size_t{1} << k;
-        params.push_back(std::move(value));
+    for (std::size_t index : data) {
+        const auto& field = RecordInfo<R>::fields[index];
+        if (!detail::isSetIn(record, field)) continue;
+        columns.push_back(field.column);
+        params.push_back(detail::valueOf(record, field));
     }
-    if (mask == 0) return db::Written{};
+    if (columns.empty()) return db::Written{};
     params.emplace_back(record.ID);
-    return pool.execute(sqls[mask], params);
+    return pool.execute(detail::updateSql(RecordInfo<R>::table, columns), params);
 }
 
 // Writes every stored field, zeros included. ID 0 names no row: a success that changes nothing.

@@ -22,6 +22,8 @@ const FieldTarget* matchField(std::span<const FieldTarget> fields, std::string_v
 const char* kindName(const FieldTarget& f) {
     if (std::holds_alternative<std::uint64_t*>(f.target)) return "uint64";
     if (std::holds_alternative<bool*>(f.target)) return "bool";
+    if (std::holds_alternative<std::optional<std::uint64_t>*>(f.target)) return "*uint64";
+    if (std::holds_alternative<std::optional<bool>*>(f.target)) return "*bool";
     return "string";
 }
 
@@ -105,20 +107,24 @@ public:
         if (!atMember()) return scalarOutsideRecord(ec, "bool");
         const FieldTarget* f = take();
         if (!f) return true;
-        const auto* flag = std::get_if<bool*>(&f->target);
-        if (!flag) return mismatch(ec, "bool", *f);
-        **flag = b;
+        if (const auto* flag = std::get_if<bool*>(&f->target)) **flag = b;
+        else if (const auto* nullable = std::get_if<std::optional<bool>*>(&f->target)) **nullable = b;
+        else return mismatch(ec, "bool", *f);
         return true;
     }
 
     bool on_null(error_code&) {
-        // null keeps the field; null as the whole document or as a list element gives zero.
+        // null keeps a plain field; null as the whole document or as a list element gives zero.
         if (depth_ == 0) return true;
         if (list_ && depth_ == 1) {
             (*next_)();
             return true;
         }
-        take();
+        // A nullable field is emptied: null is its value.
+        if (const FieldTarget* f = take()) {
+            if (const auto* n = std::get_if<std::optional<std::uint64_t>*>(&f->target)) (*n)->reset();
+            if (const auto* b = std::get_if<std::optional<bool>*>(&f->target)) (*b)->reset();
+        }
         return true;
     }
 
@@ -170,16 +176,18 @@ private:
         text_.clear();
         const FieldTarget* f = take();
         if (!f) return true;
-        const auto* target = std::get_if<std::uint64_t*>(&f->target);
-        if (!target) return mismatch(ec, "number", *f);
+        const auto* plain = std::get_if<std::uint64_t*>(&f->target);
+        const auto* nullable = std::get_if<std::optional<std::uint64_t>*>(&f->target);
+        if (!plain && !nullable) return mismatch(ec, "number", *f);
         std::uint64_t value = 0;
         const auto* end = digits.data() + digits.size();
         const auto result = std::from_chars(digits.data(), end, value);
         if (digits.empty() || digits[0] < '0' || digits[0] > '9' || result.ec != std::errc() ||
             result.ptr != end)
             return fail(ec, "json: cannot unmarshal number " + digits + " into field " +
-                                std::string(f->name) + " of type uint64");
-        **target = value;
+                                std::string(f->name) + " of type " + kindName(*f));
+        if (plain) **plain = value;
+        else **nullable = value;
         return true;
     }
 

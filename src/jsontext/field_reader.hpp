@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,7 +24,8 @@ namespace jsontext {
 
 struct FieldTarget {
     std::string_view name;
-    std::variant<std::uint64_t*, std::string*, bool*> target;
+    // An optional target is a nullable field: null leaves it empty, a value fills it.
+    std::variant<std::uint64_t*, std::string*, bool*, std::optional<std::uint64_t>*, std::optional<bool>*> target;
 };
 
 // Both answer true on success; on failure `error` describes it and the targets hold whatever was

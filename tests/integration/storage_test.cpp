@@ -28,16 +28,17 @@ namespace {
 using api::Classroom;
 using api::Group;
 
+std::string describeValue(const std::string& value) { return "\"" + value + "\""; }
+template <class T>
+std::string describeValue(const T& value) { return std::to_string(value); }
+template <class T>
+std::string describeValue(const std::optional<T>& value) { return value ? describeValue(*value) : "null"; }
+
 template <api::Record R>
 std::string describe(const R& record) {
     std::string text;
     api::forEachField(record, [&](const auto& field, const auto& value) {
-        text += std::string(field.name) + "=";
-        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>)
-            text += "\"" + value + "\"";
-        else
-            text += std::to_string(value);
-        text += " ";
+        text += std::string(field.name) + "=" + describeValue(value) + " ";
     });
     return text;
 }

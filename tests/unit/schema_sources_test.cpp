@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -40,6 +41,8 @@ struct RecordSchema {
 template <class T>
 constexpr std::string_view typeWord() {
     if constexpr (std::is_same_v<T, std::uint64_t>) return "number";
+    else if constexpr (std::is_same_v<T, std::optional<std::uint64_t>>) return "number or null";
+    else if constexpr (std::is_same_v<T, std::optional<bool>>) return "boolean or null";
     else if constexpr (std::is_same_v<T, std::string>) return "text";
     else return "boolean";
 }
@@ -79,6 +82,7 @@ const std::vector<RecordSchema>& records() {
         schemaOf<Subjectofgroup>("Subjectofgroup"),
         schemaOf<Subjectofplan>("Subjectofplan"),
         schemaOf<Subjecttype>("Subjecttype"),
+        schemaOf<Teacherroom>("Teacherroom"),
         schemaOf<Teacher>("Teacher"),
     };
     return all;
@@ -234,8 +238,11 @@ TEST(SchemaSources, EveryKeyOfKindsJsIsAStoredFieldOfItsRecord) {
 
 // The column types the server reads and writes each field type as.
 const std::map<std::string, std::regex> ColumnTypeOf{
-    {"number", std::regex(R"(BIGINT UNSIGNED\b.*)", std::regex::icase)},
-    {"boolean", std::regex(R"(TINYINT\(1\).*)", std::regex::icase)},
+    {"number", std::regex(R"(BIGINT UNSIGNED NOT NULL\b.*)", std::regex::icase)},
+    {"boolean", std::regex(R"(TINYINT\(1\) NOT NULL\b.*)", std::regex::icase)},
+    // NULL is a value of its own there, so the column must take it.
+    {"number or null", std::regex(R"(BIGINT UNSIGNED NULL DEFAULT NULL\b.*)", std::regex::icase)},
+    {"boolean or null", std::regex(R"(TINYINT\(1\) NULL DEFAULT NULL\b.*)", std::regex::icase)},
     {"text", std::regex(R"((VARCHAR\(\d+\)|TEXT\b).*)", std::regex::icase)},
 };
 
