@@ -114,7 +114,8 @@ CREATE TABLE IF NOT EXISTS subjectofgroup (
   id_secondteacher BIGINT UNSIGNED NULL DEFAULT NULL,
   iscomputerpractice TINYINT(1) NULL DEFAULT NULL,
   KEY subjectofgroup_id_group (id_group),
-  KEY subjectofgroup_id_semester (id_semester)
+  KEY subjectofgroup_id_semester (id_semester),
+  KEY subjectofgroup_id_teacher (id_teacher)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- The record type also carries independent-work and consultation hours, which are never stored.

@@ -10,7 +10,8 @@ ALTER TABLE subjectofgroup
   ADD COLUMN IF NOT EXISTS practicelessons BIGINT UNSIGNED NULL DEFAULT NULL,
   ADD COLUMN IF NOT EXISTS id_secondteacher BIGINT UNSIGNED NULL DEFAULT NULL,
   ADD COLUMN IF NOT EXISTS iscomputerpractice TINYINT(1) NULL DEFAULT NULL,
-  ADD KEY IF NOT EXISTS subjectofgroup_id_semester (id_semester);
+  ADD KEY IF NOT EXISTS subjectofgroup_id_semester (id_semester),
+  ADD KEY IF NOT EXISTS subjectofgroup_id_teacher (id_teacher);
 
 CREATE TABLE IF NOT EXISTS teacherroom (
   id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,

@@ -184,6 +184,7 @@ const Resource SubjectofgroupRoute{
      .update = {"error update Subjectofgroup", "updated Subjectofgroup", Report::ShowError}},
     standard<Subjectofgroup>()};
 const Resource LoadOfGroup{"/api/subjectofgroup/group/", {}, getOnly(rowsOfId<Subjectofgroup, "id_group">)};
+const Resource LoadOfTeacher{"/api/subjectofgroup/teacher/", {}, getOnly(rowsOfId<Subjectofgroup, "id_teacher">)};
 
 void resource(http::Router& router, Context& context, const Resource& declared) {
     router.handle(std::string(declared.prefix), [&declared, &context](http::Response& response, const http::Request& request) {
@@ -226,6 +227,7 @@ void registerApi(http::Router& router, Context& context) {
     resource(router, context, SubjecttypeRoute);
     resource(router, context, SubjectofgroupRoute);
     resource(router, context, LoadOfGroup);
+    resource(router, context, LoadOfTeacher);
     endpoint(router, context, "/api/schedule/generate", Generate);
     endpoint(router, context, "/api/schedule/xlsx", ScheduleXLSX, ScheduleXLSXBodyLimit);
     endpoint(router, context, "/api/getteachers", GetDataTeachers);

@@ -12,6 +12,12 @@ void sendError(http::Response& response, std::string_view text) {
     response.body = json::encodeMessage("Error", text);
 }
 
+void sendFailure(http::Response& response, int status, std::string_view text) {
+    response.status = status;
+    setJSONType(response);
+    sendError(response, text);
+}
+
 void sendResult(http::Response& response, std::string_view text) {
     response.body = json::encodeMessage("Result", text);
 }

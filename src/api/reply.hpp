@@ -15,6 +15,10 @@ void setJSONType(http::Response& response);
 
 // {"Error":"..."}
 void sendError(http::Response& response, std::string_view text);
+// The routes added beside the original API also tell a failure in the status: {"Error":"..."}
+// with `status` (400 bad input, 404 no such record, 405 wrong method, 503 database unreachable),
+// labelled as JSON.
+void sendFailure(http::Response& response, int status, std::string_view text);
 // {"Result":"..."}
 void sendResult(http::Response& response, std::string_view text);
 

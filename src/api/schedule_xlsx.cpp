@@ -35,11 +35,7 @@ constexpr std::size_t HandlerShare = http::ServerOptions{}.workerThreads / 2;
 // otherwise keep it for the next large request, in every thread that built one.
 constexpr std::size_t LargeBody = 1024 * 1024;
 
-void refuse(http::Response& response, int status, std::string_view text) {
-    response.status = status;
-    setJSONType(response);
-    sendError(response, text);
-}
+void refuse(http::Response& response, int status, std::string_view text) { sendFailure(response, status, text); }
 
 void build(http::Response& response, const http::Request& request) {
     std::string problem;

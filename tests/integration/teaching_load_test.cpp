@@ -1,5 +1,6 @@
 // The teaching load (/api/subjectofgroup/: a subject taught to one group by one teacher in one
-// semester, with its hours) and one group's load (/api/subjectofgroup/group/<id>), over real HTTP
+// semester, with its hours), one group's and one teacher's load (/api/subjectofgroup/group/<id>,
+// /api/subjectofgroup/teacher/<id>), over real HTTP
 // against a real database.
 
 #include <gtest/gtest.h>
@@ -61,6 +62,9 @@ TEST_F(TeachingLoad, ReadsTheStandardWayAndListsOneGroupsLoad) {
 
         {"GET", "/api/subjectofgroup/group/2", "[" + row(1, 10, 2, 5, 1, 1, 72) + "," + row(3, 12, 2, 6, 1, 1, 48, SetByHand) + "]\n"},
         {"GET", "/api/subjectofgroup/group/7", "[]\n"},
+        {"GET", "/api/subjectofgroup/teacher/6", "[" + row(2, 11, 3, 6, 1, 2, 36) + "," + row(3, 12, 2, 6, 1, 1, 48, SetByHand) + "]\n"},
+        {"GET", "/api/subjectofgroup/teacher/7", "[]\n"},
+        {"GET", "/api/subjectofgroup/teacher/6x", StrconvError},
         {"GET", "/api/subjectofgroup/group/-1", StrconvError},
         {"GET", "/api/subjectofgroup/group/", StrconvError},
         {"POST", "/api/subjectofgroup/group/2", ""},
