@@ -192,8 +192,10 @@ void resource(http::Router& router, Context& context, const Resource& declared) 
     });
 }
 
+}  // namespace
+
 void endpoint(http::Router& router, Context& context, std::string path, EndpointHandler handler,
-              std::size_t bodyLimit = 0) {
+              std::size_t bodyLimit) {
     router.handle(
         std::move(path),
         [handler, &context](http::Response& response, const http::Request& request) {
@@ -201,8 +203,6 @@ void endpoint(http::Router& router, Context& context, std::string path, Endpoint
         },
         bodyLimit);
 }
-
-}  // namespace
 
 void registerApi(http::Router& router, Context& context) {
     resource(router, context, TeacherRoute);
@@ -232,6 +232,7 @@ void registerApi(http::Router& router, Context& context) {
     endpoint(router, context, "/api/schedule/xlsx", ScheduleXLSX, ScheduleXLSXBodyLimit);
     endpoint(router, context, "/api/getteachers", GetDataTeachers);
     endpoint(router, context, "/api/getgroups/", GetDataGroups);
+    endpoint(router, context, "/api/teacherroom/teacher/", TeacherRoomsRoute);
 }
 
 }  // namespace api

@@ -15,6 +15,20 @@ namespace schedule::random {
 
 void seed(std::uint64_t value) noexcept;
 
+// While it lives, the draws of the thread that made it come from an engine of its own, seeded
+// with `value`, so one generation is repeatable whatever other threads draw meanwhile. The
+// process-wide source is left as it was. Not to be nested.
+class ThreadSeed {
+public:
+    explicit ThreadSeed(std::uint64_t value) noexcept;
+    ~ThreadSeed();
+    ThreadSeed(const ThreadSeed&) = delete;
+    ThreadSeed& operator=(const ThreadSeed&) = delete;
+};
+
+// A seed below 10^9 from the current source, for a run that should be repeatable afterwards.
+std::uint64_t freshSeed() noexcept;
+
 // Uniform in 0 .. bound-1; 0 when bound is 0.
 std::uint64_t below(std::uint64_t bound) noexcept;
 

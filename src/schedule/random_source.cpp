@@ -21,7 +21,34 @@ Source& source() {
     return instance;
 }
 
+// The engine of a ThreadSeed, while one lives on this thread.
+thread_local std::mt19937_64* threadEngine = nullptr;
+
+std::uint64_t drawBelow(std::mt19937_64& engine, std::uint64_t bound) {
+    // Rejection keeps every value equally likely: draws under 2^64 mod bound would favour the
+    // small values, so they are drawn again. Written out rather than taken from
+    // std::uniform_int_distribution so that a seed gives the same run with any standard library.
+    const std::uint64_t reject = (std::uint64_t{0} - bound) % bound;
+    for (;;) {
+        const std::uint64_t draw = engine();
+        if (draw >= reject) return draw % bound;
+    }
+}
+
 }  // namespace
+
+ThreadSeed::ThreadSeed(std::uint64_t value) noexcept {
+    static thread_local std::mt19937_64 engine;
+    engine.seed(value);
+    threadEngine = &engine;
+}
+
+ThreadSeed::~ThreadSeed() { threadEngine = nullptr; }
+
+std::uint64_t freshSeed() noexcept {
+    // Nine digits: a clerk can note it down, and a browser's numbers hold it exactly.
+    return below(1'000'000'000);
+}
 
 void seed(std::uint64_t value) noexcept {
     Source& s = source();
@@ -31,16 +58,10 @@ void seed(std::uint64_t value) noexcept {
 
 std::uint64_t below(std::uint64_t bound) noexcept {
     if (bound == 0) return 0;
-    // Rejection keeps every value equally likely: draws under 2^64 mod bound would favour the
-    // small values, so they are drawn again. Written out rather than taken from
-    // std::uniform_int_distribution so that a seed gives the same run with any standard library.
-    const std::uint64_t reject = (std::uint64_t{0} - bound) % bound;
+    if (threadEngine) return drawBelow(*threadEngine, bound);
     Source& s = source();
     const std::lock_guard lock(s.mutex);
-    for (;;) {
-        const std::uint64_t draw = s.engine();
-        if (draw >= reject) return draw % bound;
-    }
+    return drawBelow(s.engine, bound);
 }
 
 }  // namespace schedule::random
