@@ -231,7 +231,9 @@ INSERT INTO teacherroom (id, id_teacher, id_classroom, preference) VALUES
   (5, 8, 7, 1),
   (6, 8, 9, 2),
   (7, 9, 8, 1),
-  (8, 9, 11, 2);
+  (8, 9, 11, 2),
+  (9, 13, 9, 1),
+  (10, 13, 6, 2);
 
 -- Weekdays are lower-case English names; is_short marks a shortened day.
 INSERT INTO schedule (id, is_short, id_group, is_even_week, weekday) VALUES

@@ -2,6 +2,7 @@
 
 #include "api/api_table.hpp"
 #include "http/static_files.hpp"
+#include "timetable/routes.hpp"
 #include "web/models_download.hpp"
 #include "web/pages.hpp"
 
@@ -9,6 +10,7 @@ void registerRoutes(http::Router& router, api::Context& context, const settings:
     // The file handler sees the path below /static/, so that file names are relative to static/.
     router.handleOnIoThread("/static/", http::stripPrefix("/static/", http::handleFileServer("static")));
     api::registerApi(router, context);
+    timetable::registerTimetable(router, context);
     router.handle("/api/logs", testPage);
     router.handle("/", indexPage);
     router.handle("/plan/", planPage);

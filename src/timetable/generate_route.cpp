@@ -1,0 +1,99 @@
+// Generation from the office's records: reads the semester's load and everything it refers to,
+// runs the same placement as the sample-file route, and answers the week with a report of what
+// each group and subject asked and got. Nothing is written, so no token is asked for.
+
+#include <array>
+#include <optional>
+
+#include "api/api_table.hpp"
+#include "api/reply.hpp"
+#include "console/request_log.hpp"
+#include "jsontext/field_reader.hpp"
+#include "schedule/generator.hpp"
+#include "schedule/json_form.hpp"
+#include "schedule/random.hpp"
+#include "timetable/college.hpp"
+#include "timetable/generator_input.hpp"
+#include "timetable/routes.hpp"
+#include "timetable/week_report.hpp"
+
+namespace timetable {
+namespace {
+
+constexpr int DaysInWeek = 7;
+
+struct Order {
+    std::uint64_t semester = 0;
+    std::optional<std::uint64_t> seed;
+};
+
+std::optional<Order> readOrder(std::string_view body, std::string& problem) {
+    Order order;
+    std::optional<std::uint64_t> semester;
+    const std::array<jsontext::FieldTarget, 2> fields{{{"semester", &semester}, {"seed", &order.seed}}};
+    std::string error;
+    if (body.empty() || !jsontext::decodeObject(body, fields, error)) {
+        problem = "тело запроса должно быть объектом {\"semester\": ID семестра, \"seed\": число (необязательно)}";
+        if (!error.empty()) problem += ": " + error;
+        return std::nullopt;
+    }
+    if (!semester || *semester == 0) {
+        problem = "не указан семестр: {\"semester\": ID семестра}";
+        return std::nullopt;
+    }
+    order.semester = *semester;
+    return order;
+}
+
+// The generator works on copies: the report reads the load as it was asked, not as it was used up.
+schedule::WeekList generateWeek(const GeneratorInput& input, std::uint64_t seed) {
+    const schedule::random::ThreadSeed seeded(seed);
+    schedule::Generator generator = schedule::NewGenerator(input.groups, input.teachers);
+    schedule::WeekList week;
+    week.reserve(DaysInWeek);
+    for (int day = 0; day < DaysInWeek; ++day) week.push_back(generator.Generate());
+    return week;
+}
+
+}  // namespace
+
+void GenerateFromRecords(http::Response& response, const http::Request& request, api::Context& context) {
+    console::showAPIRequest(request);
+    if (request.method != "POST") {
+        response.headers.set("Allow", "POST");
+        return api::sendFailure(response, 405, "недопустимый метод: нужен POST");
+    }
+    std::string problem;
+    const std::optional<Order> order = readOrder(request.body, problem);
+    if (!order) return api::sendFailure(response, 400, problem);
+
+    const auto college = readCollege(context.DB, order->semester);
+    if (!college) {
+        console::showError(request, college.reason());
+        return api::sendFailure(response, 503, "база данных не ответила; попробуйте позже");
+    }
+    if (!*college) return api::sendFailure(response, 400, "нет семестра с ID " + std::to_string(order->semester));
+    const auto input = generatorInput(**college);
+    if (!input) return api::sendFailure(response, 400, input.reason());
+
+    const std::uint64_t seed = order->seed.value_or(schedule::random::freshSeed());
+    const schedule::WeekList week = generateWeek(*input, seed);
+    const std::vector<ReportEntry> report = weekReport(*input, week);
+
+    api::setJSONType(response);
+    std::string& out = response.body;
+    out = "{\"week\":";
+    out += schedule::weekJSON(week);
+    out += ",\"report\":";
+    appendReport(out, report);
+    out += ",\"seed\":";
+    jsontext::appendUint(out, seed);
+    out += "}\n";
+}
+
+void registerTimetable(http::Router& router, api::Context& context) {
+    using api::endpoint;
+    endpoint(router, context, "/api/timetable/generate", GenerateFromRecords);
+}
+
+}  // namespace timetable

@@ -1,0 +1,35 @@
+#include "timetable/names.hpp"
+
+#include "jsontext/json_text.hpp"
+
+namespace timetable {
+namespace {
+
+// The first character of a UTF-8 text; a byte that starts no valid sequence is taken alone.
+std::string_view firstCharacter(std::string_view text) {
+    if (text.empty()) return text;
+    const std::size_t length = jsontext::validUtf8Length(text);
+    return text.substr(0, length == 0 ? 1 : length);
+}
+
+}  // namespace
+
+std::string teacherName(const api::Teacher& teacher) {
+    if (teacher.Surname.empty()) return teacher.Name;
+    std::string name = teacher.Surname;
+    if (teacher.Name.empty()) return name;
+    name += ' ';
+    name += firstCharacter(teacher.Name);
+    name += '.';
+    if (!teacher.Patronymic.empty()) {
+        name += firstCharacter(teacher.Patronymic);
+        name += '.';
+    }
+    return name;
+}
+
+std::string subjectName(const api::Subject& subject) {
+    return subject.Shortname.empty() ? subject.Name : subject.Shortname;
+}
+
+}  // namespace timetable

@@ -1,0 +1,169 @@
+// The reasons are found afterwards, in the finished week: the placement tries slots in an order
+// of its own and keeps no record of its refusals, but what blocked a lesson is still there at the
+// end (a full day, a busy teacher, busy rooms), since nothing placed is ever taken back.
+
+#include "timetable/week_report.hpp"
+
+#include <array>
+#include <map>
+#include <unordered_map>
+
+#include "jsontext/json_text.hpp"
+
+namespace timetable {
+namespace {
+
+constexpr std::size_t LessonsPerDay = 3;  // a subgroup's limit
+constexpr std::size_t Days = 6;           // Monday to Saturday: the week's first six entries
+
+// The slots the day rules open: Wednesday and Saturday skip slots 4 and 5, the other days end
+// after slot 6.
+bool slotOpen(std::size_t dayIndex, std::size_t slot) {
+    const std::size_t day = dayIndex + 1;
+    if (day == 3 || day == 6) return slot != 4 && slot != 5;
+    return slot < 7;
+}
+
+using WeekFlags = std::array<schedule::SlotFlags, Days>;
+
+struct Occupancy {
+    std::unordered_map<std::string, WeekFlags> teachers;
+    std::unordered_map<std::string, WeekFlags> rooms;
+    // group -> day -> its rows
+    std::map<std::string, std::array<const std::vector<schedule::Row>*, Days>> groups;
+    std::map<std::pair<std::string, std::string>, std::uint64_t> placed;  // group, subject
+};
+
+Occupancy occupancyOf(const schedule::WeekList& week) {
+    Occupancy o;
+    for (std::size_t d = 0; d < Days && d < week.size(); ++d) {
+        for (const schedule::Schedule& day : week[d]) {
+            o.groups[day.Group][d] = &day.Table;
+            for (std::size_t s = 0; s < day.Table.size() && s < schedule::SlotsPerDay; ++s) {
+                const schedule::Row& row = day.Table[s];
+                for (std::size_t h = 0; h < 2; ++h) {
+                    if (row.Subject[h].empty()) continue;
+                    ++o.placed[{day.Group, row.Subject[h]}];
+                    if (!row.Teacher[h].empty()) o.teachers[row.Teacher[h]][d][s] = true;
+                    if (!row.Cabinet[h].empty()) o.rooms[row.Cabinet[h]][d][s] = true;
+                }
+            }
+        }
+    }
+    return o;
+}
+
+std::size_t lessonsOfHalf(const std::vector<schedule::Row>& table, std::size_t half) {
+    std::size_t n = 0;
+    for (const schedule::Row& row : table) n += row.Subject[half].empty() ? 0 : 1;
+    return n;
+}
+
+bool busyAt(const std::unordered_map<std::string, WeekFlags>& flags, const std::string& name, std::size_t d,
+            std::size_t s) {
+    const auto found = flags.find(name);
+    return found != flags.end() && found->second[d][s];
+}
+
+const std::string DayRules =
+    "правила дня не оставили подходящей пары (без окон, теория раньше практики, подгруппы расходятся "
+    "только в конце дня)";
+
+// Both halves at once, the second with Teacher2: as the placement decides it.
+bool doubled(const schedule::Group& group, const schedule::Subject& subject) {
+    return group.Quantity > 20 && !subject.Teacher2.empty() && subject.Teacher2 != subject.Teacher;
+}
+
+std::string reasonFor(const Asked& asked, const GeneratorInput& input, const Occupancy& o) {
+    if (asked.lessonsPerWeek == 0) return "норма пар в неделю равна нулю";
+    if (asked.pairsLeft == 0) return "теория и практика равны нулю";
+
+    const schedule::Group& group = input.groups.at(asked.group);
+    const schedule::Subject& subject = group.Subjects.at(asked.subject);
+    const auto teacher = input.teachers.find(subject.Teacher);
+    if (teacher == input.teachers.end()) return "преподаватель " + subject.Teacher + " неизвестен";
+    const std::vector<schedule::Cabinet>& rooms = teacher->second.Cabinets;
+    if (rooms.empty()) return "у преподавателя " + subject.Teacher + " нет аудитории";
+    bool hasComputerRoom = false;
+    for (const schedule::Cabinet& room : rooms) hasComputerRoom = hasComputerRoom || room.IsComputer;
+    if (subject.IsComputer && subject.Lessons.Practice.A + subject.Lessons.Practice.B > 0 && !hasComputerRoom)
+        return "у преподавателя " + subject.Teacher + " нет компьютерного класса для практики";
+    if (!subject.Teacher2.empty() && subject.Teacher2 != subject.Teacher) {
+        const auto second = input.teachers.find(subject.Teacher2);
+        if (second == input.teachers.end() || second->second.Cabinets.empty())
+            return "у второго преподавателя " + subject.Teacher2 + " нет аудитории";
+    }
+
+    // The slots still open to the group: a day where a subgroup has fewer than three lessons,
+    // a slot the day rules open and where that subgroup has none. There the teachers must be free
+    // and have a free room each, two different rooms when both halves are taught at once.
+    const std::string* second = doubled(group, subject) ? &subject.Teacher2 : nullptr;
+    const std::vector<schedule::Cabinet>* secondRooms = second ? &input.teachers.at(*second).Cabinets : nullptr;
+    const auto days = o.groups.find(asked.group);
+    bool openSlot = false, teacherFree = false, secondFree = false;
+    for (std::size_t d = 0; d < Days; ++d) {
+        const std::vector<schedule::Row>* table = days != o.groups.end() ? days->second[d] : nullptr;
+        for (std::size_t h = 0; h < 2; ++h) {
+            if (table && lessonsOfHalf(*table, h) >= LessonsPerDay) continue;
+            for (std::size_t s = 0; s < schedule::SlotsPerDay; ++s) {
+                if (!slotOpen(d, s) || (table && s < table->size() && !(*table)[s].Subject[h].empty())) continue;
+                openSlot = true;
+                if (busyAt(o.teachers, subject.Teacher, d, s)) continue;
+                teacherFree = true;
+                if (second && busyAt(o.teachers, *second, d, s)) continue;
+                secondFree = true;
+                for (const schedule::Cabinet& room : rooms) {
+                    if (busyAt(o.rooms, room.Name, d, s)) continue;
+                    if (!secondRooms) return DayRules;
+                    for (const schedule::Cabinet& other : *secondRooms)
+                        if (other.Name != room.Name && !busyAt(o.rooms, other.Name, d, s)) return DayRules;
+                }
+            }
+        }
+    }
+    if (!openSlot) return "у группы нет свободных пар: не более 3 пар в день";
+    if (!teacherFree) return "преподаватель " + subject.Teacher + " занят во всех свободных парах группы";
+    if (second && !secondFree) return "второй преподаватель " + *second + " занят во всех свободных парах группы";
+    if (second)
+        return "аудитории преподавателей " + subject.Teacher + " и " + *second +
+               " заняты во всех свободных парах группы (для двух подгрупп нужны две разные)";
+    return "аудитории преподавателя " + subject.Teacher + " заняты во всех свободных парах группы";
+}
+
+}  // namespace
+
+std::vector<ReportEntry> weekReport(const GeneratorInput& input, const schedule::WeekList& week) {
+    const Occupancy occupancy = occupancyOf(week);
+    std::vector<ReportEntry> report;
+    report.reserve(input.asked.size());
+    for (const Asked& asked : input.asked) {
+        const auto placed = occupancy.placed.find({asked.group, asked.subject});
+        ReportEntry entry{asked.group, asked.subject, asked.halfLessons,
+                          placed != occupancy.placed.end() ? placed->second : 0, {}};
+        if (entry.placed < entry.asked || entry.asked == 0) entry.reason = reasonFor(asked, input, occupancy);
+        report.push_back(std::move(entry));
+    }
+    return report;
+}
+
+void appendReport(std::string& out, const std::vector<ReportEntry>& report) {
+    out += '[';
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        const ReportEntry& e = report[i];
+        if (i) out += ',';
+        out += "{\"group\":";
+        jsontext::appendString(out, e.group);
+        out += ",\"subject\":";
+        jsontext::appendString(out, e.subject);
+        out += ",\"asked\":";
+        jsontext::appendUint(out, e.asked);
+        out += ",\"placed\":";
+        jsontext::appendUint(out, e.placed);
+        out += ",\"reason\":";
+        jsontext::appendString(out, e.reason);
+        out += '}';
+    }
+    out += ']';
+}
+
+}  // namespace timetable

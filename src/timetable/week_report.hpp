@@ -1,0 +1,28 @@
+#pragma once
+// What a generated week did with each group's load: one entry per group and subject, the
+// half-lessons asked and placed, and, where some are missing, why, as far as the week shows it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "schedule/models.hpp"
+#include "timetable/generator_input.hpp"
+
+namespace timetable {
+
+struct ReportEntry {
+    std::string group;
+    std::string subject;
+    std::uint64_t asked = 0;
+    std::uint64_t placed = 0;
+    std::string reason;  // empty when everything asked was placed
+};
+
+// `week` as the generator gave it for `input`: days 1 to 6, then day 0.
+std::vector<ReportEntry> weekReport(const GeneratorInput& input, const schedule::WeekList& week);
+
+// [{"group":..,"subject":..,"asked":..,"placed":..,"reason":..}, ...]
+void appendReport(std::string& out, const std::vector<ReportEntry>& report);
+
+}  // namespace timetable
