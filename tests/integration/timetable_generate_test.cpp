@@ -1,0 +1,227 @@
+// POST /api/timetable/generate: the week made from the office's records, over real HTTP against a
+// real database reached through a statement counter.
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "server_fixture.hpp"
+#include "statement_counter.hpp"
+
+using namespace testing_support;
+
+namespace {
+
+const char* const Route = "/api/timetable/generate";
+
+class TimetableGenerate : public SharedServerTest<TimetableGenerate> {
+public:
+    static constexpr const char* database = "h17_timetable_generate";
+
+    static void SetUpTestSuite() {
+        const char* host = std::getenv("TIMETABLE_TEST_DB_HOST");
+        const char* port = std::getenv("TIMETABLE_TEST_DB_PORT");
+        counter = new StatementCounter(host ? host : "127.0.0.1",
+                                       static_cast<unsigned short>(port ? std::atoi(port) : 3306));
+        startServer({{"TIMETABLE_DB_PORT", std::to_string(counter->port())}});
+    }
+    static void TearDownTestSuite() {
+        SharedServerTest::TearDownTestSuite();
+        delete counter;
+        counter = nullptr;
+    }
+
+protected:
+    // Two groups in semester 1 (one split into subgroups, with a second teacher for its language),
+    // a group of semester 2 only, and a group without load.
+    void prepare() override {
+        server->database->exec(
+            "DELETE FROM teacher; DELETE FROM classroom; DELETE FROM `group`; DELETE FROM subjectofgroup;"
+            "DELETE FROM subject; DELETE FROM semester; DELETE FROM teacherroom;"
+            "INSERT INTO semester (id, weeksquantity) VALUES (1, 17), (2, 20);"
+            "INSERT INTO classroom (id, name, iscomputer) VALUES (1, '101', 0), (2, 'Лаб-1', 1), (3, '205', 0), (4, '206', 0);"
+            "INSERT INTO teacher (id, surname, name, patronymic, id_classroom) VALUES"
+            " (1, 'Иванова', 'Анна', 'Сергеевна', 1), (2, 'Кузнецов', 'Алексей', 'Игоревич', 2),"
+            " (3, 'Соколова', 'Мария', 'Андреевна', 3), (4, 'Егорова', 'Светлана', 'Ивановна', 3);"
+            "INSERT INTO teacherroom (id_teacher, id_classroom, preference) VALUES (4, 4, 1), (4, 0, 2);"
+            "INSERT INTO subject (id, name, shortname, id_stype) VALUES"
+            " (1, 'Математика', 'Матем.', 1), (2, 'Программирование', 'ОАиП', 0), (3, 'Иностранный язык', 'Ин. яз.', 3);"
+            "INSERT INTO `group` (id, groupnumber, studentsquantity) VALUES"
+            " (1, 'ИС-21', 18), (2, 'ИС-22', 26), (3, 'ЭК-23', 20), (4, 'Без нагрузки', 15);"
+            "INSERT INTO subjectofgroup (id, id_subject, id_group, id_teacher, id_semester, hoursquantity) VALUES"
+            " (1, 1, 1, 1, 1, 68), (2, 2, 1, 2, 1, 102), (3, 1, 2, 1, 1, 68), (4, 2, 2, 2, 1, 68),"
+            " (5, 3, 2, 3, 1, 68), (6, 1, 3, 1, 2, 80);"
+            "UPDATE subjectofgroup SET id_secondteacher = 4 WHERE id = 5;");
+    }
+
+    static Reply generate(const std::string& body) { return server->call({"POST", Route, body, {}}); }
+
+    static inline StatementCounter* counter = nullptr;
+};
+
+boost::json::value parsed(const Reply& reply) {
+    boost::system::error_code error;
+    boost::json::value value = boost::json::parse(reply.body, error);
+    EXPECT_FALSE(error) << reply.body;
+    return value;
+}
+
+std::string text(const boost::json::value& v) { return std::string(v.as_string()); }
+
+TEST_F(TimetableGenerate, RefusesWhatItCannotGenerateFromWithTheReason) {
+    const struct {
+        const char* method;
+        std::string body;
+        int status;
+        std::string error;  // a part of the error text
+    } cases[] = {
+        {"GET", "", 405, "POST"},
+        {"POST", "", 400, "semester"},
+        {"POST", "[1]", 400, "semester"},
+        {"POST", R"({"semester":"1"})", 400, "semester"},
+        {"POST", R"({"seed":4})", 400, "не указан семестр"},
+        {"POST", R"({"semester":0})", 400, "не указан семестр"},
+        {"POST", R"({"semester":9})", 400, "нет семестра с ID 9"},
+        {"POST", R"({"semester":1,"seed":-1})", 400, "seed"},
+    };
+    for (const auto& c : cases) {
+        const Reply reply = server->call({c.method, Route, c.body, {}});
+        SCOPED_TRACE(std::string(c.method) + " " + c.body);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.header("Content-Type"), "application/json");
+        EXPECT_NE(reply.body.find("{\"Error\":\""), std::string::npos) << reply.body;
+        EXPECT_NE(reply.body.find(c.error), std::string::npos) << reply.body;
+    }
+    EXPECT_EQ(server->call({"GET", Route, "", {}}).header("Allow"), "POST");
+
+    // A row of the load that points at nothing is named, never left out in silence.
+    const struct {
+        const char* sql;
+        const char* error;
+    } broken[] = {
+        {"UPDATE subjectofgroup SET id_group = 42 WHERE id = 3", "строка нагрузки №3: нет группы с ID 42"},
+        {"UPDATE subjectofgroup SET id_subject = 42 WHERE id = 4", "строка нагрузки №4: нет дисциплины с ID 42"},
+        {"UPDATE subjectofgroup SET id_teacher = 42 WHERE id = 1", "строка нагрузки №1: нет преподавателя с ID 42"},
+        {"UPDATE subjectofgroup SET id_secondteacher = 42 WHERE id = 5", "строка нагрузки №5: нет второго преподавателя с ID 42"},
+        {"UPDATE subjectofgroup SET id_subject = 1 WHERE id = 4", "строки нагрузки №3 и №4: дисциплина «Матем.» дважды у группы «ИС-22»"},
+    };
+    for (const auto& b : broken) {
+        prepare();
+        server->database->exec(b.sql);
+        const Reply reply = generate(R"({"semester":1})");
+        EXPECT_EQ(reply.status, 400) << b.sql;
+        EXPECT_NE(reply.body.find(b.error), std::string::npos) << b.sql << "\n" << reply.body;
+    }
+}
+
+TEST_F(TimetableGenerate, TheWeekHoldsTheSemestersGroupsAndTheReportCountsWhatItHolds) {
+    const Reply reply = generate(R"({"semester":1,"seed":11})");
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.header("Content-Type"), "application/json");
+    const auto body = parsed(reply).as_object();
+    EXPECT_EQ(body.at("seed").as_int64(), 11);
+
+    // Half-lessons of each group and subject, counted in the week itself.
+    const auto& week = body.at("week").as_array();
+    ASSERT_EQ(week.size(), 7u);
+    std::map<std::pair<std::string, std::string>, std::int64_t> counted;
+    std::set<std::string> groups, teachersOfLanguage;
+    for (std::size_t d = 0; d < 6; ++d) {
+        for (const auto& schedule : week[d].as_array()) {
+            const auto& s = schedule.as_object();
+            groups.insert(text(s.at("Group")));
+            for (const auto& row : s.at("Table").as_array())
+                for (int h = 0; h < 2; ++h) {
+                    const std::string subject = text(row.at("Subject").as_array()[h]);
+                    if (subject.empty()) continue;
+                    ++counted[{text(s.at("Group")), subject}];
+                    if (subject == "Ин. яз.") teachersOfLanguage.insert(text(row.at("Teacher").as_array()[h]));
+                }
+        }
+    }
+    EXPECT_EQ(groups, (std::set<std::string>{"ИС-21", "ИС-22"})) << "only the groups with load in the semester";
+    // The split group's language is taught to both halves at once, by its two teachers.
+    EXPECT_EQ(teachersOfLanguage, (std::set<std::string>{"Соколова М.А.", "Егорова С.И."}));
+
+    // 68 hours in 17 weeks: 34 pairs, 2 a week; 102 hours: 51 pairs, 3 a week. Each counts for
+    // both subgroups.
+    const std::map<std::pair<std::string, std::string>, std::int64_t> asked{
+        {{"ИС-21", "ОАиП"}, 6}, {{"ИС-21", "Матем."}, 4},
+        {{"ИС-22", "Ин. яз."}, 4}, {{"ИС-22", "ОАиП"}, 4}, {{"ИС-22", "Матем."}, 4}};
+    const auto& report = body.at("report").as_array();
+    ASSERT_EQ(report.size(), asked.size());
+    std::string previous;
+    for (const auto& entry : report) {
+        const auto& e = entry.as_object();
+        const std::pair key{text(e.at("group")), text(e.at("subject"))};
+        SCOPED_TRACE(key.first + " " + key.second);
+        ASSERT_TRUE(asked.contains(key));
+        EXPECT_EQ(e.at("asked").as_int64(), asked.at(key));
+        EXPECT_EQ(e.at("placed").as_int64(), counted[key]);
+        EXPECT_EQ(text(e.at("reason")).empty(), e.at("placed").as_int64() == asked.at(key));
+        EXPECT_LT(previous, key.first + "\n" + key.second) << "sorted by group, then subject";
+        previous = key.first + "\n" + key.second;
+    }
+    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM subjectofgroup"), "6") << "nothing is written";
+}
+
+TEST_F(TimetableGenerate, ASeedRepeatsTheWeekAndWithoutOneTheReplyGivesItsOwn) {
+    const Reply first = generate(R"({"semester":1,"seed":5})");
+    ASSERT_EQ(first.status, 200);
+    EXPECT_EQ(generate(R"({"semester":1,"seed":5})").body, first.body);
+
+    const Reply unseeded = generate(R"({"semester":1})");
+    ASSERT_EQ(unseeded.status, 200);
+    const auto seed = parsed(unseeded).as_object().at("seed").as_int64();
+    EXPECT_EQ(generate(R"({"semester":1,"seed":)" + std::to_string(seed) + "}").body, unseeded.body);
+}
+
+TEST_F(TimetableGenerate, AGroupAddedWithItsLoadIsInTheNextWeek) {
+    server->database->exec(
+        "INSERT INTO `group` (id, groupnumber, studentsquantity) VALUES (5, 'НОВ-1', 12);"
+        "INSERT INTO subjectofgroup (id, id_subject, id_group, id_teacher, id_semester, hoursquantity, lessonsperweek)"
+        " VALUES (7, 1, 5, 1, 1, 40, 1), (8, 3, 5, 3, 1, 40, 40)");
+    const auto body = parsed(generate(R"({"semester":1,"seed":3})")).as_object();
+    bool seen = false;
+    for (const auto& schedule : body.at("week").as_array()[0].as_array()) seen = seen || text(schedule.at("Group")) == "НОВ-1";
+    EXPECT_TRUE(seen);
+    // 40 lessons a week cannot fit into six days of three: the report says what is missing, and why.
+    for (const auto& entry : body.at("report").as_array()) {
+        const auto& e = entry.as_object();
+        if (text(e.at("group")) != "НОВ-1" || text(e.at("subject")) != "Ин. яз.") continue;
+        EXPECT_EQ(e.at("asked").as_int64(), 40);  // 20 pairs of the semester, each for both halves
+        EXPECT_LT(e.at("placed").as_int64(), 40);
+        EXPECT_FALSE(text(e.at("reason")).empty());
+        return;
+    }
+    ADD_FAILURE() << "no report entry for НОВ-1, Ин. яз.";
+}
+
+TEST_F(TimetableGenerate, StatementsPerRequestDoNotGrowWithTheCollege) {
+    ASSERT_NE(counter->port(), 0);
+    std::uint64_t statements[2] = {};
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            std::string groups, load;
+            for (int g = 10; g < 40; ++g) {
+                const std::string id = std::to_string(g);
+                groups += std::string(groups.empty() ? "" : ",") + "(" + id + ", 'Г-" + id + "', 25)";
+                load += std::string(load.empty() ? "" : ",") + "(" + std::to_string(100 + 2 * g) + ", 1, " + id + ", 1, 1, 34)," +
+                        "(" + std::to_string(101 + 2 * g) + ", 2, " + id + ", 2, 1, 34)";
+            }
+            server->database->exec("INSERT INTO `group` (id, groupnumber, studentsquantity) VALUES " + groups + ";" +
+                                   "INSERT INTO subjectofgroup (id, id_subject, id_group, id_teacher, id_semester, hoursquantity) VALUES " + load);
+        }
+        generate(R"({"semester":1,"seed":1})");  // a connection of the pool is open from here on
+        const std::uint64_t before = counter->statements();
+        ASSERT_EQ(generate(R"({"semester":1,"seed":1})").status, 200);
+        statements[round] = counter->statements() - before;
+    }
+    EXPECT_EQ(statements[0], statements[1]);
+    EXPECT_LE(statements[0], 7u);
+}
+
+}  // namespace
