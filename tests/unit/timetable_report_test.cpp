@@ -1,0 +1,125 @@
+// The week's report: what each group and subject asked and got, counted in the week, and the
+// reason found in the week for what is missing.
+
+#include <gtest/gtest.h>
+
+#include "timetable/week_report.hpp"
+
+namespace {
+
+using schedule::Row;
+
+// A college of one group "Г" (unsplit) with one subject "Матем." of teacher "Т1" in room "101",
+// two pairs a week, and a second group "Х" that only ever occupies teachers and rooms.
+struct Fixture {
+    timetable::GeneratorInput input;
+    schedule::WeekList week = schedule::WeekList(7);
+
+    Fixture() {
+        schedule::Subject math;
+        math.Name = "Матем.";
+        math.Teacher = "Т1";
+        math.SaveWeek = 2;
+        math.Lessons.Theory = 10;
+        math.Lessons.Practice = {10, 10};
+        math.Lessons.Week = {2, 2};
+        input.groups["Г"] = schedule::Group{"Г", 10, {{"Матем.", math}}};
+        input.teachers["Т1"] = schedule::Teacher{"Т1", {{"101", false}}};
+        input.asked.push_back({"Г", "Матем.", 4, 2, 20});
+        for (std::size_t d = 0; d < 6; ++d)
+            for (const char* group : {"Г", "Х"})
+                week[d].push_back(schedule::Schedule{static_cast<schedule::DayType>(d + 1), group, std::vector<Row>(11)});
+    }
+    std::vector<Row>& table(std::size_t day, std::size_t group) { return week[day][group].Table; }
+    // Fills every slot of every day of "Х" with this teacher and room.
+    void occupy(const std::string& teacher, const std::string& room) {
+        for (std::size_t d = 0; d < 6; ++d)
+            for (Row& row : table(d, 1)) row = Row{{"Физ.", "Физ."}, {teacher, teacher}, {room, room}};
+    }
+    timetable::ReportEntry only() {
+        const auto report = timetable::weekReport(input, week);
+        EXPECT_EQ(report.size(), 1u);
+        return report.empty() ? timetable::ReportEntry{} : report[0];
+    }
+};
+
+Row lesson(const std::string& subject, int halves = 2) {
+    Row row{{subject, halves == 2 ? subject : ""}, {"Т1", halves == 2 ? "Т1" : ""}, {"101", halves == 2 ? "101" : ""}};
+    return row;
+}
+
+TEST(WeekReport, PlacedCountsEachSubgroupsCell) {
+    Fixture f;
+    f.table(0, 0)[0] = lesson("Матем.");
+    f.table(2, 0)[1] = lesson("Матем.", 1);
+    f.table(2, 0)[2] = lesson("Физ.");  // another subject's lesson is not counted
+    const auto entry = f.only();
+    EXPECT_EQ(entry.group, "Г");
+    EXPECT_EQ(entry.subject, "Матем.");
+    EXPECT_EQ(entry.asked, 4u);
+    EXPECT_EQ(entry.placed, 3u);
+    EXPECT_FALSE(entry.reason.empty());
+
+    f.table(3, 0)[0] = lesson("Матем.", 1);
+    EXPECT_EQ(f.only().placed, 4u);
+    EXPECT_EQ(f.only().reason, "") << "nothing missing, nothing to explain";
+}
+
+TEST(WeekReport, ReasonsNameWhatBlockedTheMissingLessons) {
+    const struct {
+        const char* what;
+        void (*arrange)(Fixture&);
+        const char* reason;  // the start of the reason
+    } cases[] = {
+        {"every day of the group already has three pairs",
+         [](Fixture& f) {
+             for (std::size_t d = 0; d < 6; ++d)
+                 for (std::size_t s = 0; s < 3; ++s) f.table(d, 0)[s] = lesson("Физ.");
+         },
+         "у группы нет свободных пар"},
+        {"the teacher teaches elsewhere in every slot", [](Fixture& f) { f.occupy("Т1", "999"); },
+         "преподаватель Т1 занят во всех свободных парах группы"},
+        {"the teacher's rooms are taken in every slot", [](Fixture& f) { f.occupy("Т2", "101"); },
+         "аудитории преподавателя Т1 заняты"},
+        {"a slot was free for both: the day's rules decided", [](Fixture&) {}, "правила дня"},
+        {"the teacher has no room",
+         [](Fixture& f) { f.input.teachers["Т1"].Cabinets.clear(); },
+         "у преподавателя Т1 нет аудитории"},
+        {"computer practice without a computer room",
+         [](Fixture& f) { f.input.groups["Г"].Subjects["Матем."].IsComputer = true; },
+         "у преподавателя Т1 нет компьютерного класса"},
+        {"a second teacher without a room",
+         [](Fixture& f) {
+             f.input.groups["Г"].Subjects["Матем."].Teacher2 = "Т2";
+             f.input.teachers["Т2"] = schedule::Teacher{"Т2", {}};
+         },
+         "у второго преподавателя Т2 нет аудитории"},
+        {"both halves at once with a second teacher who shares the only room",
+         [](Fixture& f) {
+             f.input.groups["Г"].Quantity = 25;
+             f.input.groups["Г"].Subjects["Матем."].Teacher2 = "Т2";
+             f.input.teachers["Т2"] = schedule::Teacher{"Т2", {{"101", false}}};
+         },
+         "аудитории преподавателей Т1 и Т2 заняты"},
+        {"no pairs this week", [](Fixture& f) { f.input.asked[0] = {"Г", "Матем.", 0, 0, 20}; },
+         "норма пар в неделю равна нулю"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        c.arrange(f);
+        const auto entry = f.only();
+        EXPECT_EQ(entry.placed, 0u);
+        EXPECT_EQ(entry.reason.rfind(c.reason, 0), 0u) << entry.reason;
+    }
+}
+
+TEST(WeekReport, WrittenAsJsonInOrder) {
+    std::string out;
+    timetable::appendReport(out, {{"ИС-21", "A\"B", 4, 2, "причина"}, {"ИС-22", "Матем.", 2, 2, ""}});
+    EXPECT_EQ(out,
+              R"([{"group":"ИС-21","subject":"A\"B","asked":4,"placed":2,"reason":"причина"},)"
+              R"({"group":"ИС-22","subject":"Матем.","asked":2,"placed":2,"reason":""}])");
+}
+
+}  // namespace
