@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "schedule/generator.hpp"
@@ -86,4 +88,34 @@ TEST(Random, SubgroupOrderTakesBothValues) {
         ones += v == Audience::SubgroupB;
     }
     EXPECT_NEAR(ones, 5000, 250);
+}
+
+// A generation seeded on its thread draws the same numbers whatever other threads draw from the
+// shared source meanwhile, and leaves the shared source where it was.
+TEST(Random, AThreadsOwnSeedIsUndisturbedAndDisturbsNothing) {
+    const auto drawsWith = [](std::uint64_t value) {
+        const random::ThreadSeed seeded(value);
+        std::vector<std::uint64_t> draws;
+        for (int i = 0; i < 2000; ++i) draws.push_back(random::below(1000));
+        return draws;
+    };
+    const std::vector<std::uint64_t> alone = drawsWith(42);
+
+    random::seed(7);
+    const std::uint64_t sharedFirst = random::below(1u << 30);
+    random::seed(7);
+    std::atomic<bool> stop = false;
+    std::thread other([&] {
+        while (!stop) random::freshSeed();
+    });
+    const std::vector<std::uint64_t> disturbed = drawsWith(42);
+    stop = true;
+    other.join();
+    EXPECT_EQ(disturbed, alone);
+    EXPECT_NE(drawsWith(43), alone);
+
+    random::seed(7);
+    { const random::ThreadSeed seeded(42); random::below(10); }
+    EXPECT_EQ(random::below(1u << 30), sharedFirst) << "the shared source was not drawn from";
+    EXPECT_LT(random::freshSeed(), 1'000'000'000u);
 }
