@@ -4,67 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "api/api_table.hpp"
-#include "api/build_gate.hpp"
 #include "api/dispatch.hpp"
 #include "api/endpoints.hpp"
 #include "http/router.hpp"
-#include "refusing_port.hpp"
+#include "offline_api.hpp"
 
 namespace {
 
-db::Config nowhere() {
-    db::Config config;
-    config.port = testing_support::refusingPort();
-    config.user = "nobody";
-    config.maxConnections = 1;
-    return config;
-}
-
-// A working directory of the test's own (the request logs and tokens.json are read from it).
-class ApiDispatch : public testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/timetable-dispatch-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::create_directory(dir_ / "log");
-        for (const char* log : {"log/Requests_API.log", "log/Requests_URL.log", "log/error.log"})
-            std::ofstream(dir_ / log).flush();
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
-    }
-
-    http::Response send(const http::Router& router, std::string method, std::string path, std::string body = "") {
-        http::Request request;
-        request.method = std::move(method);
-        request.path = std::move(path);
-        request.target = request.path;
-        request.body = std::move(body);
-        http::Response response;
-        router.serve(response, request);
-        return response;
-    }
-
-    db::Pool pool_{nowhere()};
-    api::GroupMirror groups_;
-    api::BuildGate gate_{1, 0, std::chrono::seconds(0)};
-    api::Context context_{pool_, groups_, true, gate_};
-
-private:
-    std::filesystem::path dir_, previous_;
-};
+// The dispatch needs nothing but a context: one whose database is nowhere.
+class ApiDispatch : public testing_support::OfflineApiTest {};
 
 // A request and the body it must be answered with.
 struct Case {

@@ -2,59 +2,22 @@
 // listens: what it decides before the database, and what it answers when the database is away.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "api/build_gate.hpp"
-#include "http/router.hpp"
-#include "refusing_port.hpp"
+#include "offline_api.hpp"
 #include "timetable/routes.hpp"
 
 namespace {
 
-class TimetableRoute : public testing::Test {
+class TimetableRoute : public testing_support::OfflineApiTest {
 protected:
-    // A working directory of the test's own: the request logs are written there.
     void SetUp() override {
-        char pattern[] = "/tmp/timetable-route-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::create_directory(dir_ / "log");
-        for (const char* log : {"log/Requests_API.log", "log/Requests_URL.log", "log/error.log"})
-            std::ofstream(dir_ / log).flush();
-        std::filesystem::current_path(dir_);
+        OfflineApiTest::SetUp();
         timetable::registerTimetable(router_, context_);
     }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
-    }
     http::Response send(std::string method, std::string body) {
-        http::Request request;
-        request.method = std::move(method);
-        request.path = request.target = "/api/timetable/generate";
-        request.body = std::move(body);
-        http::Response response;
-        router_.serve(response, request);
-        return response;
+        return OfflineApiTest::send(router_, std::move(method), "/api/timetable/generate", std::move(body));
     }
-    static db::Config nowhere() {
-        db::Config config;
-        config.port = testing_support::refusingPort();
-        config.user = "nobody";
-        config.maxConnections = 1;
-        return config;
-    }
-
-    db::Pool pool_{nowhere()};
-    api::GroupMirror groups_;
-    api::BuildGate gate_{1, 0, std::chrono::seconds(0)};
-    api::Context context_{pool_, groups_, true, gate_};
     http::Router router_;
-    std::filesystem::path dir_, previous_;
 };
 
 TEST_F(TimetableRoute, DecidesWhatItCanBeforeTheDatabaseAndTellsWhenItIsAway) {
