@@ -1,8 +1,9 @@
 -- The timetable office's tables. Loaded into whichever database the caller has selected, so it
 -- neither creates nor selects one.
 --
--- Columns are NOT NULL with neutral defaults because the server reads every cell as a plain value
--- and writes partial records. There are no foreign keys: the server never checks references, and
+-- Columns are NOT NULL with neutral defaults because the server reads most cells as plain values
+-- and writes partial records; the few nullable ones hold a figure the office may leave to be
+-- derived (NULL), which is not the same as 0. There are no foreign keys: the server never checks references, and
 -- the office edits tables in any order. Indexes cover the columns the server filters on.
 
 CREATE TABLE IF NOT EXISTS attestation (
@@ -118,7 +119,6 @@ CREATE TABLE IF NOT EXISTS subjectofgroup (
   KEY subjectofgroup_id_teacher (id_teacher)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- The record type also carries independent-work and consultation hours, which are never stored.
 -- A teacher's rooms in order of preference (1 first). A list is rewritten in place, so a row whose
 -- id_classroom is 0 is an unused place at its end.
 CREATE TABLE IF NOT EXISTS teacherroom (
@@ -129,6 +129,7 @@ CREATE TABLE IF NOT EXISTS teacherroom (
   UNIQUE KEY teacherroom_teacher_preference (id_teacher, preference)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- The record type also carries independent-work and consultation hours, which are never stored.
 CREATE TABLE IF NOT EXISTS subjectofplan (
   id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
   id_plan BIGINT UNSIGNED NOT NULL DEFAULT 0,
