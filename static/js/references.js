@@ -7,6 +7,28 @@ export function teacherName(t) {
   return [t.Surname, t.Name, t.Patronymic].filter(Boolean).join(" ") || `Преподаватель № ${t.ID}`;
 }
 
+// "Фамилия И.О.", as the timetable names a teacher. Initials are whole characters, never halves.
+export function teacherShortName(t) {
+  const initials = [t.Name, t.Patronymic].map((part) => Array.from(String(part ?? "").trim())[0]).filter(Boolean);
+  const surname = String(t.Surname ?? "").trim();
+  if (!surname) return teacherName(t);
+  return initials.length ? `${surname} ${initials.map((c) => `${c}.`).join("")}` : surname;
+}
+
+export function semesterName(s) {
+  return `Семестр ${s.ID}`;
+}
+
+// "1 неделя", "3 недели", "17 недель".
+export function weeksText(n) {
+  const tens = n % 100;
+  const ones = n % 10;
+  if (tens >= 11 && tens <= 14) return `${n} недель`;
+  if (ones === 1) return `${n} неделя`;
+  if (ones >= 2 && ones <= 4) return `${n} недели`;
+  return `${n} недель`;
+}
+
 export function specialtyName(s) {
   return [s.Code, s.Name].filter(Boolean).join(" ") || `Специальность № ${s.ID}`;
 }

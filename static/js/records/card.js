@@ -4,7 +4,8 @@
 //   mountCard(container, {
 //     key, path, fields, texts, note?, chooserLabel, recordLabel(record),
 //     links?: {fieldKey: id => href},
-//     related?: [{title, columns: [{label, value(row)}], emptyText, load: async (record) => rows}] })
+//     related?: [{title, columns: [{label, value(row)}], emptyText, load: async (record) => rows}],
+//     extra?: {panel: Node, show(record)} — a part of the page's own, told which record is shown })
 
 import { loadList, showMessage } from "/static/js/api.js";
 import { displayValue, loadRefs } from "/static/js/records/fields.js";
@@ -38,6 +39,7 @@ export function mountCard(container, config) {
       element("section", { className: "panel" }, [heading, details]),
       element("div", { className: "panel form-panel" }, [formTitle, form.form]),
     ]),
+    ...(config.extra ? [config.extra.panel] : []),
     ...relatedParts.map((r) => r.panel),
   ]);
   body.setAttribute("aria-live", "polite");
@@ -81,6 +83,7 @@ export function mountCard(container, config) {
     );
     form.fill(current, { id: current.ID, modeText: "Измените поля и нажмите «Сохранить»." });
     showRelated(current);
+    if (config.extra) config.extra.show(current);
   }
 
   async function reload(wantedId) {
