@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Generation of a week from the office's records, over HTTP: builds the release server and
+# timetable_bench, starts a private MariaDB holding a generated college of each size, and times
+# POST /api/timetable/generate against each, counting the statements the server sends. Prints one
+# table; fails when a request fails or the statements per request differ between sizes. See
+# bench/README.md ("Generation from the database").
+#   bench/timetable.sh
+# Settings (environment): BENCH_ROUNDS (7) timed requests per college, BENCH_GROUPS ("40 1000"),
+# BENCH_BUILD (the build folder; build-bench).
+set -euo pipefail
+
+export PATH="/usr/sbin:/sbin:$PATH"
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BENCH_BUILD:-$root/build-bench}"
+rounds="${BENCH_ROUNDS:-7}"
+read -r -a sizes <<<"${BENCH_GROUPS:-40 1000}"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIMETABLE_BENCH=ON -DTIMETABLE_TESTS=OFF >/dev/null
+cmake --build "$build" --target timetable_bench -j2 >&2
+bench="$build/timetable_bench"
+
+# Short: the database's socket path must stay below 108 bytes.
+tmp="$(mktemp -d /tmp/tt-gen.XXXXXX)"
+db_dir="$tmp/db"
+# shellcheck disable=SC2317  # only reached through the traps
+cleanup() {
+  trap - EXIT INT TERM
+  "$root/scripts/dev-db" stop "$db_dir" || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+"$root/scripts/dev-db" start "$db_dir"
+password="bench-$RANDOM$RANDOM"
+sql() { "$root/scripts/dev-db" sql "$db_dir" "$@"; }
+sql <<<"CREATE USER 'timetable'@'127.0.0.1' IDENTIFIED BY '$password';"
+for groups in "${sizes[@]}"; do
+  echo "Filling a college of $groups groups..." >&2
+  db="timetable_$groups"
+  sql <<SQL
+CREATE DATABASE $db CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
+GRANT SELECT ON $db.* TO 'timetable'@'127.0.0.1';
+SQL
+  sql "$db" <"$root/db/schema.sql"
+  "$bench" sql "$groups" | sql "$db"
+done
+
+echo "Load at the start: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+TIMETABLE_DB_HOST=127.0.0.1 TIMETABLE_DB_PORT="$(<"$db_dir/port")" TIMETABLE_DB_USER=timetable \
+  TIMETABLE_DB_PASSWORD="$password" "$bench" run "$rounds" "${sizes[@]}"
+echo "Load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,0 +1,190 @@
+// Generation of a week from the office's records, timed over HTTP against the real server.
+//   timetable_bench sql GROUPS          the generated college (office_college.hpp) as SQL
+//   timetable_bench run ROUNDS GROUPS…  for each size, the server against database timetable_GROUPS
+// `run` reaches MariaDB at TIMETABLE_DB_HOST and TIMETABLE_DB_PORT (the server takes its account
+// from the same environment) through a relay that counts the statements on the wire. Per college
+// it sends one request to warm up, then ROUNDS requests with seeds 1..ROUNDS, and prints a table.
+// bench/timetable.sh does all of it; see README.md.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "http_client.hpp"
+#include "office_college.hpp"
+#include "server_process.hpp"
+#include "statement_counter.hpp"
+
+namespace {
+
+using testing_support::ServerProcess;
+
+struct Figures {
+    int groups = 0;
+    std::size_t loadRows = 0;
+    std::size_t replyBytes = 0;
+    std::vector<double> ms;
+    std::set<std::uint64_t> statements;  // per request; one value when every request sent as many
+    double minCoverage = 1, maxCoverage = 0;
+};
+
+// Sums "asked" and "placed" over the report; the week before it has neither key.
+bool readReport(const std::string& body, std::size_t& entries, std::uint64_t& asked, std::uint64_t& placed) {
+    std::size_t at = body.find(",\"report\":[");
+    if (at == std::string::npos) return false;
+    entries = asked = placed = 0;
+    const auto sum = [&](const char* key, std::uint64_t& into) {
+        for (std::size_t k = body.find(key, at); k != std::string::npos; k = body.find(key, k + 1))
+            into += std::strtoull(body.c_str() + k + std::char_traits<char>::length(key), nullptr, 10);
+    };
+    for (std::size_t k = body.find("{\"group\":", at); k != std::string::npos; k = body.find("{\"group\":", k + 1))
+        ++entries;
+    sum("\"asked\":", asked);
+    sum("\"placed\":", placed);
+    return true;
+}
+
+bool fail(const std::string& what) {
+    std::fprintf(stderr, "timetable_bench: %s\n", what.c_str());
+    return false;
+}
+
+bool startServer(ServerProcess& server, unsigned short port) {
+    if (!server.waitForOutput("Server is starting...")) return false;
+    for (int i = 0; i < 250; ++i) {
+        try {
+            testing_support::get(port, "/static/none");
+            return true;
+        } catch (...) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    return false;
+}
+
+bool measure(int groups, int rounds, Figures& figures) {
+    figures.groups = groups;
+    figures.loadRows = bench::officeCollege(groups).loadRows;
+    const char* host = std::getenv("TIMETABLE_DB_HOST");
+    const char* dbPort = std::getenv("TIMETABLE_DB_PORT");
+    if (!host || !dbPort) return fail("TIMETABLE_DB_HOST and TIMETABLE_DB_PORT must name the database");
+    testing_support::StatementCounter counter(host, static_cast<unsigned short>(std::atoi(dbPort)));
+    if (counter.port() == 0) return fail("the statement relay could not listen");
+
+    const auto dir = testing_support::makeWorkDir("timetable-bench-" + std::to_string(groups));
+    testing_support::writeFile(dir / "tokens.json", R"([{"Name":"bench","Token":"bench-token"}])");
+    const unsigned short port = testing_support::freePort();
+    bool ok = true;
+    {
+        ServerProcess server(dir, {std::to_string(port)},
+                             {{"TIMETABLE_DB_PORT", std::to_string(counter.port())},
+                              {"TIMETABLE_DB_NAME", "timetable_" + std::to_string(groups)}});
+        if (!startServer(server, port)) {
+            std::filesystem::remove_all(dir);
+            return fail("the server did not start:\n" + server.output() + server.errors());
+        }
+        for (int round = 0; round <= rounds && ok; ++round) {
+            const testing_support::Call call{
+                "POST", "/api/timetable/generate",
+                R"({"semester":)" + std::to_string(bench::OfficeSemester) + R"(,"seed":)" + std::to_string(round) + "}",
+                {{"Content-Type", "application/json"}}};
+            const std::uint64_t before = counter.statements();
+            const auto start = std::chrono::steady_clock::now();
+            const testing_support::Reply reply = testing_support::send(port, call);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            const std::uint64_t sent = counter.statements() - before;
+
+            std::size_t entries = 0;
+            std::uint64_t asked = 0, placed = 0;
+            if (reply.status != 200 || !readReport(reply.body, entries, asked, placed) || asked == 0) {
+                ok = fail(std::to_string(groups) + " groups: answered " + std::to_string(reply.status) + ": " +
+                          reply.body.substr(0, 300));
+            } else if (entries != figures.loadRows) {
+                ok = fail(std::to_string(groups) + " groups: the report has " + std::to_string(entries) +
+                          " entries for " + std::to_string(figures.loadRows) + " load rows");
+            } else if (round > 0) {  // round 0 warms up: the pool's first connections, the caches
+                figures.ms.push_back(took.count());
+                figures.statements.insert(sent);
+                figures.replyBytes = reply.body.size();
+                const double coverage = static_cast<double>(placed) / static_cast<double>(asked);
+                figures.minCoverage = std::min(figures.minCoverage, coverage);
+                figures.maxCoverage = std::max(figures.maxCoverage, coverage);
+            }
+        }
+    }
+    std::filesystem::remove_all(dir);
+    return ok;
+}
+
+std::string statementsText(const std::set<std::uint64_t>& counts) {
+    std::string out;
+    for (const std::uint64_t c : counts) {
+        if (!out.empty()) out += '/';
+        out += std::to_string(c);
+    }
+    return out;
+}
+
+void printTable(const std::vector<Figures>& all, int rounds) {
+    std::printf("\nPOST /api/timetable/generate, %d requests per college after one to warm up, one at a time\n\n", rounds);
+    std::printf("| groups | load rows | reply | median | max | statements | coverage | target |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---|---|\n");
+    for (Figures f : all) {
+        std::sort(f.ms.begin(), f.ms.end());
+        const std::size_t m = f.ms.size();
+        const double median = m % 2 ? f.ms[m / 2] : (f.ms[m / 2 - 1] + f.ms[m / 2]) / 2;
+        const double target = f.groups <= 40 ? 300 : f.groups <= 1000 ? 3000 : 0;
+        char coverage[48];
+        if (f.maxCoverage - f.minCoverage < 0.0005)
+            std::snprintf(coverage, sizeof coverage, "%.1f%%", 100 * f.minCoverage);
+        else
+            std::snprintf(coverage, sizeof coverage, "%.1f–%.1f%%", 100 * f.minCoverage, 100 * f.maxCoverage);
+        std::string verdict = "-";
+        if (target > 0) verdict = std::string(f.ms.back() < target ? "met" : "NOT met") + " (< " + std::to_string(static_cast<int>(target)) + " ms)";
+        std::printf("| %d | %zu | %.2f MB | %.0f ms | %.0f ms | %s | %s | %s |\n", f.groups, f.loadRows,
+                    static_cast<double>(f.replyBytes) / 1e6, median, f.ms.back(), statementsText(f.statements).c_str(),
+                    coverage, verdict.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "sql" && argc == 3) {
+        const std::string sql = bench::officeCollege(std::atoi(argv[2])).sql;
+        std::fwrite(sql.data(), 1, sql.size(), stdout);
+        return 0;
+    }
+    if (mode != "run" || argc < 4 || std::atoi(argv[2]) < 1) {
+        std::fprintf(stderr, "usage: timetable_bench sql GROUPS | timetable_bench run ROUNDS GROUPS...\n");
+        return 2;
+    }
+    const int rounds = std::atoi(argv[2]);
+    std::vector<Figures> all;
+    for (int i = 3; i < argc; ++i) {
+        std::fprintf(stderr, "%s groups...\n", argv[i]);
+        Figures figures;
+        if (!measure(std::atoi(argv[i]), rounds, figures)) return 1;
+        all.push_back(std::move(figures));
+    }
+    printTable(all, rounds);
+
+    std::set<std::uint64_t> counts;
+    for (const Figures& f : all) counts.insert(f.statements.begin(), f.statements.end());
+    if (counts.size() != 1) {
+        std::printf("\nFAILED: the statements per request differ (%s): the reads depend on the college's size\n",
+                    statementsText(counts).c_str());
+        return 1;
+    }
+    std::printf("\nStatements per request: %llu at every size (counted on the wire).\n",
+                static_cast<unsigned long long>(*counts.begin()));
+    return 0;
+}
