@@ -19,6 +19,10 @@ void Generate(http::Response& response, const http::Request& request, Context& c
 void GetDataTeachers(http::Response& response, const http::Request& request, Context& context);
 void GetDataGroups(http::Response& response, const http::Request& request, Context& context);
 
+// /api/teacherroom/teacher/<id>: a teacher's rooms in order of preference; GET reads, PUT or
+// POST (behind the write gate) replaces the list.
+void TeacherRoomsRoute(http::Response& response, const http::Request& request, Context& context);
+
 // /api/schedule/xlsx: POST a generated week, get it back as a workbook. A week of many groups is
 // far larger than the server's usual body limit. Only `context.workbooks` build at once (the
 // others wait briefly or get 503).
