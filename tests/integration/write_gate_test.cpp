@@ -1,7 +1,7 @@
 // The write gate over real HTTP against a real database: every create and update of every
-// resource, each with every form of Authorization header, must be answered as the gate decides
-// (401 with WWW-Authenticate: Bearer and nothing stored, or the resource's own success with the
-// write stored), before the body is even looked at. Also: methods that write nothing need no
+// resource, and every replacement of a list, each with every form of Authorization header, must be
+// answered as the gate decides (401 with WWW-Authenticate: Bearer and nothing stored, or the
+// route's own success with the write stored), before the body is even looked at. Also: methods that write nothing need no
 // token, tokens.json is read afresh and fails shut, and `api_auth` "off" opens every write.
 
 #include <gtest/gtest.h>
@@ -53,24 +53,52 @@ const std::vector<Resource> Resources{
      "hoursquantity", true},
 };
 
-// Tables the tests look at besides those of Resources.
+// A route that replaces a list as a whole: the body is a JSON array of ids, the reply the list as
+// a read of the route then answers. A test writes `element` alone, or the empty list when the
+// first place already holds it, so that every write it lets through changes what is stored.
+struct ListRoute {
+    std::string target;
+    std::string table;
+    std::string element;
+    std::string firstPlace;  // SQL: what the list's first place holds, NULL when none
+};
+
+const std::vector<ListRoute> ListRoutes{
+    // teacher 1 and classroom 1 are seeded; an emptied place holds 0
+    {"/api/teacherroom/teacher/1", "teacherroom", "1",
+     "SELECT NULLIF(id_classroom, 0) FROM teacherroom WHERE id_teacher = 1 AND preference = 1"},
+};
+
+// Tables the tests look at besides those of Resources and ListRoutes.
 const std::vector<std::string> OtherTables{"semester", "building"};
 
 struct Write {
-    const Resource* resource;
+    const Resource* resource;  // or
+    const ListRoute* list;
     std::string method;
     bool create;
 };
 
-// Every gated route and method: "POST" creates, "UPDATE" and "PATCH" update.
+// Every gated route and method: "POST" creates, "UPDATE" and "PATCH" update; a list is replaced
+// by "PUT" or "POST".
 std::vector<Write> gatedWrites() {
     std::vector<Write> writes;
     for (const auto& r : Resources) {
-        if (!r.created.empty()) writes.push_back({&r, "POST", true});
-        writes.push_back({&r, "UPDATE", false});
-        writes.push_back({&r, "PATCH", false});
+        if (!r.created.empty()) writes.push_back({&r, nullptr, "POST", true});
+        writes.push_back({&r, nullptr, "UPDATE", false});
+        writes.push_back({&r, nullptr, "PATCH", false});
+    }
+    for (const auto& l : ListRoutes) {
+        writes.push_back({nullptr, &l, "PUT", false});
+        writes.push_back({nullptr, &l, "POST", false});
     }
     return writes;
+}
+
+// The paths a write is sent to: any id suffix of a resource is the same write.
+std::vector<std::string> targetsOf(const Write& w) {
+    if (w.list) return {w.list->target};
+    return {w.resource->prefix, w.resource->prefix + "1"};
 }
 
 struct HeaderForm {
@@ -104,6 +132,7 @@ class WriteGateServer {
 protected:
     static void seed(TestDatabase& db) {
         for (const auto& r : Resources) db.exec("DELETE FROM `" + r.table + "`; INSERT INTO `" + r.table + "` (id) VALUES (1)");
+        for (const auto& l : ListRoutes) db.exec("DELETE FROM `" + l.table + "`");
         for (const auto& t : OtherTables) db.exec("DELETE FROM `" + t + "`; INSERT INTO `" + t + "` (id) VALUES (1)");
     }
 
@@ -112,6 +141,7 @@ protected:
     static std::string everyTable(const ServerUnderTest& server) {
         std::string list;
         for (const auto& r : Resources) list += (list.empty() ? "`" : ", `") + r.table + "`";
+        for (const auto& l : ListRoutes) list += ", `" + l.table + "`";
         for (const auto& t : OtherTables) list += ", `" + t + "`";
         std::string out;
         for (const auto& row : server.database->rows("CHECKSUM TABLE " + list)) out += row.at(0) + " " + row.at(1) + "\n";
@@ -122,6 +152,7 @@ protected:
     // refused write changed nothing (the group mirror included), an accepted one stored its value.
     static void expectWrite(const ServerUnderTest& server, const Write& w, const std::string& target,
                             const Headers& headers, bool opens) {
+        if (w.list) return expectListWrite(server, w, headers, opens);
         static int serial = 100;
         const int n = serial++;
         const Resource& r = *w.resource;
@@ -159,6 +190,26 @@ protected:
             EXPECT_NE(server.get(bySpecialty).body.find("\"Groupnumber\":\"" + stored + "\""), std::string::npos);
         }
     }
+
+    static void expectListWrite(const ServerUnderTest& server, const Write& w, const Headers& headers, bool opens) {
+        const ListRoute& l = *w.list;
+        const std::string held = server.database->scalar(l.firstPlace);
+        const bool empties = held == l.element;
+        const std::string body = empties ? "[]" : "[" + l.element + "]";
+
+        const std::string before = everyTable(server);
+        const Reply reply = server.call({w.method, l.target, body, headers});
+        if (!opens) {
+            expectUnauthorized(reply, body);
+            EXPECT_EQ(everyTable(server), before);
+            return;
+        }
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.header("Content-Type"), "application/json");
+        EXPECT_FALSE(reply.hasHeader("WWW-Authenticate"));
+        EXPECT_EQ(server.database->scalar(l.firstPlace), empties ? "NULL" : l.element);
+        EXPECT_EQ(reply.body, server.get(l.target).body);
+    }
 };
 
 class WriteGate : public SharedServerTest<WriteGate>, protected WriteGateServer {
@@ -173,8 +224,7 @@ public:
 
 TEST_F(WriteGate, EveryWriteIsDecidedByItsAuthorizationHeader) {
     for (const auto& w : gatedWrites()) {
-        // any id suffix is the same write
-        for (const std::string& target : {w.resource->prefix, w.resource->prefix + "1"}) {
+        for (const std::string& target : targetsOf(w)) {
             for (const auto& form : HeaderForms) {
                 SCOPED_TRACE(w.method + " " + target + " with " + form.what);
                 expectWrite(*server, w, target, form.headers, form.opens);
@@ -188,12 +238,12 @@ TEST_F(WriteGate, EveryWriteIsDecidedByItsAuthorizationHeader) {
 TEST_F(WriteGate, ARefusedBodyIsNeverDecoded) {
     for (const auto& w : gatedWrites()) {
         for (const char* body : {"{", "[1,2", "{\"ID\":\"x\"}", "\xff"}) {
-            SCOPED_TRACE(w.method + " " + w.resource->prefix + " " + body);
+            const std::string target = targetsOf(w).front();
+            SCOPED_TRACE(w.method + " " + target + " " + body);
             const std::size_t mark = server->outputMark();
             const std::size_t errorMark = server->logFile("error.log").size();
             const std::string before = everyTable(*server);
-            expectUnauthorized(server->call({w.method, w.resource->prefix, body, {{"Authorization", "Bearer wrong"}}}),
-                               body);
+            expectUnauthorized(server->call({w.method, target, body, {{"Authorization", "Bearer wrong"}}}), body);
             EXPECT_EQ(everyTable(*server), before);
             EXPECT_EQ(server->logFile("error.log").substr(errorMark), "");
             const std::string console = server->process->outputSince(mark, 1);
@@ -259,7 +309,7 @@ TEST_F(WriteGate, TokensJsonIsReadAfreshAndFailsShut) {
          {{"Authorization", "Bearer other-token"}}, true},
         {"the test token again", listed, WithToken, true},
     };
-    const Write create{&Resources.front(), "POST", true};
+    const Write create{&Resources.front(), nullptr, "POST", true};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.file) writeFile(tokens, *c.file);
@@ -284,8 +334,9 @@ public:
 TEST_F(WriteGateOff, EveryWriteGoesThrough) {
     for (const auto& w : gatedWrites()) {
         for (const Headers& headers : {Headers{}, Headers{{"Authorization", "Bearer wrong"}}}) {
-            SCOPED_TRACE(w.method + " " + w.resource->prefix + (headers.empty() ? "" : " with a wrong token"));
-            expectWrite(*server, w, w.resource->prefix, headers, true);
+            const std::string target = targetsOf(w).front();
+            SCOPED_TRACE(w.method + " " + target + (headers.empty() ? "" : " with a wrong token"));
+            expectWrite(*server, w, target, headers, true);
         }
     }
 }
