@@ -6,13 +6,17 @@
 // it sends one request to warm up, then ROUNDS requests with seeds 1..ROUNDS, and prints a table.
 // bench/timetable.sh does all of it; see README.md.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +35,7 @@ struct Figures {
     std::size_t loadRows = 0;
     std::size_t replyBytes = 0;
     std::vector<double> ms;
+    double cpuMs = 0;  // the server's, over all timed requests
     std::set<std::uint64_t> statements;  // per request; one value when every request sent as many
     double minCoverage = 1, maxCoverage = 0;
 };
@@ -49,6 +54,19 @@ bool readReport(const std::string& body, std::size_t& entries, std::uint64_t& as
     sum("\"asked\":", asked);
     sum("\"placed\":", placed);
     return true;
+}
+
+// User and system time of a process so far (clock ticks of 10 ms: meaningful over several requests).
+double cpuMsOf(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));  // after the command's name
+    std::string skip;
+    for (int i = 3; i < 14; ++i) fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 bool fail(const std::string& what) {
@@ -96,10 +114,12 @@ bool measure(int groups, int rounds, Figures& figures) {
                 R"({"semester":)" + std::to_string(bench::OfficeSemester) + R"(,"seed":)" + std::to_string(round) + "}",
                 {{"Content-Type", "application/json"}}};
             const std::uint64_t before = counter.statements();
+            const double cpuBefore = cpuMsOf(server.pid());
             const auto start = std::chrono::steady_clock::now();
             const testing_support::Reply reply = testing_support::send(port, call);
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
             const std::uint64_t sent = counter.statements() - before;
+            const double cpu = cpuMsOf(server.pid()) - cpuBefore;
 
             std::size_t entries = 0;
             std::uint64_t asked = 0, placed = 0;
@@ -111,6 +131,7 @@ bool measure(int groups, int rounds, Figures& figures) {
                           " entries for " + std::to_string(figures.loadRows) + " load rows");
             } else if (round > 0) {  // round 0 warms up: the pool's first connections, the caches
                 figures.ms.push_back(took.count());
+                figures.cpuMs += cpu;
                 figures.statements.insert(sent);
                 figures.replyBytes = reply.body.size();
                 const double coverage = static_cast<double>(placed) / static_cast<double>(asked);
@@ -133,9 +154,10 @@ std::string statementsText(const std::set<std::uint64_t>& counts) {
 }
 
 void printTable(const std::vector<Figures>& all, int rounds) {
-    std::printf("\nPOST /api/timetable/generate, %d requests per college after one to warm up, one at a time\n\n", rounds);
-    std::printf("| groups | load rows | reply | median | max | statements | coverage | target |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---|---|\n");
+    std::printf("\nPOST /api/timetable/generate, %d requests per college after one to warm up, one at a time;\n"
+                "time: wall clock at the client; server CPU: user + system, mean per request\n\n", rounds);
+    std::printf("| groups | load rows | reply | median | max | server CPU | statements | coverage | target |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---|---|\n");
     for (Figures f : all) {
         std::sort(f.ms.begin(), f.ms.end());
         const std::size_t m = f.ms.size();
@@ -148,9 +170,9 @@ void printTable(const std::vector<Figures>& all, int rounds) {
             std::snprintf(coverage, sizeof coverage, "%.1f–%.1f%%", 100 * f.minCoverage, 100 * f.maxCoverage);
         std::string verdict = "-";
         if (target > 0) verdict = std::string(f.ms.back() < target ? "met" : "NOT met") + " (< " + std::to_string(static_cast<int>(target)) + " ms)";
-        std::printf("| %d | %zu | %.2f MB | %.0f ms | %.0f ms | %s | %s | %s |\n", f.groups, f.loadRows,
-                    static_cast<double>(f.replyBytes) / 1e6, median, f.ms.back(), statementsText(f.statements).c_str(),
-                    coverage, verdict.c_str());
+        std::printf("| %d | %zu | %.2f MB | %.0f ms | %.0f ms | %.0f ms | %s | %s | %s |\n", f.groups, f.loadRows,
+                    static_cast<double>(f.replyBytes) / 1e6, median, f.ms.back(), f.cpuMs / static_cast<double>(m),
+                    statementsText(f.statements).c_str(), coverage, verdict.c_str());
     }
 }
 
