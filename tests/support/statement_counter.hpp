@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -113,11 +114,20 @@ private:
         return fd;
     }
 
+    // Without it, each packet relayed after a small one waits for the peer's delayed ACK (up to
+    // 40 ms): a request of a few statements took hundreds of milliseconds longer through the relay.
+    static void sendAtOnce(int fd) {
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+
     void acceptLoop() {
         for (;;) {
             const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0) return;
             const int database = connectDatabase();
+            sendAtOnce(client);
+            if (database >= 0) sendAtOnce(database);
             const std::lock_guard lock(mutex_);
             sockets_.push_back(client);
             if (database < 0 || stopping_) {
