@@ -14,7 +14,7 @@ import { chromium } from "playwright-core";
 import { pagesLoadCleanly } from "./checks/pages.mjs";
 import { pagesSendTheProtectiveHeaders, reportPolicyViolations, watchPolicy } from "./checks/policy.mjs";
 import { apiPageDocumentsEveryRoute } from "./checks/api_page.mjs";
-import { teacherFormWrites, writeWithoutTokenIsRefused } from "./checks/teacher.mjs";
+import { teacherFormWrites, teacherRoomsAreEditedOnTheCard, writeWithoutTokenIsRefused } from "./checks/teacher.mjs";
 import { scheduleShowsTheWeek, xlsxDownload, xlsxRefusalIsShown } from "./checks/schedule.mjs";
 
 function required(name) {
@@ -39,6 +39,7 @@ const checks = [
   ["the API page names every /api route of the route table", apiPageDocumentsEveryRoute],
   ["a teacher is created and edited through the form", teacherFormWrites],
   ["a write without a token is refused and the page says so", writeWithoutTokenIsRefused],
+  ["a teacher's rooms are edited, saved and read back on the card", teacherRoomsAreEditedOnTheCard],
   ["the schedule page shows a generated week", scheduleShowsTheWeek],
   ["the shown week downloads as a workbook", xlsxDownload],
   ["a workbook the server refuses shows its error", xlsxRefusalIsShown],

@@ -3,17 +3,8 @@ import * as kinds from "/static/js/kinds.js";
 import { mountCard } from "/static/js/records/card.js";
 import { refLabel } from "/static/js/records/fields.js";
 import { link } from "/static/js/records/table.js";
+import { mountTeacherRooms } from "/static/js/teacher-rooms.js";
 import { groupName, refs, teacherName } from "/static/js/references.js";
-
-async function roomOf(teacher) {
-  if (!teacher.IDClassroom) return [];
-  const [rooms, buildings] = await Promise.all([
-    loadList(refs.classroom.path, "аудитории"),
-    loadLookup(refs.building.path, refs.building.label),
-  ]);
-  if (!rooms) return null;
-  return rooms.filter((r) => r.ID === teacher.IDClassroom).map((r) => ({ ...r, building: refLabel(buildings, r.IDBuilding) }));
-}
 
 async function groupsOf(teacher) {
   const [groups, specialties] = await Promise.all([
@@ -27,21 +18,36 @@ async function groupsOf(teacher) {
     .sort((a, b) => groupName(a).localeCompare(groupName(b), "ru"));
 }
 
+// The load rows the teacher teaches, by subject and group name; semester by semester.
+async function loadOf(teacher) {
+  const [rows, subjects, groups] = await Promise.all([
+    loadList(`/api/subjectofgroup/teacher/${teacher.ID}`, "нагрузку преподавателя"),
+    loadLookup(refs.subject.path, refs.subject.label),
+    loadLookup(refs.group.path, refs.group.label),
+  ]);
+  if (!rows) return null;
+  return rows
+    .map((r) => ({ ...r, subject: refLabel(subjects, r.IDSubject), group: refLabel(groups, r.IDGroup) }))
+    .sort((a, b) => a.IDSemester - b.IDSemester || a.group.localeCompare(b.group, "ru") || a.subject.localeCompare(b.subject, "ru"));
+}
+
 mountCard(document.getElementById("app"), {
   ...kinds.teacher,
   key: "teacher",
   chooserLabel: "Преподаватель",
   recordLabel: teacherName,
+  extra: mountTeacherRooms(),
   related: [
     {
-      title: "Аудитория преподавателя",
-      emptyText: "Аудитория не назначена.",
-      load: roomOf,
+      title: "Учебная нагрузка",
+      emptyText: "Нагрузки у преподавателя нет.",
+      load: loadOf,
       columns: [
-        { label: "Аудитория", value: (r) => r.Name },
-        { label: "Мест", value: (r) => String(r.Placequantity), className: "num" },
-        { label: "Компьютерный класс", value: (r) => (r.Iscomputer ? "да" : "нет") },
-        { label: "Здание", value: (r) => r.building },
+        { label: "Дисциплина", value: (r) => r.subject },
+        { label: "Группа", value: (r) => link(`/groupcard/?id=${r.IDGroup}`, r.group) },
+        { label: "Семестр", value: (r) => String(r.IDSemester), className: "num" },
+        { label: "Часов", value: (r) => String(r.Hoursquantity), className: "num" },
+        { label: "Пар в неделю", value: (r) => (r.Lessonsperweek === null || r.Lessonsperweek === undefined ? "авто" : String(r.Lessonsperweek)), className: "num" },
       ],
     },
     {
