@@ -1,5 +1,6 @@
 import { loadList, loadLookup } from "/static/js/api.js";
 import * as kinds from "/static/js/kinds.js";
+import { mountGroupLoad } from "/static/js/group-load.js";
 import { mountCard } from "/static/js/records/card.js";
 import { refLabel } from "/static/js/records/fields.js";
 import { link } from "/static/js/records/table.js";
@@ -63,6 +64,7 @@ mountCard(document.getElementById("app"), {
   chooserLabel: "Группа",
   recordLabel: groupName,
   links: { IDTeacher: (id) => `/teachercard/?id=${id}` },
+  extra: mountGroupLoad(),
   related: [
     {
       title: "Расписание занятий",
