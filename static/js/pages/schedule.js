@@ -1,12 +1,27 @@
-// The week timetable: generate it, show it, print it, and fetch the workbook of exactly the week
+// The week timetable: generate it from the database (with the report of what could not be placed)
+// or from the server's sample files, show it, print it, and fetch the workbook of exactly the week
 // on screen.
-import { api, showFailure, showMessage } from "/static/js/api.js";
+import { api, loadList, showFailure, showMessage } from "/static/js/api.js";
+import { semesterName, weeksText } from "/static/js/references.js";
 import { groupCount, isWeek, renderWeek } from "/static/js/timetable-grid.js";
+import { renderReport } from "/static/js/timetable-report.js";
+import { generateFromDatabase, seedDigits } from "/static/js/timetable-request.js";
 
+const form = document.getElementById("generate-form");
 const generateButton = document.getElementById("generate");
 const downloadButton = document.getElementById("download-xlsx");
 const printButton = document.getElementById("print");
 const timetable = document.getElementById("timetable");
+const semesterSelect = document.getElementById("semester");
+const seedInput = document.getElementById("seed");
+const databaseOptions = document.getElementById("database-options");
+const filesHint = document.getElementById("files-hint");
+const report = document.getElementById("report");
+const reportParts = {
+  seed: document.getElementById("report-seed"),
+  summary: document.getElementById("report-summary"),
+  list: document.getElementById("report-missing"),
+};
 
 // The week as the server answered it; the workbook is made from this, not from the tables.
 let shownWeek = null;
@@ -16,13 +31,50 @@ function setBusy(button, busy) {
   button.setAttribute("aria-busy", busy ? "true" : "false");
 }
 
-async function generate() {
-  setBusy(generateButton, true);
-  showMessage("Формируется неделя…", "info");
-  // The generator answers GET only; any other method gets an empty reply.
-  const result = await api("GET", "/api/schedule/generate");
-  setBusy(generateButton, false);
+function source() {
+  return form.elements.source.value;
+}
 
+function showSource() {
+  const fromFiles = source() === "files";
+  databaseOptions.hidden = fromFiles;
+  filesHint.hidden = !fromFiles;
+}
+
+function showWeek(week) {
+  shownWeek = week;
+  renderWeek(timetable, shownWeek);
+  downloadButton.disabled = false;
+  printButton.disabled = false;
+}
+
+// The semesters by id, labelled with their weeks; the first one with load is chosen, since an
+// empty semester gives an empty week.
+async function loadSemesters() {
+  const [semesters, load] = await Promise.all([
+    loadList("/api/semester/", "семестры"),
+    loadList("/api/subjectofgroup/", "нагрузку групп"),
+  ]);
+  if (!semesters) {
+    semesterSelect.replaceChildren(new Option("Семестры не загружены", ""));
+    return;
+  }
+  const withLoad = new Set((load || []).map((row) => row.IDSemester));
+  const sorted = [...semesters].sort((a, b) => a.ID - b.ID);
+  semesterSelect.replaceChildren(
+    ...sorted.map((s) => {
+      const label = `${semesterName(s)} (${weeksText(s.Weeksquantity)})`;
+      return new Option(load && !withLoad.has(s.ID) ? `${label} — нет нагрузки` : label, String(s.ID));
+    }),
+  );
+  if (sorted.length === 0) semesterSelect.replaceChildren(new Option("Семестров нет", ""));
+  const first = sorted.find((s) => withLoad.has(s.ID)) || sorted[0];
+  if (first) semesterSelect.value = String(first.ID);
+}
+
+async function generateFromFiles() {
+  // The sample-file generator answers GET only; any other method gets an empty reply.
+  const result = await api("GET", "/api/schedule/generate");
   if (!result.ok) {
     showFailure(result, "Не удалось сформировать неделю");
     return;
@@ -31,14 +83,48 @@ async function generate() {
     showMessage("Не удалось сформировать неделю: сервер прислал не неделю.", "error");
     return;
   }
-  shownWeek = result.data;
-  renderWeek(timetable, shownWeek);
-  downloadButton.disabled = false;
-  printButton.disabled = false;
-
+  report.hidden = true;
+  showWeek(result.data);
   const groups = groupCount(shownWeek);
   if (groups === 0) showMessage("Неделя сформирована, но во входных данных нет ни одной группы.", "info");
   else showMessage(`Неделя сформирована: групп — ${groups}.`, "ok");
+}
+
+async function generateFromTheDatabase() {
+  if (!semesterSelect.value) {
+    showMessage("Выберите семестр.", "error");
+    semesterSelect.focus();
+    return;
+  }
+  const digits = seedDigits(seedInput.value);
+  if (digits === null) {
+    seedInput.setAttribute("aria-invalid", "true");
+    showMessage("Номер варианта — целое число от 0 до 18446744073709551615 или пусто.", "error");
+    seedInput.focus();
+    return;
+  }
+  seedInput.removeAttribute("aria-invalid");
+  const reply = await generateFromDatabase(semesterSelect.value, digits);
+  if (!reply.ok) {
+    showMessage(`Не удалось сформировать неделю: ${reply.text}`, "error");
+    return;
+  }
+  showWeek(reply.week);
+  renderReport(reportParts, reply);
+  report.hidden = false;
+  const groups = groupCount(shownWeek);
+  const variant = reply.seed ? `, вариант № ${reply.seed}` : "";
+  if (groups === 0) showMessage("Неделя пуста: в этом семестре у групп нет нагрузки.", "info");
+  else showMessage(`Неделя сформирована: групп — ${groups}${variant}.`, "ok");
+}
+
+async function generate(event) {
+  event.preventDefault();
+  setBusy(generateButton, true);
+  showMessage("Формируется неделя…", "info");
+  if (source() === "files") await generateFromFiles();
+  else await generateFromTheDatabase();
+  setBusy(generateButton, false);
 }
 
 async function errorText(response) {
@@ -94,6 +180,11 @@ async function downloadXlsx() {
   showMessage("Файл timetable.xlsx сохранён.", "ok");
 }
 
-generateButton.addEventListener("click", generate);
+form.addEventListener("submit", generate);
+form.addEventListener("change", (event) => {
+  if (event.target.name === "source") showSource();
+});
 downloadButton.addEventListener("click", downloadXlsx);
 printButton.addEventListener("click", () => window.print());
+showSource();
+loadSemesters();

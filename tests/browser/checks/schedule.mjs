@@ -8,10 +8,11 @@ import path from "node:path";
 const GENERATE = "/api/schedule/generate";
 const XLSX = "/api/schedule/xlsx";
 
-// Generates a week on the page and gives the JSON the page received.
+// Generates a week from the sample files on the page and gives the JSON the page received.
 async function generateWeek(page, base) {
   await page.goto(base + "/schedule/", { waitUntil: "networkidle" });
   assert.ok(await page.locator("#download-xlsx").isDisabled(), "nothing to download before a week exists");
+  await page.getByLabel("Пример из файлов").check();
   const answered = page.waitForResponse((r) => r.url().endsWith(GENERATE));
   await page.locator("#generate").click();
   const week = JSON.parse(await (await answered).text());
