@@ -16,6 +16,7 @@ import { pagesSendTheProtectiveHeaders, reportPolicyViolations, watchPolicy } fr
 import { apiPageDocumentsEveryRoute } from "./checks/api_page.mjs";
 import { teacherFormWrites, teacherRoomsAreEditedOnTheCard, writeWithoutTokenIsRefused } from "./checks/teacher.mjs";
 import { scheduleShowsTheWeek, xlsxDownload, xlsxRefusalIsShown } from "./checks/schedule.mjs";
+import { clerkPlacesANewGroup, generationRefusalIsShown } from "./checks/clerk_path.mjs";
 
 function required(name) {
   const value = process.env[name];
@@ -43,6 +44,8 @@ const checks = [
   ["the schedule page shows a generated week", scheduleShowsTheWeek],
   ["the shown week downloads as a workbook", xlsxDownload],
   ["a workbook the server refuses shows its error", xlsxRefusalIsShown],
+  ["a new group gets its load on its card and its lessons in the generated week", clerkPlacesANewGroup],
+  ["a generation the server refuses shows its error", generationRefusalIsShown],
 ];
 
 // A profile of its own for every run, so nothing of an earlier run or of a person's browser leaks in.
