@@ -9,7 +9,8 @@ import { getJson } from "./watch.mjs";
 const ROUTE = "/api/timetable/generate";
 // Runs against a server with older data (a person's ./scripts/run) must not meet their own rows.
 const GROUP = `ТЕСТ-${Date.now() % 100000}`;
-const SEED = "7";
+// Past 2^53, where a JavaScript number would round it: the page must carry the digits as they are.
+const SEED = "18446744073709551557";
 
 // Demo teachers with little load in semester 2, so that most of the new group's lessons fit.
 // A group has at most 3 pairs a day on 6 days: 20 pairs a week of law cannot all be placed.
@@ -61,7 +62,8 @@ async function generate(page) {
   const reply = await answered;
   assert.equal(reply.status(), 200, `the generation answered ${reply.status()}: ${await reply.text()}`);
   await page.locator("#report-missing li").first().waitFor();
-  return JSON.parse(await reply.text());
+  const raw = await reply.text();
+  return { ...JSON.parse(raw), raw };
 }
 
 export async function clerkPlacesANewGroup({ base, token, artifacts, page }) {
@@ -95,7 +97,7 @@ export async function clerkPlacesANewGroup({ base, token, artifacts, page }) {
   await page.getByLabel("Семестр").selectOption({ label: "Семестр 2 (17 недель)" });
   await page.getByLabel("Номер варианта").fill(SEED);
   const reply = await generate(page);
-  assert.equal(String(reply.seed), SEED, "the reply used the seed typed");
+  assert.match(reply.raw, new RegExp(`"seed":${SEED}[,}]`), "the reply used the seed typed");
   assert.match(await page.locator("#report-seed").textContent(), new RegExp(`Номер варианта: ${SEED}\\b`));
 
   const shown = await subjectsOf(page, GROUP);
