@@ -158,7 +158,7 @@ export function mountGroupLoad() {
   const editNote = element("p", {
     className: "hint load-wide",
     hidden: true,
-    textContent: "При изменении пустое поле оставляет записанное значение: вернуть «авто» здесь нельзя.",
+    textContent: "При изменении пустое число и «авто» у компьютерного класса оставляют записанное значение: вернуть «авто» здесь нельзя; «нет второго» снимает второго преподавателя.",
   });
   const submit = element("button", { type: "submit", textContent: "Сохранить" });
   const newButton = element("button", { type: "button", className: "secondary", textContent: "Новая запись" });
