@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "generator_inputs.hpp"
+#include "counted_server.hpp"
 #include "server_fixture.hpp"
-#include "statement_counter.hpp"
 
 using namespace testing_support;
 
@@ -146,22 +146,10 @@ TEST_F(GenerationEndpoint, OnlyGetGeneratesButEveryRequestIsLogged) {
 // ---- data feeds ---------------------------------------------------------------------------
 
 // The server reaches its database through a statement counter.
-class DataFeeds : public SharedServerTest<DataFeeds> {
+class DataFeeds : public CountedServerTest<DataFeeds> {
 public:
     static constexpr const char* database = "h3_feeds";
 
-    static void SetUpTestSuite() {
-        const char* host = std::getenv("TIMETABLE_TEST_DB_HOST");
-        const char* port = std::getenv("TIMETABLE_TEST_DB_PORT");
-        counter = new StatementCounter(host ? host : "127.0.0.1",
-                                       static_cast<unsigned short>(port ? std::atoi(port) : 3306));
-        startServer({{"TIMETABLE_DB_PORT", std::to_string(counter->port())}});
-    }
-    static void TearDownTestSuite() {
-        SharedServerTest::TearDownTestSuite();
-        delete counter;
-        counter = nullptr;
-    }
 
 protected:
     void prepare() override { emptyTables(); }
@@ -172,7 +160,6 @@ protected:
             "DELETE FROM subject; DELETE FROM semester");
     }
 
-    static inline StatementCounter* counter = nullptr;
 };
 
 std::string cabinetJson(const std::string& name, bool computer) {

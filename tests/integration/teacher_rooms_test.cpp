@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "refusing_port.hpp"
+#include "counted_server.hpp"
 #include "server_fixture.hpp"
-#include "statement_counter.hpp"
 
 using namespace testing_support;
 
@@ -58,23 +58,10 @@ void expectReply(const Reply& reply, const Case& c) {
     EXPECT_EQ(reply.body, c.reply) << what;
 }
 
-class TeacherRooms : public SharedServerTest<TeacherRooms> {
+class TeacherRooms : public CountedServerTest<TeacherRooms> {
 public:
     static constexpr const char* database = "teacher_rooms";
 
-    // The server reaches the database through a relay that counts its statements.
-    static void SetUpTestSuite() {
-        const char* host = std::getenv("TIMETABLE_TEST_DB_HOST");
-        const char* port = std::getenv("TIMETABLE_TEST_DB_PORT");
-        counter = new StatementCounter(host ? host : "127.0.0.1",
-                                       static_cast<unsigned short>(port ? std::atoi(port) : 3306));
-        startServer({{"TIMETABLE_DB_PORT", std::to_string(counter->port())}});
-    }
-    static void TearDownTestSuite() {
-        SharedServerTest::TearDownTestSuite();
-        delete counter;
-        counter = nullptr;
-    }
 
 protected:
     // Teacher 1 lists rooms 5, 7 and 9 with place 3 unused, out of id order; teacher 2 has only
@@ -118,7 +105,6 @@ protected:
                                                     " AND preference = " + std::to_string(preference)));
     }
 
-    static inline StatementCounter* counter = nullptr;
 };
 
 TEST_F(TeacherRooms, ReadsThePlacesInUseByPreferenceElseTheOwnRoom) {

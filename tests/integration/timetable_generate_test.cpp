@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 
+#include "counted_server.hpp"
 #include "server_fixture.hpp"
-#include "statement_counter.hpp"
 
 using namespace testing_support;
 
@@ -17,22 +17,10 @@ namespace {
 
 const char* const Route = "/api/timetable/generate";
 
-class TimetableGenerate : public SharedServerTest<TimetableGenerate> {
+class TimetableGenerate : public CountedServerTest<TimetableGenerate> {
 public:
     static constexpr const char* database = "h17_timetable_generate";
 
-    static void SetUpTestSuite() {
-        const char* host = std::getenv("TIMETABLE_TEST_DB_HOST");
-        const char* port = std::getenv("TIMETABLE_TEST_DB_PORT");
-        counter = new StatementCounter(host ? host : "127.0.0.1",
-                                       static_cast<unsigned short>(port ? std::atoi(port) : 3306));
-        startServer({{"TIMETABLE_DB_PORT", std::to_string(counter->port())}});
-    }
-    static void TearDownTestSuite() {
-        SharedServerTest::TearDownTestSuite();
-        delete counter;
-        counter = nullptr;
-    }
 
 protected:
     // Two groups in semester 1 (one split into subgroups, with a second teacher for its language),
@@ -59,7 +47,6 @@ protected:
 
     static Reply generate(const std::string& body) { return server->call({"POST", Route, body, {}}); }
 
-    static inline StatementCounter* counter = nullptr;
 };
 
 boost::json::value parsed(const Reply& reply) {
