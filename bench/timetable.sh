@@ -16,7 +16,8 @@ build="${BENCH_BUILD:-$root/build-bench}"
 rounds="${BENCH_ROUNDS:-7}"
 read -r -a sizes <<<"${BENCH_GROUPS:-40 1000}"
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIMETABLE_BENCH=ON -DTIMETABLE_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIMETABLE_SANITIZE=OFF -DTIMETABLE_BENCH=ON \
+  -DTIMETABLE_TESTS=OFF >/dev/null
 cmake --build "$build" --target timetable_bench -j2 >&2
 bench="$build/timetable_bench"
 
