@@ -13,7 +13,21 @@ namespace db {
 
 namespace {
 constexpr auto IdleCheckAfter = std::chrono::seconds(5);
+// An error number the pool takes for a lost server (CR_SERVER_LOST), so that it closes the session.
+constexpr unsigned SessionLost = 2013;
+
+std::string describe(const detail::Failure& failure, const std::string& password) {
+    std::string text = failure.code == 0 ? failure.message
+                                         : "Error " + std::to_string(failure.code) + ": " + failure.message;
+    // The client library does not echo passwords, but nothing that leaves the pool may carry
+    // one, whatever a future library version or server puts into its messages.
+    if (!password.empty()) {
+        for (auto at = text.find(password); at != std::string::npos; at = text.find(password, at + 3))
+            text.replace(at, password.size(), "***");
+    }
+    return text;
 }
+}  // namespace
 
 using detail::Connection;
 using detail::Failure;
@@ -122,21 +136,7 @@ struct Pool::Impl {
         }
     }
 
-    std::string text(const Failure& failure) const {
-        std::string text = failure.code == 0
-                               ? failure.message
-                               : "Error " + std::to_string(failure.code) + ": " + failure.message;
-        // The client library does not echo passwords, but nothing that leaves the pool may carry
-        // one, whatever a future library version or server puts into its messages.
-        const std::string& password = config.password;
-        if (!password.empty()) {
-            for (auto at = text.find(password); at != std::string::npos;
-                 at = text.find(password, at + 3)) {
-                text.replace(at, password.size(), "***");
-            }
-        }
-        return text;
-    }
+    std::string text(const Failure& failure) const { return describe(failure, config.password); }
 };
 
 namespace {
@@ -147,6 +147,60 @@ std::string unexpected(const std::exception* e) {
 }
 
 }  // namespace
+
+struct Session::State {
+    Connection& connection;
+    const std::string& password;     // kept out of the failures' texts
+    std::optional<Failure> failure;  // the first one: the transaction is lost from there on
+};
+
+outcome::Result<Table> Session::query(std::string_view sql, std::span<const Value> params) {
+    if (state_.failure) return outcome::fail(describe(*state_.failure, state_.password));
+    Table table;
+    state_.failure = state_.connection.query(sql, params, table);
+    if (state_.failure) return outcome::fail(describe(*state_.failure, state_.password));
+    return table;
+}
+
+outcome::Result<Written> Session::execute(std::string_view sql, std::span<const Value> params) {
+    if (state_.failure) return outcome::fail(describe(*state_.failure, state_.password));
+    Written written;
+    state_.failure = state_.connection.execute(sql, params, written);
+    if (state_.failure) return outcome::fail(describe(*state_.failure, state_.password));
+    return written;
+}
+
+outcome::Done Pool::transaction(const std::function<outcome::Done(Session&)>& work) {
+    try {
+        std::optional<Failure> failure = impl_->run(false, [&](Connection& connection) -> std::optional<Failure> {
+            Written ignored;
+            if (auto begun = connection.execute("START TRANSACTION", {}, ignored)) return begun;
+            Session::State state{connection, impl_->config.password, std::nullopt};
+            Session session(state);
+            outcome::Done done = work(session);
+            if (!state.failure && !done) state.failure = Failure{0, done.reason(), Stage::run};
+            if (!state.failure) state.failure = connection.execute("COMMIT", {}, ignored);
+            else if (detail::connectionLost(state.failure->code)) {
+                // The server rolls back a transaction whose session is gone: nothing took effect.
+                state.failure->stage = Stage::prepare;
+            } else if (auto undone = connection.execute("ROLLBACK", {}, ignored)) {
+                // A session left inside a transaction must not be lent again: reported as lost,
+                // the pool closes it (the server then rolls back), and sending nothing more
+                // leaves nothing to repeat.
+                undone->code = SessionLost;
+                undone->message = state.failure->message + "; rollback failed: " + undone->message;
+                return undone;
+            }
+            return state.failure;
+        });
+        if (failure) return outcome::fail(impl_->text(*failure));
+        return {};
+    } catch (const std::exception& e) {
+        return outcome::fail(unexpected(&e));
+    } catch (...) {
+        return outcome::fail(unexpected(nullptr));
+    }
+}
 
 Pool::Pool(Config config) : impl_(std::make_unique<Impl>(std::move(config))) {}
 

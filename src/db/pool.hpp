@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -46,6 +47,22 @@ struct Written {
     std::uint64_t insertId = 0;
 };
 
+// The statements of one transaction, on the one connection the pool lends for it. The first
+// failed statement decides the transaction: it is rolled back, and the later statements are not
+// sent (they answer that failure again).
+class Session {
+public:
+    outcome::Result<Table> query(std::string_view sql, std::span<const Value> params = {});
+    outcome::Result<Written> execute(std::string_view sql, std::span<const Value> params = {});
+
+    struct State;  // the pool's own
+
+private:
+    friend class Pool;
+    explicit Session(State& state) : state_(state) {}
+    State& state_;
+};
+
 class Pool {
 public:
     explicit Pool(Config config);
@@ -61,6 +78,14 @@ public:
     // doesn't exist"), never empty and never holding the password.
     outcome::Result<Table> query(std::string_view sql, std::span<const Value> params = {});
     outcome::Result<Written> execute(std::string_view sql, std::span<const Value> params = {});
+
+    // Runs `work` between START TRANSACTION and COMMIT on one connection, so that its statements
+    // take effect together or not at all: a failed statement, or a failure `work` answers, rolls
+    // all of them back and is the answer. When the connection is lost before COMMIT was sent,
+    // nothing took effect and `work` runs once more on a fresh connection, so it must start from
+    // nothing each time it is called. A COMMIT whose answer is lost is reported as a failure,
+    // though it may have taken effect.
+    outcome::Done transaction(const std::function<outcome::Done(Session&)>& work);
 
     const Config& config() const;
 

@@ -572,6 +572,77 @@ TEST_F(PoolTest, KilledConnectionIsReplacedOnTheNextCall) {
     EXPECT_EQ(api::insert(one, sample).reason(), "");
 }
 
+// A transaction's statements take effect together or not at all, on one connection.
+TEST_F(PoolTest, ATransactionStoresAllOrNothing) {
+    const auto groups = [&] { return api::count<Group>(pool()).valueOr(99); };
+    const auto insertGroup = [](db::Session& session, int id) {
+        const std::vector<db::Value> params{std::uint64_t(id)};
+        return session.execute("INSERT INTO `group` (id, groupnumber) VALUES (?, 'Т')", params);
+    };
+
+    // Every statement runs on the same session: the transaction sees its own rows.
+    EXPECT_EQ(pool().transaction([&](db::Session& session) -> outcome::Done {
+                  for (int id : {1, 2}) {
+                      const auto written = insertGroup(session, id);
+                      if (!written) return outcome::fail(written.reason());
+                  }
+                  const auto seen = session.query("SELECT COUNT(*) FROM `group`");
+                  if (!seen || seen->rows.at(0).at(0) != "2") return outcome::fail("rows not seen inside");
+                  return {};
+              }).reason(),
+              "");
+    EXPECT_EQ(groups(), 2u);
+
+    // A failed statement undoes the earlier ones, and the later ones are not sent.
+    int sentAfterFailure = 0;
+    const auto duplicate = pool().transaction([&](db::Session& session) -> outcome::Done {
+        (void)insertGroup(session, 3);
+        (void)insertGroup(session, 1);  // the id is taken
+        if (insertGroup(session, 4).ok()) ++sentAfterFailure;
+        return {};
+    });
+    EXPECT_NE(duplicate.reason().find("Duplicate"), std::string::npos) << duplicate.reason();
+    EXPECT_EQ(sentAfterFailure, 0);
+    EXPECT_EQ(groups(), 2u);
+
+    // A failure of the work's own undoes what it wrote, and is the answer.
+    const auto refused = pool().transaction([&](db::Session& session) -> outcome::Done {
+        (void)insertGroup(session, 5);
+        return outcome::fail("the week does not fit");
+    });
+    EXPECT_EQ(refused.reason(), "the week does not fit");
+    EXPECT_EQ(groups(), 2u);
+
+    // The connection goes back to the pool outside any transaction: a plain write after it stays.
+    EXPECT_EQ(api::insert(pool(), sample).reason(), "");
+    EXPECT_EQ(groups(), 3u);
+}
+
+// A connection lost inside a transaction took nothing with it, so the work runs again whole.
+TEST_F(PoolTest, ATransactionCutOffBeforeCommitRunsAgainWhole) {
+    db::Config single = database.config;
+    single.maxConnections = 1;
+    db::Pool one(single);
+    int runs = 0;
+    const auto done = one.transaction([&](db::Session& session) -> outcome::Done {
+        ++runs;
+        const std::vector<db::Value> id{std::uint64_t(runs)};
+        if (!session.execute("INSERT INTO `group` (id, groupnumber) VALUES (?, 'Т')", id)) return outcome::fail("insert");
+        if (runs == 1) {
+            const auto own = session.query("SELECT CONNECTION_ID()");
+            kill(api::detail::parseUnsigned(own->rows.at(0).at(0).value_or("0")));
+        }
+        const auto after = session.query("SELECT COUNT(*) FROM `group`");
+        if (!after) return outcome::fail(after.reason());
+        return {};
+    });
+    EXPECT_EQ(done.reason(), "");
+    EXPECT_EQ(runs, 2);
+    const auto ids = one.query("SELECT GROUP_CONCAT(id) FROM `group`");
+    ASSERT_TRUE(ids.ok()) << ids.reason();
+    EXPECT_EQ(ids->rows.at(0).at(0).value_or(""), "2") << "only the second run's row";
+}
+
 TEST_F(PoolTest, KilledQueryIsAnErrorNotAnEmptyResult) {
     db::Config single = database.config;
     single.maxConnections = 1;
