@@ -296,6 +296,63 @@ struct RecordInfo<Subjecttype> {
     }};
 };
 
+// A week of the timetable kept by the office: generated, saved, then corrected and published.
+// Monday is the date it starts from (YYYY-MM-DD); Version grows with every change, so that two
+// clerks editing one week cannot overwrite each other unseen.
+struct Savedweek {
+    std::uint64_t ID = 0;
+    std::string Title;
+    std::string Monday;
+    std::string Created;  // when it was saved, YYYY-MM-DD HH:MM:SS (the database's clock)
+    std::uint64_t Seed = 0;
+    std::uint64_t IDSemester = 0;
+    bool Published = false;
+    std::uint64_t Version = 0;
+};
+template <>
+struct RecordInfo<Savedweek> {
+    static constexpr std::string_view table = "savedweek";
+    static constexpr std::array<Field<Savedweek>, 8> fields{{
+        {"ID", "id", &Savedweek::ID},
+        {"Title", "title", &Savedweek::Title},
+        {"Monday", "monday", &Savedweek::Monday},
+        {"Created", "created", &Savedweek::Created},
+        {"Seed", "seed", &Savedweek::Seed},
+        {"IDSemester", "id_semester", &Savedweek::IDSemester},
+        {"Published", "published", &Savedweek::Published},
+        {"Version", "version", &Savedweek::Version},
+    }};
+};
+
+// One lesson of a saved week: Day 1 (Monday) to 6, Slot 0 to 10, Subgroup "A", "B" or "" for the
+// whole group.
+struct Weeklesson {
+    std::uint64_t ID = 0;
+    std::uint64_t IDWeek = 0;
+    std::uint64_t Day = 0;
+    std::uint64_t Slot = 0;
+    std::uint64_t IDGroup = 0;
+    std::string Subgroup;
+    std::uint64_t IDSubject = 0;
+    std::uint64_t IDTeacher = 0;
+    std::uint64_t IDClassroom = 0;
+};
+template <>
+struct RecordInfo<Weeklesson> {
+    static constexpr std::string_view table = "weeklesson";
+    static constexpr std::array<Field<Weeklesson>, 9> fields{{
+        {"ID", "id", &Weeklesson::ID},
+        {"IDWeek", "id_week", &Weeklesson::IDWeek},
+        {"Day", "day", &Weeklesson::Day},
+        {"Slot", "slot", &Weeklesson::Slot},
+        {"IDGroup", "id_group", &Weeklesson::IDGroup},
+        {"Subgroup", "subgroup", &Weeklesson::Subgroup},
+        {"IDSubject", "id_subject", &Weeklesson::IDSubject},
+        {"IDTeacher", "id_teacher", &Weeklesson::IDTeacher},
+        {"IDClassroom", "id_classroom", &Weeklesson::IDClassroom},
+    }};
+};
+
 // One of a teacher's rooms; preference 1 is tried first. A teacher with no rows teaches in the
 // teacher's own IDClassroom. A row whose IDClassroom is 0 is an unused place in the list.
 struct Teacherroom {

@@ -1,6 +1,8 @@
 #pragma once
 // The routes of the week made from the office's records.
 
+#include <cstddef>
+
 #include "api/context.hpp"
 #include "http/message.hpp"
 #include "http/router.hpp"
@@ -9,6 +11,11 @@ namespace timetable {
 
 // POST /api/timetable/generate {"semester": id, "seed": n?}: the week and its report.
 void GenerateFromRecords(http::Response& response, const http::Request& request, api::Context& context);
+
+// /api/weeks/…: saved weeks (list, save, open, copy).
+void WeeksRoute(http::Response& response, const http::Request& request, api::Context& context);
+// A week of many groups is far larger than the server's usual body limit.
+inline constexpr std::size_t WeekBodyLimit = 16 * 1024 * 1024;
 
 void registerTimetable(http::Router& router, api::Context& context);
 

@@ -82,6 +82,8 @@ const std::vector<RecordSchema>& records() {
         schemaOf<Subjectofgroup>("Subjectofgroup"),
         schemaOf<Subjectofplan>("Subjectofplan"),
         schemaOf<Subjecttype>("Subjecttype"),
+        schemaOf<Savedweek>("Savedweek"),
+        schemaOf<Weeklesson>("Weeklesson"),
         schemaOf<Teacherroom>("Teacherroom"),
         schemaOf<Teacher>("Teacher"),
     };

@@ -1,0 +1,31 @@
+-- Adds the saved weeks of the timetable to a database made with an earlier db/schema.sql. Run
+-- once, after 001, as an account that may create tables:
+--   mariadb Schedule < db/migrations/002_saved_weeks.sql
+-- Running it again changes nothing.
+
+-- Saved weeks of the timetable and their lessons. A week is saved whole in one transaction;
+-- version grows with every change to it.
+CREATE TABLE IF NOT EXISTS savedweek (
+  id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  title VARCHAR(255) NOT NULL DEFAULT '',
+  monday VARCHAR(10) NOT NULL DEFAULT '',
+  created VARCHAR(19) NOT NULL DEFAULT '',
+  seed BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  id_semester BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  published TINYINT(1) NOT NULL DEFAULT 0,
+  version BIGINT UNSIGNED NOT NULL DEFAULT 0
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The index per slot lets a check for clashes read one slot of one week, not the whole week.
+CREATE TABLE IF NOT EXISTS weeklesson (
+  id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  id_week BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  day BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  slot BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  id_group BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  subgroup VARCHAR(1) NOT NULL DEFAULT '',
+  id_subject BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  id_teacher BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  id_classroom BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  KEY weeklesson_week_slot (id_week, day, slot)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

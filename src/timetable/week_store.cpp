@@ -1,0 +1,108 @@
+#include "timetable/week_store.hpp"
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+#include "api/storage.hpp"
+
+namespace timetable {
+namespace {
+
+constexpr std::string_view Now = "DATE_FORMAT(NOW(), '%Y-%m-%d %H:%i:%s')";
+
+// Lessons go in batches of a few fixed sizes, so that a connection prepares a handful of texts
+// whatever the weeks' sizes (each text stays prepared on it).
+constexpr std::size_t LargestBatch = 256;
+
+std::string insertLessonsSql(std::size_t rows) {
+    std::string sql =
+        "INSERT INTO weeklesson (id_week, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom) VALUES ";
+    for (std::size_t i = 0; i < rows; ++i) sql += i ? ",(?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?)";
+    return sql;
+}
+
+outcome::Done insertLessons(db::Session& session, std::uint64_t week, const std::vector<api::Weeklesson>& lessons) {
+    std::size_t at = 0;
+    std::vector<db::Value> params;
+    while (at < lessons.size()) {
+        std::size_t batch = LargestBatch;
+        while (batch > lessons.size() - at) batch /= 2;
+        params.clear();
+        for (std::size_t i = at; i < at + batch; ++i) {
+            const api::Weeklesson& l = lessons[i];
+            params.insert(params.end(), {db::Value(week), db::Value(l.Day), db::Value(l.Slot), db::Value(l.IDGroup),
+                                         db::Value(l.Subgroup), db::Value(l.IDSubject), db::Value(l.IDTeacher),
+                                         db::Value(l.IDClassroom)});
+        }
+        const auto written = session.execute(insertLessonsSql(batch), params);
+        if (!written) return outcome::fail(written.reason());
+        at += batch;
+    }
+    return {};
+}
+
+}  // namespace
+
+outcome::Result<std::uint64_t> saveWeek(db::Pool& pool, api::Savedweek week, std::vector<api::Weeklesson> lessons) {
+    static const std::string insertWeek =
+        "INSERT INTO savedweek (title, monday, created, seed, id_semester, published, version) VALUES (?, ?, " +
+        std::string(Now) + ", ?, ?, 0, 1)";
+    std::uint64_t id = 0;
+    const outcome::Done done = pool.transaction([&](db::Session& session) -> outcome::Done {
+        const std::vector<db::Value> params{week.Title, week.Monday, week.Seed, week.IDSemester};
+        const auto written = session.execute(insertWeek, params);
+        if (!written) return outcome::fail(written.reason());
+        id = written->insertId;
+        return insertLessons(session, id, lessons);
+    });
+    if (!done) return outcome::fail(done.reason());
+    return id;
+}
+
+outcome::Result<std::vector<api::Savedweek>> listWeeks(db::Pool& pool) {
+    auto weeks = api::findAll<api::Savedweek>(pool);
+    if (!weeks) return weeks;
+    std::sort(weeks->begin(), weeks->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
+    return weeks;
+}
+
+outcome::Result<std::optional<OpenedWeek>> openWeek(db::Pool& pool, std::uint64_t id) {
+    const auto found = api::first<api::Savedweek>(pool, "id", db::Value(id));
+    if (!found) return outcome::fail(found.reason());
+    if (!found->found) return std::optional<OpenedWeek>();
+    auto lessons = api::findWhere<api::Weeklesson>(pool, "id_week", db::Value(id));
+    if (!lessons) return outcome::fail(lessons.reason());
+    std::sort(lessons->begin(), lessons->end(), [](const api::Weeklesson& a, const api::Weeklesson& b) {
+        return std::tie(a.Day, a.Slot, a.IDGroup, a.Subgroup, a.ID) < std::tie(b.Day, b.Slot, b.IDGroup, b.Subgroup, b.ID);
+    });
+    return std::optional<OpenedWeek>(OpenedWeek{found->record, std::move(*lessons)});
+}
+
+outcome::Result<std::optional<std::uint64_t>> copyWeek(db::Pool& pool, std::uint64_t id) {
+    static const std::string insertCopy =
+        "INSERT INTO savedweek (title, monday, created, seed, id_semester, published, version) "
+        "SELECT CONCAT(title, ' (копия)'), monday, " + std::string(Now) +
+        ", seed, id_semester, 0, 1 FROM savedweek WHERE id = ?";
+    static const std::string copyLessons =
+        "INSERT INTO weeklesson (id_week, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom) "
+        "SELECT ?, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom FROM weeklesson "
+        "WHERE id_week = ? ORDER BY id";
+    std::optional<std::uint64_t> copied;
+    const outcome::Done done = pool.transaction([&](db::Session& session) -> outcome::Done {
+        copied.reset();
+        const std::vector<db::Value> source{id};
+        const auto week = session.execute(insertCopy, source);
+        if (!week) return outcome::fail(week.reason());
+        if (week->affectedRows == 0) return {};
+        const std::vector<db::Value> params{week->insertId, id};
+        const auto lessons = session.execute(copyLessons, params);
+        if (!lessons) return outcome::fail(lessons.reason());
+        copied = week->insertId;
+        return {};
+    });
+    if (!done) return outcome::fail(done.reason());
+    return copied;
+}
+
+}  // namespace timetable

@@ -1,0 +1,156 @@
+// /api/weeks/: the saved weeks. GET lists them, POST saves a generated week; /api/weeks/<id>
+// opens one with its lessons, POST /api/weeks/<id>/copy copies it as a new draft. Writes go
+// through the write gate; failures carry their status and a Russian text.
+
+#include <boost/json/parse.hpp>
+#include <charconv>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "api/json_write.hpp"
+#include "api/reply.hpp"
+#include "api/storage.hpp"
+#include "auth/token.hpp"
+#include "console/request_log.hpp"
+#include "timetable/routes.hpp"
+#include "timetable/week_lessons.hpp"
+#include "timetable/week_store.hpp"
+
+namespace timetable {
+namespace {
+
+constexpr std::string_view Prefix = "/api/weeks/";
+constexpr std::string_view Unavailable = "база данных не ответила; попробуйте позже";
+constexpr std::size_t TitleLimit = 255;
+
+void unavailable(http::Response& response, const http::Request& request, const std::string& reason) {
+    console::showError(request, reason);
+    api::sendFailure(response, 503, Unavailable);
+}
+
+void wrongMethod(http::Response& response, const http::Request& request, const char* allowed) {
+    response.headers.set("Allow", allowed);
+    api::sendFailure(response, 405, "метод " + request.method + " здесь не поддерживается: только " + allowed);
+}
+
+std::optional<std::uint64_t> idOf(std::string_view text) {
+    std::uint64_t id = 0;
+    const auto end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data(), end, id);
+    if (text.empty() || parsed.ec != std::errc() || parsed.ptr != end || id == 0) return std::nullopt;
+    return id;
+}
+
+// A date YYYY-MM-DD that falls on a Monday.
+bool isMonday(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    int y = 0;
+    unsigned m = 0, d = 0;
+    if (std::from_chars(text.data(), text.data() + 4, y).ptr != text.data() + 4 ||
+        std::from_chars(text.data() + 5, text.data() + 7, m).ptr != text.data() + 7 ||
+        std::from_chars(text.data() + 8, text.data() + 10, d).ptr != text.data() + 10)
+        return false;
+    const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)};
+    return date.ok() && std::chrono::weekday(std::chrono::sys_days(date)) == std::chrono::Monday;
+}
+
+void list(http::Response& response, const http::Request& request, api::Context& context) {
+    const auto weeks = listWeeks(context.DB);
+    if (!weeks) return unavailable(response, request, weeks.reason());
+    api::sendList(response, *weeks);
+}
+
+void open(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t id) {
+    const auto opened = openWeek(context.DB, id);
+    if (!opened) return unavailable(response, request, opened.reason());
+    if (!*opened) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(id));
+    std::string& out = response.body;
+    api::json::appendRecord(out, (*opened)->week);
+    out.pop_back();  // the record's closing brace: the lessons go inside it
+    out += ",\"Lessons\":";
+    api::json::appendList(out, (*opened)->lessons);
+    out += "}\n";
+}
+
+// {"title", "monday", "semester", "seed"?, "week"}
+void save(http::Response& response, const http::Request& request, api::Context& context) {
+    if (!auth::authorizeWrite(response, request, context.writesNeedToken)) return;
+    boost::system::error_code error;
+    const boost::json::value body = boost::json::parse(request.body, error);
+    const boost::json::object* fields = error ? nullptr : body.if_object();
+    if (!fields)
+        return api::sendFailure(response, 400,
+                                "тело запроса должно быть объектом {\"title\", \"monday\", \"semester\", \"seed\", \"week\"}");
+    api::Savedweek week;
+    const auto* title = fields->if_contains("title");
+    if (!title || !title->is_string() || title->as_string().empty() || title->as_string().size() > TitleLimit)
+        return api::sendFailure(response, 400, "\"title\": название недели, непустой текст до 255 байт");
+    week.Title = std::string(title->as_string());
+    const auto* monday = fields->if_contains("monday");
+    if (!monday || !monday->is_string() || !isMonday(monday->as_string()))
+        return api::sendFailure(response, 400, "\"monday\": дата понедельника в виде ГГГГ-ММ-ДД");
+    week.Monday = std::string(monday->as_string());
+    const auto* semester = fields->if_contains("semester");
+    if (!semester || !semester->is_number() || !semester->to_number<std::uint64_t>(error) || error)
+        return api::sendFailure(response, 400, "\"semester\": ID семестра");
+    week.IDSemester = semester->to_number<std::uint64_t>(error);
+    if (const auto* seed = fields->if_contains("seed"); seed && !seed->is_null()) {
+        week.Seed = seed->is_number() ? seed->to_number<std::uint64_t>(error) : 0;
+        if (!seed->is_number() || error) return api::sendFailure(response, 400, "\"seed\": целое число от 0");
+    }
+    const auto* days = fields->if_contains("week");
+    if (!days) return api::sendFailure(response, 400, "\"week\": неделя в том виде, в каком её отдаёт /api/timetable/generate");
+
+    // The week names its records as the generation does; their ids come from the tables now.
+    auto groups = api::findAll<api::Group>(context.DB);
+    auto subjects = api::findAll<api::Subject>(context.DB);
+    auto teachers = api::findAll<api::Teacher>(context.DB);
+    auto classrooms = api::findAll<api::Classroom>(context.DB);
+    for (const std::string* failure : {&groups.reason(), &subjects.reason(), &teachers.reason(), &classrooms.reason()})
+        if (!failure->empty()) return unavailable(response, request, *failure);
+    auto lessons = lessonsOfWeek(*days, idsByName(*groups, *subjects, *teachers, *classrooms));
+    if (!lessons) return api::sendFailure(response, 400, lessons.reason());
+
+    const auto saved = saveWeek(context.DB, std::move(week), std::move(*lessons));
+    if (!saved) return unavailable(response, request, saved.reason());
+    response.status = 201;
+    response.headers.set("Location", std::string(Prefix) + std::to_string(*saved));
+    response.body = "{\"ID\":" + std::to_string(*saved) + "}\n";
+}
+
+void copy(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t id) {
+    if (!auth::authorizeWrite(response, request, context.writesNeedToken)) return;
+    const auto copied = copyWeek(context.DB, id);
+    if (!copied) return unavailable(response, request, copied.reason());
+    if (!*copied) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(id));
+    response.status = 201;
+    response.headers.set("Location", std::string(Prefix) + std::to_string(**copied));
+    response.body = "{\"ID\":" + std::to_string(**copied) + "}\n";
+}
+
+}  // namespace
+
+void WeeksRoute(http::Response& response, const http::Request& request, api::Context& context) {
+    console::showAPIRequest(request);
+    api::setJSONType(response);
+    const std::string_view rest = std::string_view(request.path).substr(Prefix.size());
+    if (rest.empty()) {
+        if (request.method == "GET") return list(response, request, context);
+        if (request.method == "POST") return save(response, request, context);
+        return wrongMethod(response, request, "GET, POST");
+    }
+    const std::size_t slash = rest.find('/');
+    const auto id = idOf(rest.substr(0, slash));
+    const std::string_view tail = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    if (!id || (!tail.empty() && tail != "/copy"))
+        return api::sendFailure(response, 404, "нет такого адреса: /api/weeks/, /api/weeks/<ID>, /api/weeks/<ID>/copy");
+    if (tail.empty()) {
+        if (request.method == "GET") return open(response, request, context, *id);
+        return wrongMethod(response, request, "GET");
+    }
+    if (request.method == "POST") return copy(response, request, context, *id);
+    wrongMethod(response, request, "POST");
+}
+
+}  // namespace timetable

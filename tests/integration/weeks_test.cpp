@@ -1,0 +1,196 @@
+// /api/weeks/: a generated week saved whole, listed, opened with its lessons and copied, over real
+// HTTP against a real database.
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+#include <map>
+#include <tuple>
+
+#include "server_fixture.hpp"
+
+using namespace testing_support;
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+namespace {
+
+class Weeks : public SharedServerTest<Weeks> {
+public:
+    static constexpr const char* database = "h18_weeks";
+
+protected:
+    // Semester 1: ИС-22 (26 students, split, a language taught by two teachers at once) and
+    // ИС-21 (18, whole). Two rooms share the name 101; the later one is "101 №4" in a week.
+    void prepare() override {
+        server->database->exec(
+            "DELETE FROM teacher; DELETE FROM classroom; DELETE FROM `group`; DELETE FROM subjectofgroup;"
+            "DELETE FROM subject; DELETE FROM semester; DELETE FROM teacherroom; DELETE FROM savedweek;"
+            "DELETE FROM weeklesson; DROP TRIGGER IF EXISTS weeklesson_refuses;"
+            "INSERT INTO semester (id, weeksquantity) VALUES (1, 17);"
+            "INSERT INTO classroom (id, name, iscomputer) VALUES (1, '101', 0), (2, 'Лаб-1', 1), (3, '205', 0), (4, '101', 0);"
+            "INSERT INTO teacher (id, surname, name, patronymic, id_classroom) VALUES"
+            " (1, 'Иванова', 'Анна', 'Сергеевна', 1), (2, 'Кузнецов', 'Алексей', 'Игоревич', 2),"
+            " (3, 'Соколова', 'Мария', 'Андреевна', 3), (4, 'Егорова', 'Светлана', 'Ивановна', 4);"
+            "INSERT INTO subject (id, name, shortname, id_stype) VALUES"
+            " (1, 'Математика', 'Матем.', 1), (2, 'Программирование', 'ОАиП', 0), (3, 'Иностранный язык', 'Ин. яз.', 3);"
+            "INSERT INTO `group` (id, groupnumber, studentsquantity) VALUES (1, 'ИС-21', 18), (2, 'ИС-22', 26);"
+            "INSERT INTO subjectofgroup (id, id_subject, id_group, id_teacher, id_semester, hoursquantity) VALUES"
+            " (1, 1, 1, 1, 1, 68), (2, 2, 1, 2, 1, 102), (3, 1, 2, 1, 1, 68), (4, 2, 2, 2, 1, 68), (5, 3, 2, 3, 1, 68);"
+            "UPDATE subjectofgroup SET id_secondteacher = 4 WHERE id = 5;");
+    }
+
+    static boost::json::value generated(int seed) {
+        const Reply reply = server->call({"POST", "/api/timetable/generate", R"({"semester":1,"seed":)" + std::to_string(seed) + "}", {}});
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        return boost::json::parse(reply.body).as_object().at("week");
+    }
+
+    static std::string saveBody(const boost::json::value& week, const std::string& title = "Неделя",
+                                const std::string& monday = "2026-12-14") {
+        boost::json::object body{{"title", title}, {"monday", monday}, {"semester", 1}, {"seed", 5}, {"week", week}};
+        return boost::json::serialize(body);
+    }
+
+    static Reply save(const std::string& body, const Headers& headers = WithToken) {
+        return server->call({"POST", "/api/weeks/", body, headers});
+    }
+};
+
+using Key = std::tuple<std::int64_t, std::int64_t, std::string, std::string, std::string, std::string>;
+
+// Every half of every row of the week that holds a lesson: day, slot, group, subject, teacher, room.
+std::multiset<Key> halvesOf(const boost::json::value& week) {
+    std::multiset<Key> halves;
+    const auto& days = week.as_array();
+    for (std::size_t d = 0; d < 6; ++d)
+        for (const auto& schedule : days[d].as_array()) {
+            const auto& table = schedule.at("Table").as_array();
+            for (std::size_t s = 0; s < table.size(); ++s)
+                for (int h = 0; h < 2; ++h) {
+                    const auto text = [&](const char* key) { return std::string(table[s].at(key).as_array()[h].as_string()); };
+                    if (!text("Subject").empty())
+                        halves.insert({d + 1, s, std::string(schedule.at("Group").as_string()), text("Subject"),
+                                       text("Teacher"), text("Cabinet")});
+                }
+        }
+    return halves;
+}
+
+TEST_F(Weeks, ASavedWeekOpensWithEveryLessonOfTheGeneratedOne) {
+    const boost::json::value week = generated(7);
+    const Reply saved = save(saveBody(week, "Первая неделя"));
+    ASSERT_EQ(saved.status, 201) << saved.body;
+    const std::int64_t id = boost::json::parse(saved.body).at("ID").as_int64();
+    EXPECT_EQ(saved.header("Location"), "/api/weeks/" + std::to_string(id));
+
+    const Reply opened = server->get("/api/weeks/" + std::to_string(id));
+    ASSERT_EQ(opened.status, 200);
+    EXPECT_EQ(opened.header("Content-Type"), "application/json");
+    const auto body = boost::json::parse(opened.body).as_object();
+    EXPECT_EQ(body.at("Title").as_string(), "Первая неделя");
+    EXPECT_EQ(body.at("Monday").as_string(), "2026-12-14");
+    EXPECT_EQ(body.at("Version").as_int64(), 1);
+    EXPECT_EQ(body.at("Published").as_bool(), false);
+    EXPECT_EQ(body.at("Seed").as_int64(), 5);
+
+    // The lessons, named again, give back the week's halves: a whole-group lesson both halves.
+    const std::map<std::int64_t, std::string> groups{{1, "ИС-21"}, {2, "ИС-22"}}, subjects{{1, "Матем."}, {2, "ОАиП"}, {3, "Ин. яз."}},
+        teachers{{1, "Иванова А.С."}, {2, "Кузнецов А.И."}, {3, "Соколова М.А."}, {4, "Егорова С.И."}},
+        rooms{{1, "101"}, {2, "Лаб-1"}, {3, "205"}, {4, "101 №4"}};
+    std::multiset<Key> fromLessons;
+    std::set<std::string> subgroupsOfLanguage;
+    for (const auto& value : body.at("Lessons").as_array()) {
+        const auto& l = value.as_object();
+        const std::string subgroup(l.at("Subgroup").as_string());
+        const Key key{l.at("Day").as_int64(), l.at("Slot").as_int64(), groups.at(l.at("IDGroup").as_int64()),
+                      subjects.at(l.at("IDSubject").as_int64()), teachers.at(l.at("IDTeacher").as_int64()),
+                      rooms.at(l.at("IDClassroom").as_int64())};
+        fromLessons.insert(key);
+        if (subgroup.empty()) fromLessons.insert(key);
+        if (std::get<3>(key) == "Ин. яз.") subgroupsOfLanguage.insert(subgroup);
+    }
+    EXPECT_EQ(fromLessons, halvesOf(week));
+    EXPECT_EQ(subgroupsOfLanguage, (std::set<std::string>{"A", "B"})) << "two teachers at once are two lessons";
+
+    const auto list = boost::json::parse(server->get("/api/weeks/").body).as_array();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].at("ID").as_int64(), id);
+    EXPECT_FALSE(list[0].as_object().contains("Lessons"));
+}
+
+TEST_F(Weeks, ACopyIsANewDraftWithTheSameLessons) {
+    const Reply saved = save(saveBody(generated(3), "Осень"));
+    const std::string id = std::to_string(boost::json::parse(saved.body).at("ID").as_int64());
+    EXPECT_EQ(server->call({"POST", "/api/weeks/" + id + "/copy", "", {}}).status, 401);
+    const Reply copied = server->call({"POST", "/api/weeks/" + id + "/copy", "", WithToken});
+    ASSERT_EQ(copied.status, 201) << copied.body;
+    const std::string copyId = std::to_string(boost::json::parse(copied.body).at("ID").as_int64());
+    EXPECT_NE(copyId, id);
+
+    auto original = boost::json::parse(server->get("/api/weeks/" + id).body).as_object();
+    auto copy = boost::json::parse(server->get("/api/weeks/" + copyId).body).as_object();
+    EXPECT_EQ(copy.at("Title").as_string(), "Осень (копия)");
+    EXPECT_EQ(copy.at("Version").as_int64(), 1);
+    const auto strip = [](boost::json::object& week) {
+        boost::json::array lessons = week.at("Lessons").as_array();
+        for (auto& l : lessons) {
+            l.as_object().erase("ID");
+            l.as_object().erase("IDWeek");
+        }
+        return lessons;
+    };
+    EXPECT_EQ(strip(copy), strip(original));
+    EXPECT_EQ(server->call({"POST", "/api/weeks/99/copy", "", WithToken}).status, 404);
+}
+
+TEST_F(Weeks, RefusalsStoreNothingAndSayWhy) {
+    const boost::json::value week = generated(1);
+    boost::json::value withStranger = week;
+    withStranger.as_array()[0].as_array()[0].at("Table").as_array()[0].at("Teacher").as_array()[0] = "Никто Н.Н.";
+    boost::json::value onSunday = week;
+    onSunday.as_array()[6] = week.as_array()[0];
+    const struct {
+        const char* what;
+        std::string body;
+        Headers headers;
+        int status;
+        std::string error;
+    } cases[] = {
+        {"no token", saveBody(week), {}, 401, "unauthorized"},
+        {"not JSON", "{", WithToken, 400, "тело запроса"},
+        {"no title", saveBody(week, ""), WithToken, 400, "название недели"},
+        {"a Tuesday", saveBody(week, "Неделя", "2026-12-15"), WithToken, 400, "дата понедельника"},
+        {"no such date", saveBody(week, "Неделя", "2026-02-30"), WithToken, 400, "дата понедельника"},
+        {"a week of six days", saveBody(boost::json::array(6)), WithToken, 400, "7 дней"},
+        {"a teacher of no record", saveBody(withStranger), WithToken, 400, "нет преподавателя «Никто Н.Н.»"},
+        {"lessons on Sunday", saveBody(onSunday), WithToken, 400, "в воскресенье"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reply reply = save(c.body, c.headers);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_NE(reply.body.find(c.error), std::string::npos) << c.error << " in " << reply.body;
+    }
+    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM savedweek"), "0");
+
+    const struct {
+        const char* method;
+        const char* target;
+        int status;
+    } paths[] = {{"DELETE", "/api/weeks/", 405}, {"GET", "/api/weeks/0", 404}, {"GET", "/api/weeks/x", 404},
+                 {"GET", "/api/weeks/7", 404},  {"GET", "/api/weeks/1/other", 404}, {"GET", "/api/weeks/1/copy", 405}};
+    for (const auto& p : paths) EXPECT_EQ(server->call({p.method, p.target, "", WithToken}).status, p.status) << p.target;
+}
+
+TEST_F(Weeks, AWeekIsStoredWholeOrNotAtAll) {
+    // The database refuses every lesson after Monday's: the week and Monday's lessons go too.
+    server->database->exec(
+        "CREATE TRIGGER weeklesson_refuses BEFORE INSERT ON weeklesson FOR EACH ROW "
+        "IF NEW.day >= 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'only Mondays'; END IF");
+    const Reply refused = save(saveBody(generated(2)));
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM savedweek"), "0");
+    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM weeklesson"), "0");
+}
+
+}  // namespace
