@@ -1,8 +1,10 @@
 // /api/weeks/: the saved weeks. GET lists them, POST saves a generated week; /api/weeks/<id>
-// opens one with its lessons, POST /api/weeks/<id>/copy copies it as a new draft. Writes go
-// through the write gate; failures carry their status and a Russian text.
+// opens one with its lessons, POST /api/weeks/<id>/copy copies it as a new draft, and
+// /api/weeks/<id>/group|teacher|room/<id> shows one group's, teacher's or room's lessons with the
+// bell times. Writes go through the write gate; failures carry their status and a Russian text.
 
 #include <boost/json/parse.hpp>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <optional>
@@ -119,6 +121,61 @@ void save(http::Response& response, const http::Request& request, api::Context& 
     response.body = "{\"ID\":" + std::to_string(*saved) + "}\n";
 }
 
+// One group's, teacher's or room's lessons of a week, each with its bell times: slot s is the
+// (s+1)-th lesson of the bell schedule by id (empty times when the schedule is shorter).
+struct ViewKind {
+    std::string_view word;
+    std::uint64_t api::Weeklesson::*member;
+    std::string_view noRecord;
+};
+constexpr ViewKind Views[] = {
+    {"group", &api::Weeklesson::IDGroup, "нет группы с ID "},
+    {"teacher", &api::Weeklesson::IDTeacher, "нет преподавателя с ID "},
+    {"room", &api::Weeklesson::IDClassroom, "нет аудитории с ID "},
+};
+
+template <class R>
+outcome::Result<bool> exists(db::Pool& pool, std::uint64_t id) {
+    const auto found = api::first<R>(pool, "id", db::Value(id));
+    if (!found) return outcome::fail(found.reason());
+    return found->found;
+}
+
+void view(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week,
+          const ViewKind& kind, std::uint64_t id) {
+    const auto known = kind.word == "group"     ? exists<api::Group>(context.DB, id)
+                       : kind.word == "teacher" ? exists<api::Teacher>(context.DB, id)
+                                                : exists<api::Classroom>(context.DB, id);
+    if (!known) return unavailable(response, request, known.reason());
+    if (!*known) return api::sendFailure(response, 404, std::string(kind.noRecord) + std::to_string(id));
+    const auto opened = openWeek(context.DB, week);
+    if (!opened) return unavailable(response, request, opened.reason());
+    if (!*opened) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(week));
+    auto bells = api::findAll<api::Lesson>(context.DB);
+    if (!bells) return unavailable(response, request, bells.reason());
+    std::sort(bells->begin(), bells->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
+
+    std::string& out = response.body;
+    api::json::appendRecord(out, (*opened)->week);
+    out.pop_back();
+    out += ",\"Lessons\":[";
+    bool first = true;
+    for (const api::Weeklesson& lesson : (*opened)->lessons) {
+        if (lesson.*kind.member != id) continue;
+        if (!first) out += ',';
+        first = false;
+        api::json::appendRecord(out, lesson);
+        out.pop_back();
+        const api::Lesson* bell = lesson.Slot < bells->size() ? &(*bells)[lesson.Slot] : nullptr;
+        out += ",\"Timestart\":";
+        api::json::appendString(out, bell ? bell->Timestart : "");
+        out += ",\"Timeend\":";
+        api::json::appendString(out, bell ? bell->Timeend : "");
+        out += '}';
+    }
+    out += "]}\n";
+}
+
 void copy(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t id) {
     if (!auth::authorizeWrite(response, request, context.writesNeedToken)) return;
     const auto copied = copyWeek(context.DB, id);
@@ -143,8 +200,22 @@ void WeeksRoute(http::Response& response, const http::Request& request, api::Con
     const std::size_t slash = rest.find('/');
     const auto id = idOf(rest.substr(0, slash));
     const std::string_view tail = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    if (id && !tail.empty() && tail != "/copy") {
+        // /<kind>/<id>: one group's, teacher's or room's view
+        const std::string_view viewPath = tail.substr(1);
+        const std::size_t cut = viewPath.find('/');
+        for (const ViewKind& kind : Views) {
+            if (cut == std::string_view::npos || viewPath.substr(0, cut) != kind.word) continue;
+            const auto of = idOf(viewPath.substr(cut + 1));
+            if (!of) break;
+            if (request.method != "GET") return wrongMethod(response, request, "GET");
+            return view(response, request, context, *id, kind, *of);
+        }
+    }
     if (!id || (!tail.empty() && tail != "/copy"))
-        return api::sendFailure(response, 404, "нет такого адреса: /api/weeks/, /api/weeks/<ID>, /api/weeks/<ID>/copy");
+        return api::sendFailure(response, 404,
+                                "нет такого адреса: /api/weeks/, /api/weeks/<ID>, /api/weeks/<ID>/copy, "
+                                "/api/weeks/<ID>/group/<ID>, …/teacher/<ID>, …/room/<ID>");
     if (tail.empty()) {
         if (request.method == "GET") return open(response, request, context, *id);
         return wrongMethod(response, request, "GET");

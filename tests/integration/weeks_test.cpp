@@ -36,7 +36,9 @@ protected:
             "INSERT INTO `group` (id, groupnumber, studentsquantity) VALUES (1, 'ИС-21', 18), (2, 'ИС-22', 26);"
             "INSERT INTO subjectofgroup (id, id_subject, id_group, id_teacher, id_semester, hoursquantity) VALUES"
             " (1, 1, 1, 1, 1, 68), (2, 2, 1, 2, 1, 102), (3, 1, 2, 1, 1, 68), (4, 2, 2, 2, 1, 68), (5, 3, 2, 3, 1, 68);"
-            "UPDATE subjectofgroup SET id_secondteacher = 4 WHERE id = 5;");
+            "UPDATE subjectofgroup SET id_secondteacher = 4 WHERE id = 5;"
+            // Two bells only, out of id order: later slots have no times.
+            "DELETE FROM lesson; INSERT INTO lesson (id, timestart, timeend) VALUES (2, '09:25', '10:10'), (1, '08:30', '09:15');");
     }
 
     static boost::json::value generated(int seed) {
@@ -180,6 +182,44 @@ TEST_F(Weeks, RefusalsStoreNothingAndSayWhy) {
     } paths[] = {{"DELETE", "/api/weeks/", 405}, {"GET", "/api/weeks/0", 404}, {"GET", "/api/weeks/x", 404},
                  {"GET", "/api/weeks/7", 404},  {"GET", "/api/weeks/1/other", 404}, {"GET", "/api/weeks/1/copy", 405}};
     for (const auto& p : paths) EXPECT_EQ(server->call({p.method, p.target, "", WithToken}).status, p.status) << p.target;
+}
+
+TEST_F(Weeks, AGroupsATeachersAndARoomsViewHoldTheirLessonsWithTheirBells) {
+    const Reply saved = save(saveBody(generated(4)));
+    const std::string id = std::to_string(boost::json::parse(saved.body).at("ID").as_int64());
+    const auto all = boost::json::parse(server->get("/api/weeks/" + id).body).at("Lessons").as_array();
+    const struct {
+        std::string kind;
+        const char* key;
+        std::int64_t of;
+    } views[] = {{"group", "IDGroup", 2}, {"teacher", "IDTeacher", 4}, {"room", "IDClassroom", 1}};
+    const std::map<std::int64_t, std::pair<std::string, std::string>> bells{{0, {"08:30", "09:15"}}, {1, {"09:25", "10:10"}}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.kind);
+        const Reply reply = server->get("/api/weeks/" + id + "/" + v.kind + "/" + std::to_string(v.of));
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        const auto body = boost::json::parse(reply.body).as_object();
+        EXPECT_EQ(body.at("ID").as_int64(), std::stoll(id));
+        boost::json::array expected;
+        for (const auto& lesson : all) {
+            if (lesson.at(v.key).as_int64() != v.of) continue;
+            boost::json::object withBells = lesson.as_object();
+            const auto bell = bells.find(lesson.at("Slot").as_int64());
+            withBells["Timestart"] = bell != bells.end() ? bell->second.first : "";
+            withBells["Timeend"] = bell != bells.end() ? bell->second.second : "";
+            expected.push_back(withBells);
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(body.at("Lessons").as_array(), expected);
+    }
+    const struct {
+        const char* method;
+        std::string target;
+        int status;
+    } refused[] = {{"GET", "/api/weeks/" + id + "/group/9", 404}, {"GET", "/api/weeks/99/group/2", 404},
+                   {"GET", "/api/weeks/" + id + "/pupil/2", 404}, {"GET", "/api/weeks/" + id + "/room/x", 404},
+                   {"POST", "/api/weeks/" + id + "/teacher/1", 405}};
+    for (const auto& r : refused) EXPECT_EQ(server->call({r.method, r.target, "", WithToken}).status, r.status) << r.target;
 }
 
 TEST_F(Weeks, AWeekIsStoredWholeOrNotAtAll) {
