@@ -176,3 +176,14 @@ CREATE TABLE IF NOT EXISTS weeklesson (
   id_classroom BIGINT UNSIGNED NOT NULL DEFAULT 0,
   KEY weeklesson_week_slot (id_week, day, slot)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The history of a saved week: one row per edit, never changed afterwards.
+CREATE TABLE IF NOT EXISTS weekedit (
+  id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  id_week BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  version BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  who VARCHAR(255) NOT NULL DEFAULT '',
+  at VARCHAR(19) NOT NULL DEFAULT '',
+  what TEXT NOT NULL DEFAULT '',
+  KEY weekedit_id_week (id_week)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

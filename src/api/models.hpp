@@ -353,6 +353,29 @@ struct RecordInfo<Weeklesson> {
     }};
 };
 
+// One change to a saved week: the version it made, who made it (the name of the write token),
+// when (the database's clock) and what, in words.
+struct Weekedit {
+    std::uint64_t ID = 0;
+    std::uint64_t IDWeek = 0;
+    std::uint64_t Version = 0;
+    std::string Who;
+    std::string At;
+    std::string What;
+};
+template <>
+struct RecordInfo<Weekedit> {
+    static constexpr std::string_view table = "weekedit";
+    static constexpr std::array<Field<Weekedit>, 6> fields{{
+        {"ID", "id", &Weekedit::ID},
+        {"IDWeek", "id_week", &Weekedit::IDWeek},
+        {"Version", "version", &Weekedit::Version},
+        {"Who", "who", &Weekedit::Who},
+        {"At", "at", &Weekedit::At},
+        {"What", "what", &Weekedit::What},
+    }};
+};
+
 // One of a teacher's rooms; preference 1 is tried first. A teacher with no rows teaches in the
 // teacher's own IDClassroom. A row whose IDClassroom is 0 is an unused place in the list.
 struct Teacherroom {

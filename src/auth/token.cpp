@@ -77,6 +77,16 @@ bool CheckToken(const http::Request& request) {
     return presented && anyEntryMatches(getTokens(), *presented, true);
 }
 
+std::string writerName(const http::Request& request) {
+    const auto presented = presentedToken(request);
+    if (!presented) return {};
+    std::string name;
+    // Every entry is compared, as for the gate, so the time taken does not tell which one matched.
+    for (const auto& entry : getTokens())
+        if (!entry.Token.empty() && tokenMatches(entry.Token, *presented) && name.empty()) name = entry.Name;
+    return name;
+}
+
 bool authorizeWrite(http::Response& response, const http::Request& request, bool required) {
     if (!required) return true;
     if (const auto presented = presentedToken(request); presented && anyEntryMatches(getTokens(), *presented, false))

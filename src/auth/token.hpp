@@ -21,6 +21,10 @@ bool tokenMatches(std::string_view stored, std::string_view presented);
 // True when the presented token equals an entry's Token (an empty entry matches an empty token).
 bool CheckToken(const http::Request& request);
 
+// The Name of the tokens.json entry whose (non-empty) token was presented, for the history of an
+// edit; empty when none matches (the gate may be off).
+std::string writerName(const http::Request& request);
+
 // The gate in front of every create and update: true when the write may go ahead. Otherwise the
 // reply is already made (401, WWW-Authenticate: Bearer, {"Error":"unauthorized"}). Empty entries
 // never open it, and an unreadable tokens.json keeps it shut. Open to all when not `required` (the

@@ -5,6 +5,7 @@
 
 #include <boost/json/parse.hpp>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <optional>
@@ -16,6 +17,8 @@
 #include "auth/token.hpp"
 #include "console/request_log.hpp"
 #include "timetable/routes.hpp"
+#include "jsontext/field_reader.hpp"
+#include "timetable/week_edit.hpp"
 #include "timetable/week_lessons.hpp"
 #include "timetable/week_store.hpp"
 
@@ -186,6 +189,75 @@ void copy(http::Response& response, const http::Request& request, api::Context& 
     response.body = "{\"ID\":" + std::to_string(**copied) + "}\n";
 }
 
+void history(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week) {
+    const auto found = api::first<api::Savedweek>(context.DB, "id", db::Value(week));
+    if (!found) return unavailable(response, request, found.reason());
+    if (!found->found) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(week));
+    auto edits = api::findWhere<api::Weekedit>(context.DB, "id_week", db::Value(week));
+    if (!edits) return unavailable(response, request, edits.reason());
+    std::sort(edits->begin(), edits->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
+    api::sendList(response, *edits);
+}
+
+// PATCH …/lessons/<id> {"Version", "Day"?, "Slot"?, "IDClassroom"?, "IDTeacher"?}, DELETE
+// …/lessons/<id> {"Version"}, POST …/lessons/ {"Version", "Day", "Slot", "IDGroup", "Subgroup",
+// "IDSubject", "IDTeacher", "IDClassroom"}.
+void editLesson(http::Response& response, const http::Request& request, api::Context& context, LessonEdit e) {
+    if (!auth::authorizeWrite(response, request, context.writesNeedToken)) return;
+    std::optional<std::uint64_t> version, day, slot, group, subject, teacher, classroom;
+    std::string subgroup;
+    const std::array<jsontext::FieldTarget, 8> fields{{{"Version", &version}, {"Day", &day}, {"Slot", &slot},
+                                                       {"IDGroup", &group}, {"Subgroup", &subgroup},
+                                                       {"IDSubject", &subject}, {"IDTeacher", &teacher},
+                                                       {"IDClassroom", &classroom}}};
+    std::string error;
+    if (request.body.empty() || !jsontext::decodeObject(request.body, fields, error))
+        return api::sendFailure(response, 400, "тело запроса должно быть объектом с \"Version\"" +
+                                                   (error.empty() ? std::string() : ": " + error));
+    if (!version) return api::sendFailure(response, 400, "нужна версия недели, которую вы правите: \"Version\"");
+    e.version = *version;
+    e.who = auth::writerName(request);
+    if (e.kind == EditKind::Add) {
+        if (!day || !slot || !group || !subject || !teacher || !classroom)
+            return api::sendFailure(response, 400,
+                                    "новое занятие: нужны \"Day\", \"Slot\", \"IDGroup\", \"IDSubject\", "
+                                    "\"IDTeacher\", \"IDClassroom\" (и \"Subgroup\" для подгруппы)");
+        e.added = api::Weeklesson{0, e.week, *day, *slot, *group, subgroup, *subject, *teacher, *classroom};
+    } else if (e.kind == EditKind::Change) {
+        e.day = day;
+        e.slot = slot;
+        e.teacher = teacher;
+        e.classroom = classroom;
+    }
+    const EditResult result = applyEdit(context.DB, e);
+    if (result.status == 503) console::showError(request, result.failure);
+    if (!result.error.empty()) return api::sendFailure(response, result.status, result.error);
+    if (e.kind == EditKind::Add) response.status = 201;
+    std::string& out = response.body;
+    out = "{\"Version\":" + std::to_string(result.version) + ",\"Lesson\":";
+    api::json::appendRecord(out, result.lesson);
+    out += "}\n";
+}
+
+// The part of the path after /api/weeks/<id>/lessons: "/" or "/<lesson id>".
+void lessons(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week,
+             std::string_view rest) {
+    LessonEdit e;
+    e.week = week;
+    if (rest == "/" || rest.empty()) {
+        if (request.method != "POST") return wrongMethod(response, request, "POST");
+        e.kind = EditKind::Add;
+        return editLesson(response, request, context, e);
+    }
+    const auto lesson = idOf(rest.substr(1));
+    if (!lesson) return api::sendFailure(response, 404, "нет такого занятия: " + std::string(rest.substr(1)));
+    e.lesson = *lesson;
+    if (request.method == "PATCH") e.kind = EditKind::Change;
+    else if (request.method == "DELETE") e.kind = EditKind::Remove;
+    else return wrongMethod(response, request, "PATCH, DELETE");
+    editLesson(response, request, context, e);
+}
+
 }  // namespace
 
 void WeeksRoute(http::Response& response, const http::Request& request, api::Context& context) {
@@ -200,6 +272,11 @@ void WeeksRoute(http::Response& response, const http::Request& request, api::Con
     const std::size_t slash = rest.find('/');
     const auto id = idOf(rest.substr(0, slash));
     const std::string_view tail = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    if (id && tail.starts_with("/lessons")) return lessons(response, request, context, *id, tail.substr(8));
+    if (id && tail == "/history") {
+        if (request.method != "GET") return wrongMethod(response, request, "GET");
+        return history(response, request, context, *id);
+    }
     if (id && !tail.empty() && tail != "/copy") {
         // /<kind>/<id>: one group's, teacher's or room's view
         const std::string_view viewPath = tail.substr(1);
@@ -215,7 +292,8 @@ void WeeksRoute(http::Response& response, const http::Request& request, api::Con
     if (!id || (!tail.empty() && tail != "/copy"))
         return api::sendFailure(response, 404,
                                 "нет такого адреса: /api/weeks/, /api/weeks/<ID>, /api/weeks/<ID>/copy, "
-                                "/api/weeks/<ID>/group/<ID>, …/teacher/<ID>, …/room/<ID>");
+                                "/api/weeks/<ID>/group/<ID>, …/teacher/<ID>, …/room/<ID>, /api/weeks/<ID>/lessons/…, "
+                                "/api/weeks/<ID>/history");
     if (tail.empty()) {
         if (request.method == "GET") return open(response, request, context, *id);
         return wrongMethod(response, request, "GET");

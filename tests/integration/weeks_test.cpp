@@ -5,6 +5,7 @@
 
 #include <boost/json.hpp>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "server_fixture.hpp"
@@ -25,7 +26,7 @@ protected:
         server->database->exec(
             "DELETE FROM teacher; DELETE FROM classroom; DELETE FROM `group`; DELETE FROM subjectofgroup;"
             "DELETE FROM subject; DELETE FROM semester; DELETE FROM teacherroom; DELETE FROM savedweek;"
-            "DELETE FROM weeklesson; DROP TRIGGER IF EXISTS weeklesson_refuses;"
+            "DELETE FROM weeklesson; DELETE FROM weekedit; ALTER TABLE weeklesson AUTO_INCREMENT = 1; DROP TRIGGER IF EXISTS weeklesson_refuses;"
             "INSERT INTO semester (id, weeksquantity) VALUES (1, 17);"
             "INSERT INTO classroom (id, name, iscomputer) VALUES (1, '101', 0), (2, 'Лаб-1', 1), (3, '205', 0), (4, '101', 0);"
             "INSERT INTO teacher (id, surname, name, patronymic, id_classroom) VALUES"
@@ -220,6 +221,73 @@ TEST_F(Weeks, AGroupsATeachersAndARoomsViewHoldTheirLessonsWithTheirBells) {
                    {"GET", "/api/weeks/" + id + "/pupil/2", 404}, {"GET", "/api/weeks/" + id + "/room/x", 404},
                    {"POST", "/api/weeks/" + id + "/teacher/1", 405}};
     for (const auto& r : refused) EXPECT_EQ(server->call({r.method, r.target, "", WithToken}).status, r.status) << r.target;
+}
+
+// Hand edits, one after another on one week: each is checked where the lesson would stand, a
+// stale version is refused, and what was done is kept with who did it.
+TEST_F(Weeks, EditsAreCheckedVersionedAndKept) {
+    server->database->exec(
+        "UPDATE classroom SET placequantity = 10 WHERE id = 2;"
+        "INSERT INTO savedweek (id, title, monday, id_semester, version) VALUES (1, 'Правки', '2026-12-14', 1, 1);"
+        "INSERT INTO weeklesson (id, id_week, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom) VALUES"
+        " (1, 1, 1, 0, 1, '', 1, 1, 1), (2, 1, 1, 1, 2, '', 1, 1, 1),"
+        " (3, 1, 1, 0, 2, 'A', 3, 3, 3), (4, 1, 1, 0, 2, 'B', 3, 4, 4)");
+    const struct {
+        const char* method;
+        const char* target;
+        std::string body;
+        int status;
+        std::string reply;  // a part of it
+    } steps[] = {
+        {"PATCH", "/api/weeks/1/lessons/2", R"({"Version":1,"Slot":0})", 409,
+         "преподаватель Иванова А.С. уже ведёт ИС-21 в понедельник, 1 пара"},
+        {"PATCH", "/api/weeks/1/lessons/2", R"({"Version":0,"Slot":2})", 409, "её версия 1, а не 0"},
+        {"PATCH", "/api/weeks/1/lessons/2", R"({"Slot":2})", 400, "Version"},
+        {"PATCH", "/api/weeks/1/lessons/2", R"({"Version":1,"Day":7})", 400, "день"},
+        {"PATCH", "/api/weeks/1/lessons/2", R"({"Version":1,"Slot":2,"IDClassroom":3})", 200, R"({"Version":2,"Lesson":{"ID":2,)"},
+        {"PATCH", "/api/weeks/1/lessons/1", R"({"Version":1,"IDClassroom":3})", 409, "её версия 2"},
+        {"PATCH", "/api/weeks/1/lessons/1", R"({"Version":2,"IDClassroom":3})", 409,
+         "аудитория 205 уже занята группой ИС-22 в понедельник, 1 пара"},
+        {"POST", "/api/weeks/1/lessons/",
+         R"({"Version":2,"Day":1,"Slot":0,"IDGroup":2,"Subgroup":"","IDSubject":1,"IDTeacher":2,"IDClassroom":2})", 409,
+         "у группы ИС-22 (подгруппа A) уже есть занятие в понедельник, 1 пара"},
+        {"POST", "/api/weeks/1/lessons/",
+         R"({"Version":2,"Day":2,"Slot":0,"IDGroup":2,"Subgroup":"","IDSubject":1,"IDTeacher":2,"IDClassroom":2})", 409,
+         "в аудитории Лаб-1 10 мест, а на занятии 26 студентов"},
+        {"POST", "/api/weeks/1/lessons/",
+         R"({"Version":2,"Day":2,"Slot":0,"IDGroup":2,"Subgroup":"A","IDSubject":2,"IDTeacher":2,"IDClassroom":1})", 409,
+         "компьютерном классе"},
+        {"POST", "/api/weeks/1/lessons/",
+         R"({"Version":2,"Day":2,"Slot":0,"IDGroup":2,"Subgroup":"B","IDSubject":1,"IDTeacher":2,"IDClassroom":1})", 201,
+         R"({"Version":3,"Lesson":{"ID":5,"IDWeek":1,"Day":2,"Slot":0,"IDGroup":2,"Subgroup":"B")"},
+        {"DELETE", "/api/weeks/1/lessons/1", R"({"Version":3})", 200, R"({"Version":4,"Lesson":{"ID":1,)"},
+        {"DELETE", "/api/weeks/1/lessons/1", R"({"Version":4})", 404, "нет занятия с ID 1"},
+        {"PATCH", "/api/weeks/9/lessons/1", R"({"Version":1})", 404, "нет недели с ID 9"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.method) + " " + step.target + " " + step.body);
+        const Reply reply = server->call({step.method, step.target, step.body, WithToken});
+        EXPECT_EQ(reply.status, step.status);
+        EXPECT_NE(reply.body.find(step.reply), std::string::npos) << reply.body;
+    }
+    EXPECT_EQ(server->call({"PATCH", "/api/weeks/1/lessons/2", R"({"Version":4,"Slot":3})", {}}).status, 401);
+
+    const auto week = boost::json::parse(server->get("/api/weeks/1").body).as_object();
+    EXPECT_EQ(week.at("Version").as_int64(), 4);
+    std::set<std::int64_t> ids;
+    for (const auto& l : week.at("Lessons").as_array()) ids.insert(l.at("ID").as_int64());
+    EXPECT_EQ(ids, (std::set<std::int64_t>{2, 3, 4, 5}));
+    EXPECT_EQ(server->database->scalar("SELECT CONCAT(slot, '|', id_classroom) FROM weeklesson WHERE id = 2"), "2|3");
+
+    const auto history = boost::json::parse(server->get("/api/weeks/1/history").body).as_array();
+    ASSERT_EQ(history.size(), 3u);
+    const char* starts[] = {"изменено занятие №2: ИС-22, Матем., Иванова А.С., ауд. 101, в понедельник, 2 пара → ",
+                            "добавлено занятие №5", "убрано занятие №1"};
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        EXPECT_EQ(history[i].at("Version").as_int64(), static_cast<std::int64_t>(i + 2));
+        EXPECT_EQ(history[i].at("Who").as_string(), "tests");
+        EXPECT_EQ(std::string(history[i].at("What").as_string()).rfind(starts[i], 0), 0u) << history[i].at("What");
+    }
 }
 
 TEST_F(Weeks, AWeekIsStoredWholeOrNotAtAll) {

@@ -84,6 +84,7 @@ const std::vector<RecordSchema>& records() {
         schemaOf<Subjecttype>("Subjecttype"),
         schemaOf<Savedweek>("Savedweek"),
         schemaOf<Weeklesson>("Weeklesson"),
+        schemaOf<Weekedit>("Weekedit"),
         schemaOf<Teacherroom>("Teacherroom"),
         schemaOf<Teacher>("Teacher"),
     };

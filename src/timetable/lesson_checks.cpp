@@ -1,0 +1,59 @@
+#include "timetable/lesson_checks.hpp"
+
+#include <array>
+
+namespace timetable {
+namespace {
+
+const std::array<const char*, 7> OnDay{"", "в понедельник", "во вторник", "в среду", "в четверг", "в пятницу", "в субботу"};
+
+std::string nameOf(const NameOfId& names, std::uint64_t id) {
+    const auto found = names.find(id);
+    return found != names.end() ? found->second : "№" + std::to_string(id);
+}
+
+bool groupsMeet(const api::Weeklesson& a, const api::Weeklesson& b) {
+    return a.IDGroup == b.IDGroup && (a.Subgroup.empty() || b.Subgroup.empty() || a.Subgroup == b.Subgroup);
+}
+
+}  // namespace
+
+std::string whenText(std::uint64_t day, std::uint64_t slot) {
+    return std::string(day < OnDay.size() ? OnDay[day] : "") + ", " + std::to_string(slot + 1) + " пара";
+}
+
+std::optional<std::string> clashIn(const api::Weeklesson& lesson, const std::vector<api::Weeklesson>& sameSlot,
+                                   const WeekNames& names) {
+    const std::string when = whenText(lesson.Day, lesson.Slot);
+    for (const api::Weeklesson& other : sameSlot) {
+        if (other.ID == lesson.ID || other.Day != lesson.Day || other.Slot != lesson.Slot) continue;
+        // Two teachers taking the two halves of one group at once are one double-staffed lesson,
+        // not a clash; one teacher cannot be in two places.
+        if (lesson.IDTeacher != 0 && other.IDTeacher == lesson.IDTeacher)
+            return "преподаватель " + nameOf(names.teachers, lesson.IDTeacher) + " уже ведёт " +
+                   nameOf(names.groups, other.IDGroup) + " " + when;
+        if (lesson.IDClassroom != 0 && other.IDClassroom == lesson.IDClassroom)
+            return "аудитория " + nameOf(names.rooms, lesson.IDClassroom) + " уже занята группой " +
+                   nameOf(names.groups, other.IDGroup) + " " + when;
+        if (groupsMeet(lesson, other))
+            return "у группы " + nameOf(names.groups, lesson.IDGroup) +
+                   (other.Subgroup.empty() ? std::string() : " (подгруппа " + other.Subgroup + ")") +
+                   " уже есть занятие " + when + ": " + nameOf(names.subjects, other.IDSubject);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> roomUnfit(const api::Weeklesson& lesson, const api::Classroom& room,
+                                     const api::Group& group, bool computerPractice, const WeekNames& names) {
+    const std::uint64_t students =
+        lesson.Subgroup.empty() ? group.Studentsquantity : (group.Studentsquantity + 1) / 2;
+    if (room.Placequantity != 0 && room.Placequantity < students)
+        return "в аудитории " + nameOf(names.rooms, room.ID) + " " + std::to_string(room.Placequantity) +
+               " мест, а на занятии " + std::to_string(students) + " студентов";
+    if (computerPractice && !lesson.Subgroup.empty() && !room.Iscomputer)
+        return "практика по дисциплине " + nameOf(names.subjects, lesson.IDSubject) +
+               " идёт в компьютерном классе, а аудитория " + nameOf(names.rooms, room.ID) + " не такая";
+    return std::nullopt;
+}
+
+}  // namespace timetable

@@ -1,0 +1,32 @@
+#pragma once
+// Whether a lesson may stand where an edit puts it: no teacher, room or group in two places at
+// once (a subgroup's lesson may share a slot with the other subgroup's, never with the whole
+// group's), a room with seats enough and with computers for computer practice.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/models.hpp"
+#include "timetable/names.hpp"
+
+namespace timetable {
+
+struct WeekNames {
+    NameOfId groups, subjects, teachers, rooms;
+};
+
+// "вторник, 3 пара"
+std::string whenText(std::uint64_t day, std::uint64_t slot);
+
+// The first clash of `lesson` with the other lessons of its slot, in words; none when it fits.
+std::optional<std::string> clashIn(const api::Weeklesson& lesson, const std::vector<api::Weeklesson>& sameSlot,
+                                   const WeekNames& names);
+
+// Seats and equipment of the room for the group (half of it for a subgroup's lesson, rounded up);
+// `computerPractice` asks for a computer room for a subgroup's lesson. Seats of 0 are not known
+// and not checked.
+std::optional<std::string> roomUnfit(const api::Weeklesson& lesson, const api::Classroom& room,
+                                     const api::Group& group, bool computerPractice, const WeekNames& names);
+
+}  // namespace timetable
