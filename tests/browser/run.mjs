@@ -17,6 +17,7 @@ import { apiPageDocumentsEveryRoute } from "./checks/api_page.mjs";
 import { teacherFormWrites, teacherRoomsAreEditedOnTheCard, writeWithoutTokenIsRefused } from "./checks/teacher.mjs";
 import { scheduleShowsTheWeek, xlsxDownload, xlsxRefusalIsShown } from "./checks/schedule.mjs";
 import { clerkPlacesANewGroup, generationRefusalIsShown } from "./checks/clerk_path.mjs";
+import { savedWeekIsShownAndCopied } from "./checks/saved_weeks.mjs";
 
 function required(name) {
   const value = process.env[name];
@@ -46,6 +47,7 @@ const checks = [
   ["a workbook the server refuses shows its error", xlsxRefusalIsShown],
   ["a new group gets its load on its card and its lessons in the generated week", clerkPlacesANewGroup],
   ["a generation the server refuses shows its error", generationRefusalIsShown],
+  ["a generated week is saved, read per teacher and room, and copied as a draft", savedWeekIsShownAndCopied],
 ];
 
 // A profile of its own for every run, so nothing of an earlier run or of a person's browser leaks in.

@@ -1,11 +1,14 @@
 // The week timetable: generate it from the database (with the report of what could not be placed)
 // or from the server's sample files, show it, print it, and fetch the workbook of exactly the week
-// on screen.
-import { api, loadList, showFailure, showMessage } from "/static/js/api.js";
+// on screen; a clerk saves a week generated from the database, and the saved weeks are looked at
+// per group, teacher or room.
+import { api, getToken, loadList, showFailure, showMessage, showUnauthorized } from "/static/js/api.js";
 import { semesterName, weeksText } from "/static/js/references.js";
 import { groupCount, isWeek, renderWeek } from "/static/js/timetable-grid.js";
 import { renderReport } from "/static/js/timetable-report.js";
 import { generateFromDatabase, seedDigits } from "/static/js/timetable-request.js";
+import { reloadWeeks, startSavedWeeks } from "/static/js/saved-weeks.js";
+import { defaultTitle, isoDate, nextMonday, saveProblem, saveWeek } from "/static/js/week-save.js";
 
 const form = document.getElementById("generate-form");
 const generateButton = document.getElementById("generate");
@@ -22,9 +25,15 @@ const reportParts = {
   summary: document.getElementById("report-summary"),
   list: document.getElementById("report-missing"),
 };
+const saveForm = document.getElementById("save-form");
+const saveTitle = document.getElementById("save-title");
+const saveMonday = document.getElementById("save-monday");
+const saveButton = document.getElementById("save-week");
 
 // The week as the server answered it; the workbook is made from this, not from the tables.
 let shownWeek = null;
+// What saving needs of the week on screen when it came from the database: {semester, seed}.
+let shownSource = null;
 
 function setBusy(button, busy) {
   button.disabled = busy;
@@ -41,8 +50,10 @@ function showSource() {
   filesHint.hidden = !fromFiles;
 }
 
-function showWeek(week) {
+function showWeek(week, from = null) {
   shownWeek = week;
+  shownSource = from;
+  offerSaving();
   renderWeek(timetable, shownWeek);
   downloadButton.disabled = false;
   printButton.disabled = false;
@@ -109,7 +120,7 @@ async function generateFromTheDatabase() {
     showMessage(`Не удалось сформировать неделю: ${reply.text}`, "error");
     return;
   }
-  showWeek(reply.week);
+  showWeek(reply.week, { semester: semesterSelect.value, seed: reply.seed });
   renderReport(reportParts, reply);
   report.hidden = false;
   const groups = groupCount(shownWeek);
@@ -180,7 +191,60 @@ async function downloadXlsx() {
   showMessage("Файл timetable.xlsx сохранён.", "ok");
 }
 
+// The form is there for a logged-in clerk once a week from the database is shown; the title
+// follows the Monday until the clerk writes one of their own.
+function offerSaving() {
+  saveForm.hidden = !(shownSource && getToken());
+  if (saveForm.hidden || saveMonday.value) return;
+  saveMonday.value = isoDate(nextMonday());
+  saveTitle.value = defaultTitle(saveMonday.value);
+}
+
+let titleEdited = false;
+saveTitle.addEventListener("input", () => {
+  titleEdited = saveTitle.value.trim() !== "";
+});
+saveMonday.addEventListener("change", () => {
+  if (!titleEdited) saveTitle.value = defaultTitle(saveMonday.value);
+});
+
+function savedMessage(title, id) {
+  const box = showMessage(`Неделя «${title}» сохранена (№ ${id}) и выбрана в разделе `, "ok");
+  const link = document.createElement("a");
+  link.href = "#saved-weeks";
+  link.textContent = "«Сохранённые недели»";
+  box.append(link, ".");
+}
+
+async function saveShownWeek(event) {
+  event.preventDefault();
+  if (!shownWeek || !shownSource) return;
+  const title = saveTitle.value.trim();
+  const problem = saveProblem(title, saveMonday.value);
+  if (problem) {
+    const field = title ? saveMonday : saveTitle;
+    field.setAttribute("aria-invalid", "true");
+    showMessage(problem, "error");
+    field.focus();
+    return;
+  }
+  saveTitle.removeAttribute("aria-invalid");
+  saveMonday.removeAttribute("aria-invalid");
+  setBusy(saveButton, true);
+  showMessage("Неделя сохраняется…", "info");
+  const reply = await saveWeek({ title, monday: saveMonday.value, ...shownSource, week: shownWeek });
+  setBusy(saveButton, false);
+  if (!reply.ok) {
+    if (reply.status === 401) showUnauthorized();
+    else showMessage(`Не удалось сохранить неделю: ${reply.text}`, "error");
+    return;
+  }
+  await reloadWeeks(reply.id);
+  savedMessage(title, reply.id);
+}
+
 form.addEventListener("submit", generate);
+saveForm.addEventListener("submit", saveShownWeek);
 form.addEventListener("change", (event) => {
   if (event.target.name === "source") showSource();
 });
@@ -188,3 +252,4 @@ downloadButton.addEventListener("click", downloadXlsx);
 printButton.addEventListener("click", () => window.print());
 showSource();
 loadSemesters();
+startSavedWeeks();
