@@ -154,20 +154,27 @@ struct Session::State {
     std::optional<Failure> failure;  // the first one: the transaction is lost from there on
 };
 
+namespace {
+
+// One statement of a transaction; after a failure nothing more is sent.
+template <class Out, class Run>
+outcome::Result<Out> inSession(Session::State& state, Run&& run) {
+    if (!state.failure) {
+        Out out;
+        state.failure = run(out);
+        if (!state.failure) return out;
+    }
+    return outcome::fail(describe(*state.failure, state.password));
+}
+
+}  // namespace
+
 outcome::Result<Table> Session::query(std::string_view sql, std::span<const Value> params) {
-    if (state_.failure) return outcome::fail(describe(*state_.failure, state_.password));
-    Table table;
-    state_.failure = state_.connection.query(sql, params, table);
-    if (state_.failure) return outcome::fail(describe(*state_.failure, state_.password));
-    return table;
+    return inSession<Table>(state_, [&](Table& out) { return state_.connection.query(sql, params, out); });
 }
 
 outcome::Result<Written> Session::execute(std::string_view sql, std::span<const Value> params) {
-    if (state_.failure) return outcome::fail(describe(*state_.failure, state_.password));
-    Written written;
-    state_.failure = state_.connection.execute(sql, params, written);
-    if (state_.failure) return outcome::fail(describe(*state_.failure, state_.password));
-    return written;
+    return inSession<Written>(state_, [&](Written& out) { return state_.connection.execute(sql, params, out); });
 }
 
 outcome::Done Pool::transaction(const std::function<outcome::Done(Session&)>& work) {
