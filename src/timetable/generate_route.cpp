@@ -80,15 +80,20 @@ void GenerateFromRecords(http::Response& response, const http::Request& request,
     const schedule::WeekList week = generateWeek(*input, seed);
     const std::vector<ReportEntry> report = weekReport(*input, week);
 
+    // The week's text is most of the reply (megabytes for a large college): it is written once and
+    // the rest goes around it in the same buffer, rather than copied into a second one.
+    std::string tail = ",\"report\":";
+    appendReport(tail, report);
+    tail += ",\"seed\":";
+    jsontext::appendUint(tail, seed);
+    tail += "}\n";
+    constexpr std::string_view head = "{\"week\":";
+    std::string out = schedule::weekJSON(week);
+    out.reserve(head.size() + out.size() + tail.size());
+    out.insert(0, head);
+    out += tail;
     api::setJSONType(response);
-    std::string& out = response.body;
-    out = "{\"week\":";
-    out += schedule::weekJSON(week);
-    out += ",\"report\":";
-    appendReport(out, report);
-    out += ",\"seed\":";
-    jsontext::appendUint(out, seed);
-    out += "}\n";
+    response.body = std::move(out);
 }
 
 void registerTimetable(http::Router& router, api::Context& context) {
