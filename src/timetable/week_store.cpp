@@ -106,3 +106,74 @@ outcome::Result<std::optional<std::uint64_t>> copyWeek(db::Pool& pool, std::uint
 }
 
 }  // namespace timetable
+
+namespace timetable {
+namespace {
+
+// Day 1 to 6 as the group timetable entries name weekdays.
+constexpr std::string_view WeekdayOfDay =
+    "ELT(day, 'monday', 'tuesday', 'wednesday', 'thursday', 'friday', 'saturday')";
+
+}  // namespace
+
+outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::uint64_t version, const std::string& who) {
+    static const std::string forget =
+        "DELETE FROM scheduleofgroup WHERE id_group IN (SELECT id_group FROM weeklesson WHERE id_week = ?)";
+    static const std::string forgetDays =
+        "DELETE FROM schedule WHERE id_group IN (SELECT id_group FROM weeklesson WHERE id_week = ?)";
+    static const std::string days =
+        "INSERT INTO schedule (is_short, id_group, is_even_week, weekday) SELECT DISTINCT 0, id_group, 0, " +
+        std::string(WeekdayOfDay) + " FROM weeklesson WHERE id_week = ? ORDER BY id_group, day";
+    // The slot's bell: the (slot+1)-th of the bell schedule by id; 0 when it has fewer.
+    static const std::string entries =
+        "INSERT INTO scheduleofgroup (id_subject, id_group, id_schedule, id_lessonnumber, id_classroom) "
+        "SELECT l.id_subject, l.id_group, s.id, COALESCE(b.id, 0), l.id_classroom FROM weeklesson l "
+        "JOIN schedule s ON s.id_group = l.id_group AND s.weekday = ELT(l.day, 'monday', 'tuesday', 'wednesday', "
+        "'thursday', 'friday', 'saturday') "
+        "LEFT JOIN (SELECT id, ROW_NUMBER() OVER (ORDER BY id) - 1 AS place FROM lesson) b ON b.place = l.slot "
+        "WHERE l.id_week = ? ORDER BY l.id_group, l.day, l.slot, l.subgroup, l.id";
+    Published result;
+    const outcome::Done done = pool.transaction([&](db::Session& session) -> outcome::Done {
+        result = Published{};
+        const std::vector<db::Value> week{id};
+        const auto found = session.query("SELECT version FROM savedweek WHERE id = ? FOR UPDATE", week);
+        if (!found) return outcome::fail(found.reason());
+        if (found->rows.empty()) {
+            result = {404, "нет недели с ID " + std::to_string(id), 0};
+            return outcome::fail(result.error);
+        }
+        const std::uint64_t current = api::detail::parseUnsigned(found->rows[0][0].value_or("0"));
+        if (current != version) {
+            result = {409, "неделю уже изменили: её версия " + std::to_string(current) + ", а не " +
+                               std::to_string(version) + "; откройте её заново", 0};
+            return outcome::fail(result.error);
+        }
+        for (const std::string* sql : {&forget, &forgetDays, &days, &entries}) {
+            const auto written = session.execute(*sql, week);
+            if (!written) return outcome::fail(written.reason());
+        }
+        const std::vector<db::Value> only{id};
+        for (const char* sql : {"UPDATE savedweek SET published = 0 WHERE published = 1 AND id <> ?",
+                                "UPDATE savedweek SET published = 1, version = version + 1 WHERE id = ?"}) {
+            const auto written = session.execute(sql, only);
+            if (!written) return outcome::fail(written.reason());
+        }
+        result.version = current + 1;
+        const std::vector<db::Value> history{id, result.version, who, std::string("неделя опубликована")};
+        const auto logged = session.execute(
+            "INSERT INTO weekedit (id_week, version, who, at, what) VALUES (?, ?, ?, " + std::string(Now) + ", ?)", history);
+        if (!logged) return outcome::fail(logged.reason());
+        return {};
+    });
+    if (!done && result.status == 200) return outcome::fail(done.reason());
+    return result;
+}
+
+outcome::Result<std::optional<std::uint64_t>> currentWeek(db::Pool& pool) {
+    const auto found = api::first<api::Savedweek>(pool, "published", db::Value(true));
+    if (!found) return outcome::fail(found.reason());
+    if (!found->found) return std::optional<std::uint64_t>();
+    return std::optional<std::uint64_t>(found->record.ID);
+}
+
+}  // namespace timetable

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "api/models.hpp"
@@ -30,5 +31,24 @@ outcome::Result<std::optional<OpenedWeek>> openWeek(db::Pool& pool, std::uint64_
 // A new draft with the week's lessons and its title followed by " (копия)"; nullopt when there is
 // no such week.
 outcome::Result<std::optional<std::uint64_t>> copyWeek(db::Pool& pool, std::uint64_t id);
+
+}  // namespace timetable
+
+namespace timetable {
+
+struct Published {
+    int status = 200;  // 404 no such week, 409 stale version
+    std::string error;
+    std::uint64_t version = 0;
+};
+
+// Makes the week the office's current one (no other stays published) and fills the group
+// timetable entries (`schedule`, `scheduleofgroup`) of the week's groups with its lessons, in
+// place of what they held: one day entry per group and weekday, one entry per lesson, the slot as
+// the bell of that place by id. The week's version rises and the history says who published it.
+outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::uint64_t version, const std::string& who);
+
+// The published week's id, if one is.
+outcome::Result<std::optional<std::uint64_t>> currentWeek(db::Pool& pool);
 
 }  // namespace timetable

@@ -239,6 +239,28 @@ void editLesson(http::Response& response, const http::Request& request, api::Con
     out += "}\n";
 }
 
+// {"Version"}: the week becomes the office's current one.
+void publish(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week) {
+    if (!auth::authorizeWrite(response, request, context.writesNeedToken)) return;
+    std::optional<std::uint64_t> version;
+    const std::array<jsontext::FieldTarget, 1> fields{{{"Version", &version}}};
+    std::string error;
+    if (request.body.empty() || !jsontext::decodeObject(request.body, fields, error) || !version)
+        return api::sendFailure(response, 400, "нужна версия недели, которую вы публикуете: {\"Version\": …}");
+    const auto published = publishWeek(context.DB, week, *version, auth::writerName(request));
+    if (!published) return unavailable(response, request, published.reason());
+    if (published->status != 200) return api::sendFailure(response, published->status, published->error);
+    response.body = "{\"Version\":" + std::to_string(published->version) + "}\n";
+}
+
+void current(http::Response& response, const http::Request& request, api::Context& context) {
+    if (request.method != "GET") return wrongMethod(response, request, "GET");
+    const auto id = currentWeek(context.DB);
+    if (!id) return unavailable(response, request, id.reason());
+    if (!*id) return api::sendFailure(response, 404, "ни одна неделя не опубликована");
+    open(response, request, context, **id);
+}
+
 // The part of the path after /api/weeks/<id>/lessons: "/" or "/<lesson id>".
 void lessons(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week,
              std::string_view rest) {
@@ -269,10 +291,15 @@ void WeeksRoute(http::Response& response, const http::Request& request, api::Con
         if (request.method == "POST") return save(response, request, context);
         return wrongMethod(response, request, "GET, POST");
     }
+    if (rest == "current") return current(response, request, context);
     const std::size_t slash = rest.find('/');
     const auto id = idOf(rest.substr(0, slash));
     const std::string_view tail = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
     if (id && tail.starts_with("/lessons")) return lessons(response, request, context, *id, tail.substr(8));
+    if (id && tail == "/publish") {
+        if (request.method != "POST") return wrongMethod(response, request, "POST");
+        return publish(response, request, context, *id);
+    }
     if (id && tail == "/history") {
         if (request.method != "GET") return wrongMethod(response, request, "GET");
         return history(response, request, context, *id);
@@ -293,7 +320,7 @@ void WeeksRoute(http::Response& response, const http::Request& request, api::Con
         return api::sendFailure(response, 404,
                                 "нет такого адреса: /api/weeks/, /api/weeks/<ID>, /api/weeks/<ID>/copy, "
                                 "/api/weeks/<ID>/group/<ID>, …/teacher/<ID>, …/room/<ID>, /api/weeks/<ID>/lessons/…, "
-                                "/api/weeks/<ID>/history");
+                                "/api/weeks/<ID>/history, /api/weeks/<ID>/publish, /api/weeks/current");
     if (tail.empty()) {
         if (request.method == "GET") return open(response, request, context, *id);
         return wrongMethod(response, request, "GET");

@@ -290,6 +290,48 @@ TEST_F(Weeks, EditsAreCheckedVersionedAndKept) {
     }
 }
 
+// Publishing makes one week the current one and puts its lessons into the group timetable
+// entries of its groups, in place of theirs; other groups' entries stay.
+TEST_F(Weeks, APublishedWeekIsTheCurrentOneAndFillsItsGroupsTimetableEntries) {
+    server->database->exec(
+        "DELETE FROM schedule; DELETE FROM scheduleofgroup;"
+        "INSERT INTO `group` (id, groupnumber, studentsquantity) VALUES (3, 'ЭК-23', 20);"
+        "INSERT INTO schedule (id, is_short, id_group, is_even_week, weekday) VALUES (50, 0, 1, 0, 'friday'), (51, 0, 3, 0, 'friday');"
+        "INSERT INTO scheduleofgroup (id_subject, id_group, id_schedule, id_lessonnumber, id_classroom) VALUES"
+        " (3, 1, 50, 1, 3), (3, 3, 51, 1, 3);"
+        "INSERT INTO savedweek (id, title, monday, id_semester, version) VALUES (1, 'Опубликовать', '2026-12-14', 1, 1),"
+        " (2, 'Другая', '2026-12-21', 1, 1);"
+        "INSERT INTO weeklesson (id_week, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom) VALUES"
+        " (1, 1, 0, 1, '', 1, 1, 1), (1, 1, 1, 1, '', 2, 2, 2), (1, 2, 3, 2, 'A', 3, 3, 3), (1, 2, 3, 2, 'B', 3, 4, 4),"
+        " (2, 1, 0, 2, '', 1, 1, 1)");
+    EXPECT_EQ(server->get("/api/weeks/current").status, 404);
+    EXPECT_EQ(server->call({"POST", "/api/weeks/1/publish", "{}", WithToken}).status, 400);
+    EXPECT_EQ(server->call({"POST", "/api/weeks/1/publish", R"({"Version":1})", {}}).status, 401);
+    EXPECT_EQ(server->call({"POST", "/api/weeks/1/publish", R"({"Version":0})", WithToken}).status, 409);
+    const Reply published = server->call({"POST", "/api/weeks/1/publish", R"({"Version":1})", WithToken});
+    EXPECT_EQ(published.status, 200);
+    EXPECT_EQ(published.body, "{\"Version\":2}\n");
+
+    const auto current = boost::json::parse(server->get("/api/weeks/current").body).as_object();
+    EXPECT_EQ(current.at("ID").as_int64(), 1);
+    EXPECT_EQ(current.at("Published").as_bool(), true);
+    // Group 1 has Monday only now; group 2 Tuesday, its two halves one entry each; group 3 is kept.
+    // Slot 3 has no bell (two bells only): lesson number 0.
+    EXPECT_EQ(server->database->scalar(
+                  "SELECT GROUP_CONCAT(CONCAT(s.id_group, ':', s.weekday, ':', g.id_subject, '/', g.id_lessonnumber, '/', "
+                  "g.id_classroom) ORDER BY s.id_group, g.id_lessonnumber, g.id_classroom) FROM schedule s "
+                  "JOIN scheduleofgroup g ON g.id_schedule = s.id"),
+              "1:monday:1/1/1,1:monday:2/2/2,2:tuesday:3/0/3,2:tuesday:3/0/4,3:friday:3/1/3");
+    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM scheduleofgroup WHERE id_schedule NOT IN (SELECT id FROM schedule)"), "0");
+
+    ASSERT_EQ(server->call({"POST", "/api/weeks/2/publish", R"({"Version":1})", WithToken}).status, 200);
+    EXPECT_EQ(server->database->scalar("SELECT GROUP_CONCAT(id, ':', published ORDER BY id) FROM savedweek"), "1:0,2:1");
+    const auto history = boost::json::parse(server->get("/api/weeks/1/history").body).as_array();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].at("What").as_string(), "неделя опубликована");
+    EXPECT_EQ(history[0].at("Who").as_string(), "tests");
+}
+
 TEST_F(Weeks, AWeekIsStoredWholeOrNotAtAll) {
     // The database refuses every lesson after Monday's: the week and Monday's lessons go too.
     server->database->exec(
