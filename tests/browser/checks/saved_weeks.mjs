@@ -103,6 +103,7 @@ export async function savedWeekIsShownAndCopied({ base, token, artifacts, page }
   assert.deepEqual(posts[0].postDataJSON(), { title: TITLE, monday: "2026-12-14", semester: 2, seed: 7, week });
   const { ID: weekId } = await reply.json();
   await page.locator("#message[data-kind=ok]", { hasText: `(№ ${weekId})` }).waitFor();
+  await page.locator("#save-form").screenshot({ path: path.join(artifacts, "saved-week-form.png") });
   assert.equal(await page.locator("#saved-week").inputValue(), String(weekId), "the saved week is picked");
   assert.equal(await page.locator("#saved-week option:checked").textContent(), `${TITLE} — с 14.12.2026 — черновик`);
 
@@ -117,7 +118,7 @@ export async function savedWeekIsShownAndCopied({ base, token, artifacts, page }
   await page.getByLabel("День", { exact: true }).selectOption(String(day));
   await page.locator(`#saved-view[data-shown="teacher/${teacher.whom}/${day}"]`).waitFor();
   assert.deepEqual(await shownView(page), [expectedView(teacher.answer.Lessons, named, ["group", "room"])[day - 1]]);
-  await page.screenshot({ path: path.join(artifacts, "saved-week-teacher.png"), fullPage: true });
+  await page.locator("#saved-weeks").screenshot({ path: path.join(artifacts, "saved-week-teacher.png") });
 
   const copied = page.waitForResponse((r) => r.url().endsWith(`${WEEKS}${weekId}/copy`));
   await page.getByRole("button", { name: "Копировать как черновик" }).click();
