@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Generation of a week from the office's records, over HTTP: builds the release server and
 # timetable_bench, starts a private MariaDB holding a generated college of each size, and times
-# POST /api/timetable/generate against each, counting the statements the server sends. Prints one
-# table; fails when a request fails or the statements per request differ between sizes. See
+# POST /api/timetable/generate against each, counting the statements the server sends; then saves the
+# week, opens it, reads its views and edits a lesson (POST, GET, PATCH /api/weeks/…), timed and counted
+# the same way. Prints two tables; fails when a request fails or the statements per request (of the
+# generation, of an edit) differ between sizes. See
 # bench/README.md ("Generation from the database").
 #   bench/timetable.sh
 # Settings (environment): BENCH_ROUNDS (7) timed requests per college, BENCH_GROUPS ("40 1000"),
@@ -44,6 +46,9 @@ for groups in "${sizes[@]}"; do
   sql <<SQL
 CREATE DATABASE $db CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
 GRANT SELECT ON $db.* TO 'timetable'@'127.0.0.1';
+GRANT INSERT, UPDATE ON $db.savedweek TO 'timetable'@'127.0.0.1';
+GRANT INSERT, UPDATE ON $db.weeklesson TO 'timetable'@'127.0.0.1';
+GRANT INSERT, UPDATE ON $db.weekedit TO 'timetable'@'127.0.0.1';
 SQL
   sql "$db" <"$root/db/schema.sql"
   "$bench" sql "$groups" | sql "$db"

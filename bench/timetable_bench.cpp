@@ -4,6 +4,9 @@
 // `run` reaches MariaDB at TIMETABLE_DB_HOST and TIMETABLE_DB_PORT (the server takes its account
 // from the same environment) through a relay that counts the statements on the wire. Per college
 // it sends one request to warm up, then ROUNDS requests with seeds 1..ROUNDS, and prints a table.
+// Then it saves the last generated week (POST /api/weeks/), opens it, reads one group's, teacher's
+// and room's view of it, and moves one lesson (PATCH), each one request to warm up and ROUNDS timed,
+// with the statements of each request counted the same way.
 // bench/timetable.sh does all of it; see README.md.
 
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -30,8 +34,19 @@ namespace {
 
 using testing_support::ServerProcess;
 
+// One kind of request on a saved week, over the timed rounds.
+struct Timing {
+    std::string what;
+    double targetMs = 0;  // 0: no target at this size
+    std::vector<double> ms;
+    double cpuMs = 0;
+    std::size_t replyBytes = 0;
+    std::map<int, std::set<std::uint64_t>> statements;  // per reply status
+};
+
 struct Figures {
     int groups = 0;
+    std::vector<Timing> weekCalls;
     std::size_t loadRows = 0;
     std::size_t replyBytes = 0;
     std::vector<double> ms;
@@ -87,6 +102,105 @@ bool startServer(ServerProcess& server, unsigned short port) {
     return false;
 }
 
+
+const std::vector<std::pair<std::string, std::string>> WriteHeaders{
+    {"Content-Type", "application/json"}, {"Authorization", "Bearer bench-token"}};
+
+// The unsigned number after the first `key` at or after `from` in a JSON text; 0 when absent.
+std::uint64_t numberAfter(const std::string& body, const std::string& key, std::size_t from = 0) {
+    const std::size_t at = body.find(key, from);
+    if (at == std::string::npos) return 0;
+    return std::strtoull(body.c_str() + at + key.size(), nullptr, 10);
+}
+
+// Sends a call and adds it to `timing` when `timed`. A reply outside 2xx fails, except 409 when
+// `clashAllowed` (a lesson moved onto a taken slot still costs what an edit costs).
+std::optional<testing_support::Reply> timedCall(unsigned short port, testing_support::StatementCounter& counter,
+                                                int pid, const testing_support::Call& call, Timing& timing,
+                                                bool timed, bool clashAllowed, int groups) {
+    const std::uint64_t before = counter.statements();
+    const double cpuBefore = cpuMsOf(pid);
+    const auto start = std::chrono::steady_clock::now();
+    testing_support::Reply reply = testing_support::send(port, call);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    const std::uint64_t sent = counter.statements() - before;
+    const double cpu = cpuMsOf(pid) - cpuBefore;
+    const bool ok = (reply.status >= 200 && reply.status < 300) || (clashAllowed && reply.status == 409);
+    if (!ok) {
+        fail(std::to_string(groups) + " groups: " + call.method + " " + call.target + " answered " +
+             std::to_string(reply.status) + ": " + reply.body.substr(0, 300));
+        return std::nullopt;
+    }
+    if (timed) {
+        timing.ms.push_back(took.count());
+        timing.cpuMs += cpu;
+        timing.replyBytes = reply.body.size();
+        timing.statements[reply.status].insert(sent);
+    }
+    return reply;
+}
+
+// Saves `week` (the generation's "week" as it answered), opens it, reads the three views and edits
+// one lesson, each 1 + rounds times, the first untimed.
+bool measureWeek(unsigned short port, testing_support::StatementCounter& counter, int pid, int groups, int rounds,
+                 const std::string& week, std::vector<Timing>& out) {
+    const bool small = groups <= 40;
+    out = {{"save (POST /api/weeks/)", groups <= 1000 && !small ? 2000.0 : 0.0},
+           {"open (GET /api/weeks/ID)", small ? 50.0 : 0.0},
+           {"group view", small ? 50.0 : 0.0},
+           {"teacher view", small ? 50.0 : 0.0},
+           {"room view", small ? 50.0 : 0.0},
+           {"edit (PATCH a lesson)", 0.0}};
+    std::uint64_t id = 0;
+    for (int round = 0; round <= rounds; ++round) {
+        const testing_support::Call save{
+            "POST", "/api/weeks/",
+            R"({"title":"Bench )" + std::to_string(round) + R"(","monday":"2026-12-14","semester":)" +
+                std::to_string(bench::OfficeSemester) + R"(,"seed":)" + std::to_string(rounds) + R"(,"week":)" + week +
+                "}",
+            WriteHeaders};
+        const auto reply = timedCall(port, counter, pid, save, out[0], round > 0, false, groups);
+        if (!reply) return false;
+        if (round == 0) id = numberAfter(reply->body, "\"ID\":");
+    }
+    if (id == 0) return fail(std::to_string(groups) + " groups: the save answered no ID");
+    const std::string weekPath = "/api/weeks/" + std::to_string(id);
+
+    std::string opened;
+    for (int round = 0; round <= rounds; ++round) {
+        const auto reply = timedCall(port, counter, pid, {"GET", weekPath, "", {}}, out[1], round > 0, false, groups);
+        if (!reply) return false;
+        opened = reply->body;
+    }
+    const std::size_t lessons = opened.find("\"Lessons\":[");
+    if (lessons == std::string::npos || opened.find("{\"ID\":", lessons) == std::string::npos)
+        return fail(std::to_string(groups) + " groups: the opened week has no lessons");
+    std::uint64_t version = numberAfter(opened, "\"Version\":");
+    // A lesson from the middle of the week: its group, teacher and room have a day's worth of others.
+    const std::size_t middle = opened.find("{\"ID\":", lessons + (opened.size() - lessons) / 2);
+    const std::size_t lesson = middle != std::string::npos ? middle : opened.find("{\"ID\":", lessons);
+    const std::uint64_t lessonId = numberAfter(opened, "{\"ID\":", lesson);
+    const std::uint64_t slot = numberAfter(opened, "\"Slot\":", lesson);
+    const std::string views[3] = {"/group/" + std::to_string(numberAfter(opened, "\"IDGroup\":", lesson)),
+                                  "/teacher/" + std::to_string(numberAfter(opened, "\"IDTeacher\":", lesson)),
+                                  "/room/" + std::to_string(numberAfter(opened, "\"IDClassroom\":", lesson))};
+    for (int v = 0; v < 3; ++v)
+        for (int round = 0; round <= rounds; ++round)
+            if (!timedCall(port, counter, pid, {"GET", weekPath + views[v], "", {}}, out[2 + v], round > 0, false, groups))
+                return false;
+
+    for (int round = 0; round <= rounds; ++round) {
+        const std::uint64_t to = (slot + 1 + static_cast<std::uint64_t>(round)) % 11;
+        const testing_support::Call edit{
+            "PATCH", weekPath + "/lessons/" + std::to_string(lessonId),
+            R"({"Version":)" + std::to_string(version) + R"(,"Slot":)" + std::to_string(to) + "}", WriteHeaders};
+        const auto reply = timedCall(port, counter, pid, edit, out[5], round > 0, true, groups);
+        if (!reply) return false;
+        if (reply->status == 200) version = numberAfter(reply->body, "\"Version\":");
+    }
+    return true;
+}
+
 bool measure(int groups, int rounds, Figures& figures) {
     figures.groups = groups;
     figures.loadRows = bench::officeCollege(groups).loadRows;
@@ -108,6 +222,7 @@ bool measure(int groups, int rounds, Figures& figures) {
             std::filesystem::remove_all(dir);
             return fail("the server did not start:\n" + server.output() + server.errors());
         }
+        std::string week;  // the last generated, saved afterwards
         for (int round = 0; round <= rounds && ok; ++round) {
             const testing_support::Call call{
                 "POST", "/api/timetable/generate",
@@ -137,8 +252,10 @@ bool measure(int groups, int rounds, Figures& figures) {
                 const double coverage = static_cast<double>(placed) / static_cast<double>(asked);
                 figures.minCoverage = std::min(figures.minCoverage, coverage);
                 figures.maxCoverage = std::max(figures.maxCoverage, coverage);
+                week = reply.body.substr(8, reply.body.find(",\"report\":[") - 8);  // after {"week":
             }
         }
+        if (ok) ok = measureWeek(port, counter, server.pid(), groups, rounds, week, figures.weekCalls);
     }
     std::filesystem::remove_all(dir);
     return ok;
@@ -176,6 +293,38 @@ void printTable(const std::vector<Figures>& all, int rounds) {
     }
 }
 
+std::string statementsByStatus(const std::map<int, std::set<std::uint64_t>>& byStatus) {
+    std::string out;
+    for (const auto& [status, counts] : byStatus) {
+        if (!out.empty()) out += ", ";
+        out += statementsText(counts);
+        if (byStatus.size() > 1 || status != 200) out += " (" + std::to_string(status) + ")";
+    }
+    return out;
+}
+
+void printWeekTable(const std::vector<Figures>& all, int rounds) {
+    std::printf("\nSaved weeks: the last generated week of each college saved, then opened, viewed and edited;\n"
+                "%d requests of each after one to warm up, one at a time; statements per request, by reply status\n\n",
+                rounds);
+    std::printf("| groups | request | reply | median | max | server CPU | statements | target |\n");
+    std::printf("|---:|---|---:|---:|---:|---:|---:|---|\n");
+    for (const Figures& f : all) {
+        for (Timing t : f.weekCalls) {
+            std::sort(t.ms.begin(), t.ms.end());
+            const std::size_t m = t.ms.size();
+            const double median = m % 2 ? t.ms[m / 2] : (t.ms[m / 2 - 1] + t.ms[m / 2]) / 2;
+            std::string verdict = "-";
+            if (t.targetMs > 0)
+                verdict = std::string(t.ms.back() < t.targetMs ? "met" : median < t.targetMs ? "median met" : "NOT met") +
+                          " (< " + std::to_string(static_cast<int>(t.targetMs)) + " ms)";
+            std::printf("| %d | %s | %.1f kB | %.1f ms | %.1f ms | %.1f ms | %s | %s |\n", f.groups, t.what.c_str(),
+                        static_cast<double>(t.replyBytes) / 1e3, median, t.ms.back(),
+                        t.cpuMs / static_cast<double>(m), statementsByStatus(t.statements).c_str(), verdict.c_str());
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,6 +347,7 @@ int main(int argc, char** argv) {
         all.push_back(std::move(figures));
     }
     printTable(all, rounds);
+    printWeekTable(all, rounds);
 
     std::set<std::uint64_t> counts;
     for (const Figures& f : all) counts.insert(f.statements.begin(), f.statements.end());
@@ -208,5 +358,19 @@ int main(int argc, char** argv) {
     }
     std::printf("\nStatements per request: %llu at every size (counted on the wire).\n",
                 static_cast<unsigned long long>(*counts.begin()));
+
+    // An edit reads one slot of one week: its statements must not depend on the college's size.
+    std::map<int, std::set<std::uint64_t>> edits;
+    for (const Figures& f : all)
+        for (const auto& [status, sent] : f.weekCalls.back().statements) edits[status].insert(sent.begin(), sent.end());
+    for (const auto& [status, sent] : edits) {
+        if (sent.size() != 1) {
+            std::printf("FAILED: the statements per edit answered %d differ (%s): the edit depends on the college's size\n",
+                        status, statementsText(sent).c_str());
+            return 1;
+        }
+        std::printf("Statements per edit answered %d: %llu at every size.\n", status,
+                    static_cast<unsigned long long>(*sent.begin()));
+    }
     return 0;
 }
