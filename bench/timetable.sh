@@ -46,11 +46,14 @@ for groups in "${sizes[@]}"; do
   sql <<SQL
 CREATE DATABASE $db CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
 GRANT SELECT ON $db.* TO 'timetable'@'127.0.0.1';
+SQL
+  sql "$db" <"$root/db/schema.sql"
+  # Saved weeks are written by the routes under /api/weeks/ (the tables exist once the schema is in).
+  sql <<SQL
 GRANT INSERT, UPDATE ON $db.savedweek TO 'timetable'@'127.0.0.1';
 GRANT INSERT, UPDATE ON $db.weeklesson TO 'timetable'@'127.0.0.1';
 GRANT INSERT, UPDATE ON $db.weekedit TO 'timetable'@'127.0.0.1';
 SQL
-  sql "$db" <"$root/db/schema.sql"
   "$bench" sql "$groups" | sql "$db"
 done
 

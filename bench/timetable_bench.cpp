@@ -145,12 +145,19 @@ std::optional<testing_support::Reply> timedCall(unsigned short port, testing_sup
 bool measureWeek(unsigned short port, testing_support::StatementCounter& counter, int pid, int groups, int rounds,
                  const std::string& week, std::vector<Timing>& out) {
     const bool small = groups <= 40;
-    out = {{"save (POST /api/weeks/)", groups <= 1000 && !small ? 2000.0 : 0.0},
-           {"open (GET /api/weeks/ID)", small ? 50.0 : 0.0},
-           {"group view", small ? 50.0 : 0.0},
-           {"teacher view", small ? 50.0 : 0.0},
-           {"room view", small ? 50.0 : 0.0},
-           {"edit (PATCH a lesson)", 0.0}};
+    const auto timing = [](const char* what, double targetMs) {
+        Timing t;
+        t.what = what;
+        t.targetMs = targetMs;
+        return t;
+    };
+    out = {timing("save (POST /api/weeks/)", groups <= 1000 && !small ? 2000.0 : 0.0),
+           timing("open (GET /api/weeks/ID)", small ? 50.0 : 0.0),
+           timing("group view", small ? 50.0 : 0.0),
+           timing("teacher view", small ? 50.0 : 0.0),
+           timing("room view", small ? 50.0 : 0.0),
+           timing("edit, the lesson kept in its slot", 0.0),
+           timing("edit, the lesson moved", 0.0)};
     std::uint64_t id = 0;
     for (int round = 0; round <= rounds; ++round) {
         const testing_support::Call save{
@@ -179,8 +186,7 @@ bool measureWeek(unsigned short port, testing_support::StatementCounter& counter
     // A lesson from the middle of the week: its group, teacher and room have a day's worth of others.
     const std::size_t middle = opened.find("{\"ID\":", lessons + (opened.size() - lessons) / 2);
     const std::size_t lesson = middle != std::string::npos ? middle : opened.find("{\"ID\":", lessons);
-    const std::uint64_t lessonId = numberAfter(opened, "{\"ID\":", lesson);
-    const std::uint64_t slot = numberAfter(opened, "\"Slot\":", lesson);
+    std::uint64_t slot = numberAfter(opened, "\"Slot\":", lesson);
     const std::string views[3] = {"/group/" + std::to_string(numberAfter(opened, "\"IDGroup\":", lesson)),
                                   "/teacher/" + std::to_string(numberAfter(opened, "\"IDTeacher\":", lesson)),
                                   "/room/" + std::to_string(numberAfter(opened, "\"IDClassroom\":", lesson))};
@@ -189,14 +195,39 @@ bool measureWeek(unsigned short port, testing_support::StatementCounter& counter
             if (!timedCall(port, counter, pid, {"GET", weekPath + views[v], "", {}}, out[2 + v], round > 0, false, groups))
                 return false;
 
-    for (int round = 0; round <= rounds; ++round) {
-        const std::uint64_t to = (slot + 1 + static_cast<std::uint64_t>(round)) % 11;
-        const testing_support::Call edit{
-            "PATCH", weekPath + "/lessons/" + std::to_string(lessonId),
-            R"({"Version":)" + std::to_string(version) + R"(,"Slot":)" + std::to_string(to) + "}", WriteHeaders};
-        const auto reply = timedCall(port, counter, pid, edit, out[5], round > 0, true, groups);
-        if (!reply) return false;
-        if (reply->status == 200) version = numberAfter(reply->body, "\"Version\":");
+    // Kept in its slot, the edit runs every check and writes (200: the lesson does not clash with
+    // itself), so its statements compare between sizes; moved, it may clash (409) at any check. Some
+    // generated lessons fail the checks where they stand (a room too small for the group), so the
+    // edited lesson is the first from the middle on that passes them, found untimed.
+    std::uint64_t lessonId = 0;
+    for (std::size_t at = lesson; at != std::string::npos && lessonId == 0; at = opened.find("{\"ID\":", at + 1)) {
+        const std::uint64_t candidate = numberAfter(opened, "{\"ID\":", at);
+        slot = numberAfter(opened, "\"Slot\":", at);
+        const testing_support::Reply reply = testing_support::send(
+            port, {"PATCH", weekPath + "/lessons/" + std::to_string(candidate),
+                   R"({"Version":)" + std::to_string(version) + R"(,"Slot":)" + std::to_string(slot) + "}", WriteHeaders});
+        if (reply.status == 200) {
+            lessonId = candidate;
+            version = numberAfter(reply.body, "\"Version\":");
+        } else if (reply.status != 409) {
+            return fail(std::to_string(groups) + " groups: PATCH answered " + std::to_string(reply.status) + ": " +
+                        reply.body.substr(0, 300));
+        }
+    }
+    if (lessonId == 0) return fail(std::to_string(groups) + " groups: no lesson of the week passes the edit's checks");
+    for (int moved = 0; moved < 2; ++moved) {
+        for (int round = 0; round <= rounds; ++round) {
+            const std::uint64_t to = moved ? (slot + 1 + static_cast<std::uint64_t>(round)) % 11 : slot;
+            const testing_support::Call edit{
+                "PATCH", weekPath + "/lessons/" + std::to_string(lessonId),
+                R"({"Version":)" + std::to_string(version) + R"(,"Slot":)" + std::to_string(to) + "}", WriteHeaders};
+            const auto reply = timedCall(port, counter, pid, edit, out[5 + moved], round > 0, moved == 1, groups);
+            if (!reply) return false;
+            if (reply->status == 200) {
+                version = numberAfter(reply->body, "\"Version\":");
+                slot = to;
+            }
+        }
     }
     return true;
 }
@@ -360,17 +391,15 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(*counts.begin()));
 
     // An edit reads one slot of one week: its statements must not depend on the college's size.
-    std::map<int, std::set<std::uint64_t>> edits;
+    std::set<std::uint64_t> edits;
     for (const Figures& f : all)
-        for (const auto& [status, sent] : f.weekCalls.back().statements) edits[status].insert(sent.begin(), sent.end());
-    for (const auto& [status, sent] : edits) {
-        if (sent.size() != 1) {
-            std::printf("FAILED: the statements per edit answered %d differ (%s): the edit depends on the college's size\n",
-                        status, statementsText(sent).c_str());
-            return 1;
-        }
-        std::printf("Statements per edit answered %d: %llu at every size.\n", status,
-                    static_cast<unsigned long long>(*sent.begin()));
+        for (const auto& [status, sent] : f.weekCalls[5].statements) edits.insert(sent.begin(), sent.end());
+    if (edits.size() != 1) {
+        std::printf("FAILED: the statements per edit differ (%s): the edit depends on the college's size\n",
+                    statementsText(edits).c_str());
+        return 1;
     }
+    std::printf("Statements per edit (the lesson kept in its slot): %llu at every size.\n",
+                static_cast<unsigned long long>(*edits.begin()));
     return 0;
 }
