@@ -349,8 +349,13 @@ void printWeekTable(const std::vector<Figures>& all, int rounds) {
             if (t.targetMs > 0)
                 verdict = std::string(t.ms.back() < t.targetMs ? "met" : median < t.targetMs ? "median met" : "NOT met") +
                           " (< " + std::to_string(static_cast<int>(t.targetMs)) + " ms)";
-            std::printf("| %d | %s | %.1f kB | %.1f ms | %.1f ms | %.1f ms | %s | %s |\n", f.groups, t.what.c_str(),
-                        static_cast<double>(t.replyBytes) / 1e3, median, t.ms.back(),
+            char reply[32];
+            if (t.replyBytes < 10000)
+                std::snprintf(reply, sizeof reply, "%zu B", t.replyBytes);
+            else
+                std::snprintf(reply, sizeof reply, "%.0f kB", static_cast<double>(t.replyBytes) / 1e3);
+            std::printf("| %d | %s | %s | %.1f ms | %.1f ms | %.1f ms | %s | %s |\n", f.groups, t.what.c_str(), reply,
+                        median, t.ms.back(),
                         t.cpuMs / static_cast<double>(m), statementsByStatus(t.statements).c_str(), verdict.c_str());
         }
     }
