@@ -163,7 +163,8 @@ CREATE TABLE IF NOT EXISTS savedweek (
   version BIGINT UNSIGNED NOT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- The index per slot lets a check for clashes read one slot of one week, not the whole week.
+-- The index per slot lets a check for clashes read one slot of one week, not the whole week; the
+-- other three let a group's, teacher's or room's view read only its own lessons.
 CREATE TABLE IF NOT EXISTS weeklesson (
   id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
   id_week BIGINT UNSIGNED NOT NULL DEFAULT 0,
@@ -174,7 +175,10 @@ CREATE TABLE IF NOT EXISTS weeklesson (
   id_subject BIGINT UNSIGNED NOT NULL DEFAULT 0,
   id_teacher BIGINT UNSIGNED NOT NULL DEFAULT 0,
   id_classroom BIGINT UNSIGNED NOT NULL DEFAULT 0,
-  KEY weeklesson_week_slot (id_week, day, slot)
+  KEY weeklesson_week_slot (id_week, day, slot),
+  KEY weeklesson_week_group (id_week, id_group),
+  KEY weeklesson_week_teacher (id_week, id_teacher),
+  KEY weeklesson_week_classroom (id_week, id_classroom)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- The history of a saved week: one row per edit, never changed afterwards.

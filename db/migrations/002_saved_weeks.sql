@@ -16,7 +16,8 @@ CREATE TABLE IF NOT EXISTS savedweek (
   version BIGINT UNSIGNED NOT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- The index per slot lets a check for clashes read one slot of one week, not the whole week.
+-- The index per slot lets a check for clashes read one slot of one week, not the whole week; the
+-- other three let a group's, teacher's or room's view read only its own lessons.
 CREATE TABLE IF NOT EXISTS weeklesson (
   id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
   id_week BIGINT UNSIGNED NOT NULL DEFAULT 0,
@@ -27,7 +28,10 @@ CREATE TABLE IF NOT EXISTS weeklesson (
   id_subject BIGINT UNSIGNED NOT NULL DEFAULT 0,
   id_teacher BIGINT UNSIGNED NOT NULL DEFAULT 0,
   id_classroom BIGINT UNSIGNED NOT NULL DEFAULT 0,
-  KEY weeklesson_week_slot (id_week, day, slot)
+  KEY weeklesson_week_slot (id_week, day, slot),
+  KEY weeklesson_week_group (id_week, id_group),
+  KEY weeklesson_week_teacher (id_week, id_teacher),
+  KEY weeklesson_week_classroom (id_week, id_classroom)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- The history of a saved week: one row per edit, never changed afterwards.
@@ -40,3 +44,9 @@ CREATE TABLE IF NOT EXISTS weekedit (
   what TEXT NOT NULL DEFAULT '',
   KEY weekedit_id_week (id_week)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- A table made by the first form of this file lacks the views' keys.
+ALTER TABLE weeklesson
+  ADD KEY IF NOT EXISTS weeklesson_week_group (id_week, id_group),
+  ADD KEY IF NOT EXISTS weeklesson_week_teacher (id_week, id_teacher),
+  ADD KEY IF NOT EXISTS weeklesson_week_classroom (id_week, id_classroom);

@@ -42,6 +42,12 @@ outcome::Done insertLessons(db::Session& session, std::uint64_t week, const std:
     return {};
 }
 
+void sortLessons(std::vector<api::Weeklesson>& lessons) {
+    std::sort(lessons.begin(), lessons.end(), [](const api::Weeklesson& a, const api::Weeklesson& b) {
+        return std::tie(a.Day, a.Slot, a.IDGroup, a.Subgroup, a.ID) < std::tie(b.Day, b.Slot, b.IDGroup, b.Subgroup, b.ID);
+    });
+}
+
 }  // namespace
 
 outcome::Result<std::uint64_t> saveWeek(db::Pool& pool, api::Savedweek week, std::vector<api::Weeklesson> lessons) {
@@ -73,10 +79,24 @@ outcome::Result<std::optional<OpenedWeek>> openWeek(db::Pool& pool, std::uint64_
     if (!found->found) return std::optional<OpenedWeek>();
     auto lessons = api::findWhere<api::Weeklesson>(pool, "id_week", db::Value(id));
     if (!lessons) return outcome::fail(lessons.reason());
-    std::sort(lessons->begin(), lessons->end(), [](const api::Weeklesson& a, const api::Weeklesson& b) {
-        return std::tie(a.Day, a.Slot, a.IDGroup, a.Subgroup, a.ID) < std::tie(b.Day, b.Slot, b.IDGroup, b.Subgroup, b.ID);
-    });
+    sortLessons(*lessons);
     return std::optional<OpenedWeek>(OpenedWeek{found->record, std::move(*lessons)});
+}
+
+outcome::Result<std::vector<api::Weeklesson>> weekLessonsOf(db::Pool& pool, std::uint64_t week, LessonsOf kind,
+                                                            std::uint64_t id) {
+    static const std::string columns = "id, id_week, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom";
+    static const std::string sqls[] = {
+        "SELECT " + columns + " FROM weeklesson WHERE id_week = ? AND id_group = ?",
+        "SELECT " + columns + " FROM weeklesson WHERE id_week = ? AND id_teacher = ?",
+        "SELECT " + columns + " FROM weeklesson WHERE id_week = ? AND id_classroom = ?",
+    };
+    const std::vector<db::Value> params{week, id};
+    const auto table = pool.query(sqls[static_cast<int>(kind)], params);
+    if (!table) return outcome::fail(table.reason());
+    std::vector<api::Weeklesson> lessons = api::readRows<api::Weeklesson>(*table);
+    sortLessons(lessons);
+    return lessons;
 }
 
 outcome::Result<std::optional<std::uint64_t>> copyWeek(db::Pool& pool, std::uint64_t id) {

@@ -28,6 +28,13 @@ outcome::Result<std::vector<api::Savedweek>> listWeeks(db::Pool& pool);
 // nullopt when there is no such week.
 outcome::Result<std::optional<OpenedWeek>> openWeek(db::Pool& pool, std::uint64_t id);
 
+enum class LessonsOf { Group, Teacher, Classroom };
+
+// The lessons of one group, teacher or room in the week, in the order openWeek gives them: one
+// statement that reads only those rows (an index per kind).
+outcome::Result<std::vector<api::Weeklesson>> weekLessonsOf(db::Pool& pool, std::uint64_t week, LessonsOf kind,
+                                                            std::uint64_t id);
+
 // A new draft with the week's lessons and its title followed by " (копия)"; nullopt when there is
 // no such week.
 outcome::Result<std::optional<std::uint64_t>> copyWeek(db::Pool& pool, std::uint64_t id);

@@ -128,13 +128,13 @@ void save(http::Response& response, const http::Request& request, api::Context& 
 // (s+1)-th lesson of the bell schedule by id (empty times when the schedule is shorter).
 struct ViewKind {
     std::string_view word;
-    std::uint64_t api::Weeklesson::*member;
+    LessonsOf column;
     std::string_view noRecord;
 };
 constexpr ViewKind Views[] = {
-    {"group", &api::Weeklesson::IDGroup, "нет группы с ID "},
-    {"teacher", &api::Weeklesson::IDTeacher, "нет преподавателя с ID "},
-    {"room", &api::Weeklesson::IDClassroom, "нет аудитории с ID "},
+    {"group", LessonsOf::Group, "нет группы с ID "},
+    {"teacher", LessonsOf::Teacher, "нет преподавателя с ID "},
+    {"room", LessonsOf::Classroom, "нет аудитории с ID "},
 };
 
 template <class R>
@@ -151,20 +151,21 @@ void view(http::Response& response, const http::Request& request, api::Context& 
                                                 : exists<api::Classroom>(context.DB, id);
     if (!known) return unavailable(response, request, known.reason());
     if (!*known) return api::sendFailure(response, 404, std::string(kind.noRecord) + std::to_string(id));
-    const auto opened = openWeek(context.DB, week);
-    if (!opened) return unavailable(response, request, opened.reason());
-    if (!*opened) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(week));
+    const auto found = api::first<api::Savedweek>(context.DB, "id", db::Value(week));
+    if (!found) return unavailable(response, request, found.reason());
+    if (!found->found) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(week));
+    const auto lessons = weekLessonsOf(context.DB, week, kind.column, id);
+    if (!lessons) return unavailable(response, request, lessons.reason());
     auto bells = api::findAll<api::Lesson>(context.DB);
     if (!bells) return unavailable(response, request, bells.reason());
     std::sort(bells->begin(), bells->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
 
     std::string& out = response.body;
-    api::json::appendRecord(out, (*opened)->week);
+    api::json::appendRecord(out, found->record);
     out.pop_back();
     out += ",\"Lessons\":[";
     bool first = true;
-    for (const api::Weeklesson& lesson : (*opened)->lessons) {
-        if (lesson.*kind.member != id) continue;
+    for (const api::Weeklesson& lesson : *lessons) {
         if (!first) out += ',';
         first = false;
         api::json::appendRecord(out, lesson);
