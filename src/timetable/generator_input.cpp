@@ -44,10 +44,11 @@ outcome::Result<GeneratorInput> generatorInput(const College& college) {
     const auto subjects = byId(college.subjects);
     const auto teachers = byId(college.teachers);
     const auto classrooms = byId(college.classrooms);
-    const NameOfId groupNames = uniqueNames(college.groups, [](const api::Group& g) { return g.Groupnumber; });
-    const NameOfId subjectNames = uniqueNames(college.subjects, subjectName);
-    const NameOfId teacherNames = uniqueNames(college.teachers, teacherName);
-    const NameOfId roomNames = uniqueNames(college.classrooms, [](const api::Classroom& c) { return c.Name; });
+    const WeekNames names = weekNames(college.groups, college.subjects, college.teachers, college.classrooms);
+    const NameOfId& groupNames = names.groups;
+    const NameOfId& subjectNames = names.subjects;
+    const NameOfId& teacherNames = names.teachers;
+    const NameOfId& roomNames = names.rooms;
 
     std::unordered_map<std::uint64_t, std::vector<const api::Teacherroom*>> listedRooms;
     for (const api::Teacherroom& room : college.teacherRooms) listedRooms[room.IDTeacher].push_back(&room);

@@ -7,11 +7,6 @@ namespace {
 
 const std::array<const char*, 7> OnDay{"", "в понедельник", "во вторник", "в среду", "в четверг", "в пятницу", "в субботу"};
 
-std::string nameOf(const NameOfId& names, std::uint64_t id) {
-    const auto found = names.find(id);
-    return found != names.end() ? found->second : "№" + std::to_string(id);
-}
-
 bool groupsMeet(const api::Weeklesson& a, const api::Weeklesson& b) {
     return a.IDGroup == b.IDGroup && (a.Subgroup.empty() || b.Subgroup.empty() || a.Subgroup == b.Subgroup);
 }

@@ -12,10 +12,6 @@
 
 namespace timetable {
 
-struct WeekNames {
-    NameOfId groups, subjects, teachers, rooms;
-};
-
 // "вторник, 3 пара"
 std::string whenText(std::uint64_t day, std::uint64_t slot);
 

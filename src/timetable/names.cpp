@@ -32,4 +32,15 @@ std::string subjectName(const api::Subject& subject) {
     return subject.Shortname.empty() ? subject.Name : subject.Shortname;
 }
 
+WeekNames weekNames(const std::vector<api::Group>& groups, const std::vector<api::Subject>& subjects,
+                    const std::vector<api::Teacher>& teachers, const std::vector<api::Classroom>& classrooms) {
+    return {uniqueNames(groups, [](const api::Group& g) { return g.Groupnumber; }), uniqueNames(subjects, subjectName),
+            uniqueNames(teachers, teacherName), uniqueNames(classrooms, [](const api::Classroom& c) { return c.Name; })};
+}
+
+std::string nameOf(const NameOfId& names, std::uint64_t id) {
+    const auto found = names.find(id);
+    return found != names.end() ? found->second : "№" + std::to_string(id);
+}
+
 }  // namespace timetable

@@ -38,4 +38,15 @@ NameOfId uniqueNames(const std::vector<R>& records, Shown shown) {
     return names;
 }
 
+// How a week names each group, subject, teacher and room, by id: the one rule the generation,
+// the saving of a week and the messages of an edit share, so that a name read back finds its record.
+struct WeekNames {
+    NameOfId groups, subjects, teachers, rooms;
+};
+WeekNames weekNames(const std::vector<api::Group>& groups, const std::vector<api::Subject>& subjects,
+                    const std::vector<api::Teacher>& teachers, const std::vector<api::Classroom>& classrooms);
+
+// The record's name, or "№<id>" for an id of no record.
+std::string nameOf(const NameOfId& names, std::uint64_t id);
+
 }  // namespace timetable

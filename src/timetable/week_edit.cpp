@@ -33,13 +33,9 @@ const R* withId(const std::vector<R>& records, std::uint64_t id) {
 }
 
 std::string describe(const api::Weeklesson& l, const WeekNames& names) {
-    const auto name = [](const NameOfId& of, std::uint64_t id) {
-        const auto found = of.find(id);
-        return found != of.end() ? found->second : "№" + std::to_string(id);
-    };
-    return name(names.groups, l.IDGroup) + (l.Subgroup.empty() ? "" : " (" + l.Subgroup + ")") + ", " +
-           name(names.subjects, l.IDSubject) + ", " + name(names.teachers, l.IDTeacher) + ", ауд. " +
-           name(names.rooms, l.IDClassroom) + ", " + whenText(l.Day, l.Slot);
+    return nameOf(names.groups, l.IDGroup) + (l.Subgroup.empty() ? "" : " (" + l.Subgroup + ")") + ", " +
+           nameOf(names.subjects, l.IDSubject) + ", " + nameOf(names.teachers, l.IDTeacher) + ", ауд. " +
+           nameOf(names.rooms, l.IDClassroom) + ", " + whenText(l.Day, l.Slot);
 }
 
 // Everything an edit does inside its transaction; a refusal is kept in `refusal`.
@@ -62,9 +58,7 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, EditResult& result
     auto rooms = rows<api::Classroom>(session, "SELECT * FROM classroom");
     for (const std::string* failure : {&groups.reason(), &subjects.reason(), &teachers.reason(), &rooms.reason()})
         if (!failure->empty()) return outcome::fail(*failure);
-    const WeekNames names{uniqueNames(*groups, [](const api::Group& g) { return g.Groupnumber; }),
-                          uniqueNames(*subjects, subjectName), uniqueNames(*teachers, teacherName),
-                          uniqueNames(*rooms, [](const api::Classroom& c) { return c.Name; })};
+    const WeekNames names = weekNames(*groups, *subjects, *teachers, *rooms);
 
     api::Weeklesson lesson = e.added;
     api::Weeklesson before;

@@ -11,9 +11,8 @@ constexpr std::size_t DaysInWeek = 7;
 constexpr std::size_t Slots = 11;
 const std::array<const char*, 7> DayNames{"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
 
-template <class R, class Shown>
-void invert(const std::vector<R>& records, Shown shown, std::unordered_map<std::string, std::uint64_t>& into) {
-    for (auto& [id, name] : uniqueNames(records, shown)) into.emplace(std::move(name), id);
+void invert(const NameOfId& names, std::unordered_map<std::string, std::uint64_t>& into) {
+    for (const auto& [id, name] : names) into.emplace(name, id);
 }
 
 const boost::json::string* textAt(const boost::json::object& row, const char* key, std::size_t half) {
@@ -32,11 +31,12 @@ struct Cell {
 
 IdsByName idsByName(const std::vector<api::Group>& groups, const std::vector<api::Subject>& subjects,
                     const std::vector<api::Teacher>& teachers, const std::vector<api::Classroom>& classrooms) {
+    const WeekNames names = weekNames(groups, subjects, teachers, classrooms);
     IdsByName ids;
-    invert(groups, [](const api::Group& g) { return g.Groupnumber; }, ids.groups);
-    invert(subjects, subjectName, ids.subjects);
-    invert(teachers, teacherName, ids.teachers);
-    invert(classrooms, [](const api::Classroom& c) { return c.Name; }, ids.rooms);
+    invert(names.groups, ids.groups);
+    invert(names.subjects, ids.subjects);
+    invert(names.teachers, ids.teachers);
+    invert(names.rooms, ids.rooms);
     return ids;
 }
 
