@@ -8,6 +8,7 @@ mountRecords(app, {
   key: "classroom",
   primary: true,
   title: "Аудитории",
+  rowLinks: [{ text: "Расписание", href: (c) => `/schedule/?room=${c.ID}#saved-weeks` }],
   filter: { key: "Iscomputer", label: "Показать", allLabel: "Все аудитории", labels: ["Компьютерные классы", "Лекционные аудитории"] },
 });
 

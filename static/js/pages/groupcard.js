@@ -63,6 +63,7 @@ mountCard(document.getElementById("app"), {
   key: "group",
   chooserLabel: "Группа",
   recordLabel: groupName,
+  pageLinks: [{ text: "Расписание группы на неделю", href: (g) => `/schedule/?group=${g.ID}#saved-weeks` }],
   links: { IDTeacher: (id) => `/teachercard/?id=${id}` },
   extra: mountGroupLoad(),
   related: [

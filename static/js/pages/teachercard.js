@@ -36,6 +36,7 @@ mountCard(document.getElementById("app"), {
   key: "teacher",
   chooserLabel: "Преподаватель",
   recordLabel: teacherName,
+  pageLinks: [{ text: "Расписание преподавателя на неделю", href: (t) => `/schedule/?teacher=${t.ID}#saved-weeks` }],
   extra: mountTeacherRooms(),
   related: [
     {

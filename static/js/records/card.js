@@ -4,6 +4,7 @@
 //   mountCard(container, {
 //     key, path, fields, texts, note?, chooserLabel, recordLabel(record),
 //     links?: {fieldKey: id => href},
+//     pageLinks?: [{text, href(record)}] — links shown under the record's name,
 //     related?: [{title, columns: [{label, value(row)}], emptyText, load: async (record) => rows}],
 //     extra?: {panel: Node, show(record)} — a part of the page's own, told which record is shown })
 
@@ -23,6 +24,7 @@ export function mountCard(container, config) {
   ]);
 
   const heading = element("h2", { id: `${config.key}-title` });
+  const pageLinks = element("p", { className: "card-links" });
   const details = element("dl", { className: "card", id: "card" });
   const form = buildForm({ formId: "record-form", idPrefix: config.key, fields: config.fields, note: config.note });
   const formTitle = element("h3", { id: "record-form-title", textContent: "Изменение записи" });
@@ -36,7 +38,7 @@ export function mountCard(container, config) {
 
   const body = element("div", { hidden: true }, [
     element("div", { className: "layout-records" }, [
-      element("section", { className: "panel" }, [heading, details]),
+      element("section", { className: "panel" }, [heading, pageLinks, details]),
       element("div", { className: "panel form-panel" }, [formTitle, form.form]),
     ]),
     ...(config.extra ? [config.extra.panel] : []),
@@ -76,6 +78,8 @@ export function mountCard(container, config) {
     body.hidden = !current;
     if (!current) return;
     heading.textContent = config.recordLabel(current);
+    pageLinks.replaceChildren(...(config.pageLinks || []).flatMap((l, i) => [...(i ? [" · "] : []), link(l.href(current), l.text)]));
+    pageLinks.hidden = !(config.pageLinks || []).length;
     details.replaceChildren(
       element("dt", { textContent: "№ записи" }),
       element("dd", { textContent: String(current.ID) }),
