@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
+#include "api/build_gate.hpp"
 #include "api/context.hpp"
 #include "http/message.hpp"
 
@@ -30,5 +32,9 @@ inline constexpr std::size_t ScheduleXLSXBodyLimit = 16 * 1024 * 1024;
 void ScheduleXLSX(http::Response& response, const http::Request& request, Context& context);
 // The gate for the workbooks built at once: `configured` of them, or half the hardware threads.
 std::shared_ptr<BuildGate> workbookBuilders(unsigned configured);
+// One of `context.workbooks`' builders, held while the pass lives. Every route that builds a
+// workbook goes through it, so that together they never build more at once. When none is had the
+// response is already the refusal: 503, `Retry-After`, and `busy` as the {"Error"}.
+BuildGate::Pass workbookPass(http::Response& response, Context& context, std::string_view busy);
 
 }  // namespace api

@@ -62,6 +62,15 @@ std::shared_ptr<BuildGate> workbookBuilders(unsigned configured) {
     return std::make_shared<BuildGate>(slots, waiters, BuildWait);
 }
 
+BuildGate::Pass workbookPass(http::Response& response, Context& context, std::string_view busy) {
+    BuildGate::Pass pass = context.workbooks.enter();
+    if (!pass) {
+        response.headers.set("Retry-After", std::to_string(BuildWait.count()));
+        refuse(response, 503, busy);
+    }
+    return pass;
+}
+
 void ScheduleXLSX(http::Response& response, const http::Request& request, Context& context) {
     console::showAPIRequest(request);
     if (request.method != "POST") {
@@ -69,11 +78,8 @@ void ScheduleXLSX(http::Response& response, const http::Request& request, Contex
         return refuse(response, 405, "It is not POST method");
     }
     {
-        const BuildGate::Pass pass = context.workbooks.enter();
-        if (!pass) {
-            response.headers.set("Retry-After", std::to_string(BuildWait.count()));
-            return refuse(response, 503, "too many workbooks are being built; try again later");
-        }
+        const BuildGate::Pass pass = workbookPass(response, context, "too many workbooks are being built; try again later");
+        if (!pass) return;
         build(response, request);
     }
     if (request.body.size() >= LargeBody) ::malloc_trim(0);

@@ -1,30 +1,10 @@
 #include <string_view>
 
+#include "schedule/sheet_names.hpp"
 #include "schedule/workbook.hpp"
 
 namespace schedule {
 namespace {
-
-// Spreadsheet programs refuse these names, so the sheet is refused when it is added rather than
-// when the workbook is saved.
-constexpr std::size_t SheetNameMax = 31;
-constexpr std::string_view SheetNameForbidden = "[]:*?/\\";
-
-std::size_t characters(std::string_view text) {
-    std::size_t count = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
-}
 
 class Category : public std::error_category {
 public:
@@ -54,16 +34,28 @@ void Sheet::setText(SheetRow row, SheetColumn column, std::string text) {
     cells.insert_or_assign({row, column}, std::move(text));
 }
 
+void Sheet::setText(SheetRow row, SheetColumn column, std::string text, CellStyle style) {
+    setText(row, column, std::move(text));
+    if (style == CellStyle::Text) styles.erase({row, column});
+    else styles.insert_or_assign({row, column}, style);
+}
+
 std::error_code Workbook::addSheet(std::string_view name, Sheet*& sheet) {
-    if (name.empty() || characters(name) > SheetNameMax ||
-        name.find_first_of(SheetNameForbidden) != std::string_view::npos || name.front() == '\'' ||
-        name.back() == '\'')
-        return WorkbookError::SheetNameInvalid;
+    // Spreadsheet programs refuse these names, so the sheet is refused when it is added rather than
+    // when the workbook is saved.
+    if (!sheetNameAllowed(name)) return WorkbookError::SheetNameInvalid;
     for (const Sheet& other : sheets)
-        if (sameName(other.Name, name)) return WorkbookError::SheetNameUsed;
+        if (sameSheetName(other.Name, name)) return WorkbookError::SheetNameUsed;
     sheet = &sheets.emplace_back();
     sheet->Name = name;
     return {};
+}
+
+Sheet& Workbook::addSheetLike(std::string_view wanted) {
+    std::string name = freeSheetName(*this, wanted);
+    Sheet& sheet = sheets.emplace_back();
+    sheet.Name = std::move(name);
+    return sheet;
 }
 
 }  // namespace schedule

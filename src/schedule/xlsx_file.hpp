@@ -1,10 +1,13 @@
 #pragma once
-// One XLSX file being written through libxlsxwriter, sheet after sheet. The library runs in its
-// constant-memory mode: a row goes to a scratch file as soon as the next one starts, so memory
-// stays the same whatever the size of the sheets, and the texts are stored in the cells rather than
-// in a table of shared strings. The scratch files go into the folder given (a PrivateFolder), never
-// into the system's temporary folder.
+// One XLSX file being written through libxlsxwriter, sheet after sheet. Streamed (the default),
+// the library runs in its constant-memory mode: a row goes to a scratch file as soon as the next
+// one starts, so memory stays the same whatever the size of the sheets, and the texts are stored in
+// the cells rather than in a table of shared strings; but every sheet keeps its scratch file open
+// until the end. Not streamed, the sheets are held in memory until close(), which suits many small
+// sheets. The scratch files go into the folder given (a PrivateFolder), never into the system's
+// temporary folder.
 
+#include <array>
 #include <string>
 #include <system_error>
 
@@ -18,7 +21,7 @@ namespace schedule {
 class XlsxFile {
 public:
     // Nothing is written to `path` before close(); `scratch` must exist and stay until then.
-    XlsxFile(const std::string& path, const std::string& scratch) noexcept;
+    XlsxFile(const std::string& path, const std::string& scratch, bool streamed = true) noexcept;
     ~XlsxFile();
     XlsxFile(const XlsxFile&) = delete;
     XlsxFile& operator=(const XlsxFile&) = delete;
@@ -29,8 +32,12 @@ public:
     std::error_code close() noexcept;
 
 private:
+    // The format of a style, made when a sheet first uses it: a workbook holds only the formats
+    // its sheets use. Null when it could not be made.
+    lxw_format* format(CellStyle style) noexcept;
+
     lxw_workbook* book_ = nullptr;
-    lxw_format* text_ = nullptr;
+    std::array<lxw_format*, CellStyles> formats_{};
     std::error_code failed_;  // the first error; every later call gives it again
 };
 

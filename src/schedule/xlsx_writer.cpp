@@ -30,9 +30,24 @@ std::error_code fromLxw(lxw_error error) {
     return {static_cast<int>(error), category};
 }
 
+// Only what differs from a spreadsheet program's defaults is written, so a sheet that sets nothing
+// comes out as it did before sheets could be printed.
+lxw_error applyPrintSetup(lxw_worksheet* sheet, const PrintSetup& print) {
+    if (print.landscape) worksheet_set_landscape(sheet);
+    if (print.paper) worksheet_set_paper(sheet, print.paper);
+    if (print.fitToWidth) worksheet_fit_to_pages(sheet, 1, 0);
+    if (print.repeatFirst <= print.repeatLast) return worksheet_repeat_rows(sheet, print.repeatFirst, print.repeatLast);
+    return LXW_NO_ERROR;
+}
+
 // In constant-memory mode a row can no longer be written once a later one was started, so the
 // sheet goes out row by row: the row's height, its cells left to right, then its merges.
-lxw_error writeSheet(lxw_worksheet* sheet, const Sheet& model, lxw_format* text) {
+template <class Format>
+lxw_error writeSheet(lxw_worksheet* sheet, const Sheet& model, Format formatOf) {
+    const auto styleAt = [&](std::pair<SheetRow, SheetColumn> at) {
+        const auto found = model.styles.find(at);
+        return found == model.styles.end() ? CellStyle::Text : found->second;
+    };
     for (const auto& [column, width] : model.columnWidths)
         if (const lxw_error e = worksheet_set_column(sheet, column, column, width, nullptr)) return e;
     std::multimap<SheetRow, const Merge*> merges;
@@ -58,16 +73,26 @@ lxw_error writeSheet(lxw_worksheet* sheet, const Sheet& model, lxw_format* text)
             ++height;
         }
         for (; cell != model.cells.end() && cell->first.first == row; ++cell) {
-            // An empty text is left out: the cell shows blank either way.
-            if (cell->second.empty()) continue;
-            if (const lxw_error e = worksheet_write_string(sheet, row, cell->first.second, cell->second.c_str(), text))
+            const CellStyle style = styleAt(cell->first);
+            lxw_format* format = formatOf(style);
+            if (!format) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+            // An empty plain text is left out: the cell shows blank either way. A blank of another
+            // style is written, for its frame.
+            if (cell->second.empty()) {
+                if (style == CellStyle::Text) continue;
+                if (const lxw_error e = worksheet_write_blank(sheet, row, cell->first.second, format)) return e;
+                continue;
+            }
+            if (const lxw_error e = worksheet_write_string(sheet, row, cell->first.second, cell->second.c_str(), format))
                 return e;
         }
         for (; merge != merges.end() && merge->first == row; ++merge) {
             const Merge& m = *merge->second;
             const auto first = model.cells.find({m.row, m.firstColumn});
             const char* value = first == model.cells.end() ? "" : first->second.c_str();
-            if (const lxw_error e = worksheet_merge_range(sheet, m.row, m.firstColumn, m.row, m.lastColumn, value, text))
+            lxw_format* format = formatOf(styleAt({m.row, m.firstColumn}));
+            if (!format) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+            if (const lxw_error e = worksheet_merge_range(sheet, m.row, m.firstColumn, m.row, m.lastColumn, value, format))
                 return e;
         }
     }
@@ -75,9 +100,9 @@ lxw_error writeSheet(lxw_worksheet* sheet, const Sheet& model, lxw_format* text)
 
 }  // namespace
 
-XlsxFile::XlsxFile(const std::string& path, const std::string& scratch) noexcept {
+XlsxFile::XlsxFile(const std::string& path, const std::string& scratch, bool streamed) noexcept {
     lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
+    options.constant_memory = streamed ? LXW_TRUE : LXW_FALSE;
     // The caller keeps the scratch folder, and so its name, until the workbook is closed.
     options.tmpdir = const_cast<char*>(scratch.c_str());
     book_ = workbook_new_opt(path.c_str(), &options);
@@ -85,15 +110,37 @@ XlsxFile::XlsxFile(const std::string& path, const std::string& scratch) noexcept
         failed_ = fromLxw(LXW_ERROR_MEMORY_MALLOC_FAILED);
         return;
     }
-    // The subgroup cells hold two lines (A, then B); without wrapping a spreadsheet program shows
-    // them run together on one line. The rows are 30 points high, room for two lines.
-    text_ = workbook_add_format(book_);
-    if (!text_) {
-        failed_ = fromLxw(LXW_ERROR_MEMORY_MALLOC_FAILED);
-        return;
+    // The plain format is made at once, as it always was, so that a workbook of plain sheets keeps
+    // its bytes.
+    if (!format(CellStyle::Text)) failed_ = fromLxw(LXW_ERROR_MEMORY_MALLOC_FAILED);
+}
+
+lxw_format* XlsxFile::format(CellStyle style) noexcept {
+    lxw_format*& made = formats_[static_cast<std::size_t>(style)];
+    if (made) return made;
+    made = workbook_add_format(book_);
+    if (!made) return nullptr;
+    // Cells of two lines (subgroups A and B, a lesson's subject and where) would show run together
+    // on one line without wrapping.
+    if (style != CellStyle::Heading) format_set_text_wrap(made);
+    switch (style) {
+        case CellStyle::Text: format_set_align(made, LXW_ALIGN_VERTICAL_TOP); break;
+        case CellStyle::Heading:
+            format_set_bold(made);
+            format_set_font_size(made, 12);
+            break;
+        case CellStyle::Header:
+            format_set_bold(made);
+            format_set_align(made, LXW_ALIGN_CENTER);
+            format_set_align(made, LXW_ALIGN_VERTICAL_CENTER);
+            format_set_border(made, LXW_BORDER_THIN);
+            break;
+        case CellStyle::Framed:
+            format_set_align(made, LXW_ALIGN_VERTICAL_TOP);
+            format_set_border(made, LXW_BORDER_THIN);
+            break;
     }
-    format_set_text_wrap(text_);
-    format_set_align(text_, LXW_ALIGN_VERTICAL_TOP);
+    return made;
 }
 
 XlsxFile::~XlsxFile() {
@@ -105,7 +152,9 @@ std::error_code XlsxFile::add(const Sheet& sheet) noexcept {
     if (failed_) return failed_;
     lxw_worksheet* added = workbook_add_worksheet(book_, sheet.Name.c_str());
     if (!added) return failed_ = fromLxw(LXW_ERROR_PARAMETER_VALIDATION);
-    if (const lxw_error e = writeSheet(added, sheet, text_)) return failed_ = fromLxw(e);
+    if (const lxw_error e = applyPrintSetup(added, sheet.print)) return failed_ = fromLxw(e);
+    if (const lxw_error e = writeSheet(added, sheet, [this](CellStyle style) { return format(style); }))
+        return failed_ = fromLxw(e);
     return {};
 }
 

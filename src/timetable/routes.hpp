@@ -2,6 +2,8 @@
 // The routes of the week made from the office's records.
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "api/context.hpp"
 #include "http/message.hpp"
@@ -12,8 +14,12 @@ namespace timetable {
 // POST /api/timetable/generate {"semester": id, "seed": n?}: the week and its report.
 void GenerateFromRecords(http::Response& response, const http::Request& request, api::Context& context);
 
-// /api/weeks/…: saved weeks (list, save, open, copy).
+// /api/weeks/…: saved weeks (list, save, open, copy, views, edits, publishing, workbooks).
 void WeeksRoute(http::Response& response, const http::Request& request, api::Context& context);
+// /api/weeks/<id>/xlsx/<view>, reached through WeeksRoute: the week as a workbook, one sheet per
+// group, teacher or room (`view` "group", "teacher" or "room") that has lessons in it. GET or HEAD.
+void WeekWorkbook(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week,
+                  std::string_view view);
 // A week of many groups is far larger than the server's usual body limit.
 inline constexpr std::size_t WeekBodyLimit = 16 * 1024 * 1024;
 

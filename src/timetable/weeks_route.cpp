@@ -1,7 +1,9 @@
 // /api/weeks/: the saved weeks. GET lists them, POST saves a generated week; /api/weeks/<id>
 // opens one with its lessons, POST /api/weeks/<id>/copy copies it as a new draft, and
 // /api/weeks/<id>/group|teacher|room/<id> shows one group's, teacher's or room's lessons with the
-// bell times. Writes go through the write gate; failures carry their status and a Russian text.
+// bell times, and /api/weeks/<id>/xlsx/group|teacher|room gives the week as a workbook of one sheet
+// per group, teacher or room. Writes go through the write gate; failures carry their status and a
+// Russian text.
 
 #include <boost/json/parse.hpp>
 #include <algorithm>
@@ -18,7 +20,9 @@
 #include "console/request_log.hpp"
 #include "timetable/routes.hpp"
 #include "jsontext/field_reader.hpp"
+#include "timetable/week_dates.hpp"
 #include "timetable/week_edit.hpp"
+#include "timetable/week_failures.hpp"
 #include "timetable/week_lessons.hpp"
 #include "timetable/week_store.hpp"
 
@@ -26,18 +30,7 @@ namespace timetable {
 namespace {
 
 constexpr std::string_view Prefix = "/api/weeks/";
-constexpr std::string_view Unavailable = "база данных не ответила; попробуйте позже";
 constexpr std::size_t TitleLimit = 255;
-
-void unavailable(http::Response& response, const http::Request& request, const std::string& reason) {
-    console::showError(request, reason);
-    api::sendFailure(response, 503, Unavailable);
-}
-
-void wrongMethod(http::Response& response, const http::Request& request, const char* allowed) {
-    response.headers.set("Allow", allowed);
-    api::sendFailure(response, 405, "метод " + request.method + " здесь не поддерживается: только " + allowed);
-}
 
 std::optional<std::uint64_t> idOf(std::string_view text) {
     std::uint64_t id = 0;
@@ -49,15 +42,8 @@ std::optional<std::uint64_t> idOf(std::string_view text) {
 
 // A date YYYY-MM-DD that falls on a Monday.
 bool isMonday(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-    int y = 0;
-    unsigned m = 0, d = 0;
-    if (std::from_chars(text.data(), text.data() + 4, y).ptr != text.data() + 4 ||
-        std::from_chars(text.data() + 5, text.data() + 7, m).ptr != text.data() + 7 ||
-        std::from_chars(text.data() + 8, text.data() + 10, d).ptr != text.data() + 10)
-        return false;
-    const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)};
-    return date.ok() && std::chrono::weekday(std::chrono::sys_days(date)) == std::chrono::Monday;
+    const auto date = dateOf(text);
+    return date && std::chrono::weekday(*date) == std::chrono::Monday;
 }
 
 void list(http::Response& response, const http::Request& request, api::Context& context) {
@@ -301,6 +287,7 @@ void WeeksRoute(http::Response& response, const http::Request& request, api::Con
         if (request.method != "POST") return wrongMethod(response, request, "POST");
         return publish(response, request, context, *id);
     }
+    if (id && tail.starts_with("/xlsx/")) return WeekWorkbook(response, request, context, *id, tail.substr(6));
     if (id && tail == "/history") {
         if (request.method != "GET") return wrongMethod(response, request, "GET");
         return history(response, request, context, *id);
@@ -321,7 +308,8 @@ void WeeksRoute(http::Response& response, const http::Request& request, api::Con
         return api::sendFailure(response, 404,
                                 "нет такого адреса: /api/weeks/, /api/weeks/<ID>, /api/weeks/<ID>/copy, "
                                 "/api/weeks/<ID>/group/<ID>, …/teacher/<ID>, …/room/<ID>, /api/weeks/<ID>/lessons/…, "
-                                "/api/weeks/<ID>/history, /api/weeks/<ID>/publish, /api/weeks/current");
+                                "/api/weeks/<ID>/history, /api/weeks/<ID>/publish, /api/weeks/<ID>/xlsx/group, "
+                                "…/xlsx/teacher, …/xlsx/room, /api/weeks/current");
     if (tail.empty()) {
         if (request.method == "GET") return open(response, request, context, *id);
         return wrongMethod(response, request, "GET");

@@ -83,10 +83,14 @@ boost::json::object widths(std::initializer_list<const char*> narrow) {
     return out;
 }
 
+// The day sheets are for the screen: they keep a spreadsheet program's print defaults.
+const boost::json::object ScreenPrint{{"landscape", false}, {"paper", nullptr}, {"fit_to_page", false},
+                                      {"title_rows", nullptr}};
+
 boost::json::object sheetExpect(int bands, boost::json::array merges, boost::json::object columnWidths) {
     boost::json::object sheet{{"cells", boost::json::object{}}, {"row_heights", boost::json::object{}},
                               {"only_listed_cells", true}, {"merges", std::move(merges)},
-                              {"column_widths", std::move(columnWidths)}};
+                              {"column_widths", std::move(columnWidths)}, {"print", ScreenPrint}};
     addBands(sheet, bands);
     return sheet;
 }

@@ -10,7 +10,15 @@ EXPECTATIONS: {"sheets": [names in order],
                    "only_listed_cells": true,              no non-empty cell besides those listed
                    "merges": ["B1:D1", ...],               the merged ranges, exactly
                    "row_heights": {"1": 30, ...},          the rows given a height, exactly
-                   "column_widths": {"B": 30, ...}}}}      widths as a spreadsheet shows them, exactly
+                   "column_widths": {"B": 30, ...},        widths as a spreadsheet shows them, exactly
+                   "bold": ["A3", ...],                    cells in bold
+                   "min_font_size": 10,                    no cell in a smaller font
+                   "print": {"landscape": true,            the listed print settings, each exactly:
+                             "paper": 9,                     paper index (null: none set)
+                             "fit_to_page": true,            scaled to fit pages
+                             "fit_to_width": 1,              pages wide (absent: 1, as the format says)
+                             "fit_to_height": 0,             pages tall (absent: 1)
+                             "title_rows": "1:3"}}}}         rows repeated on every page (null: none)
 
 Every value in a sheet must be stored as text, and a value of several lines must wrap."""
 
@@ -38,6 +46,20 @@ def column_widths(sheet):
     return widths
 
 
+def print_settings(sheet):
+    setup = sheet.page_setup
+    fit = sheet.sheet_properties.pageSetUpPr
+    paper = setup.paperSize
+    return {
+        "landscape": setup.orientation == "landscape",
+        "paper": int(paper) if paper is not None else None,
+        "fit_to_page": bool(fit is not None and fit.fitToPage),
+        "fit_to_width": int(setup.fitToWidth) if setup.fitToWidth is not None else 1,
+        "fit_to_height": int(setup.fitToHeight) if setup.fitToHeight is not None else 1,
+        "title_rows": (sheet.print_title_rows or "").replace("$", "") or None,
+    }
+
+
 def check_sheet(sheet, expect, problems):
     where = sheet.title
     cells = {}
@@ -51,6 +73,16 @@ def check_sheet(sheet, expect, problems):
             if isinstance(cell.value, str) and "\n" in cell.value and not cell.alignment.wrap_text:
                 problems.append(f"{where}!{cell.coordinate}: holds two lines but does not wrap")
             cells[cell.coordinate] = cell.value
+            if "min_font_size" in expect and cell.font.sz is not None and cell.font.sz < expect["min_font_size"]:
+                problems.append(f"{where}!{cell.coordinate}: font of {cell.font.sz} pt")
+    for ref in expect.get("bold", []):
+        if not sheet[ref].font.b:
+            problems.append(f"{where}!{ref}: not bold")
+    if "print" in expect:
+        settings = print_settings(sheet)
+        for key, wanted in expect["print"].items():
+            if settings.get(key) != wanted:
+                problems.append(f"{where}: print {key} {settings.get(key)!r}, expected {wanted!r}")
     for ref, text in expect.get("cells", {}).items():
         if cells.get(ref) != text:
             problems.append(f"{where}!{ref}: {cells.get(ref)!r}, expected {text!r}")

@@ -1,0 +1,117 @@
+#include "schedule/sheet_names.hpp"
+
+#include <string>
+
+#include "jsontext/json_text.hpp"
+#include "schedule/workbook.hpp"
+
+namespace schedule {
+namespace {
+
+constexpr std::string_view Forbidden = "[]:*?/\\";
+constexpr std::string_view Reserved = "History";
+constexpr std::string_view Unnamed = "Лист";
+constexpr std::string_view Replacement = "_";
+
+// The length of the character that starts `text`: a byte that starts no valid UTF-8 sequence is
+// taken alone, so that every text splits into characters.
+std::size_t characterLength(std::string_view text) {
+    const std::size_t length = jsontext::validUtf8Length(text);
+    return length == 0 ? 1 : length;
+}
+
+// The code point of one character as characterLength splits them; a byte of no valid sequence gets
+// one of its own that no character has.
+char32_t codePoint(std::string_view character) {
+    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(character[i])); };
+    switch (character.size()) {
+        case 1: return byte(0) < 0x80 ? byte(0) : 0xDC00 + byte(0);
+        case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+        case 3: return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+        default: return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+    }
+}
+
+char32_t lower(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + (U'a' - U'A');
+    if (c >= U'А' && c <= U'Я') return c + (U'а' - U'А');
+    if (c >= U'Ѐ' && c <= U'Џ') return c + (U'ѐ' - U'Ѐ');  // Ё and the other letters before А
+    return c;
+}
+
+std::size_t units(std::string_view character) { return codePoint(character) > 0xFFFF ? 2 : 1; }
+
+// The longest start of `text` of at most `limit` UTF-16 units, cut between characters.
+std::string_view cut(std::string_view text, std::size_t limit) {
+    std::size_t used = 0, end = 0;
+    while (end < text.size()) {
+        const std::size_t length = characterLength(text.substr(end));
+        const std::size_t more = units(text.substr(end, length));
+        if (used + more > limit) break;
+        used += more;
+        end += length;
+    }
+    return text.substr(0, end);
+}
+
+std::string_view trimQuotes(std::string_view text) {
+    while (!text.empty() && text.front() == '\'') text.remove_prefix(1);
+    while (!text.empty() && text.back() == '\'') text.remove_suffix(1);
+    return text;
+}
+
+bool taken(const Workbook& workbook, std::string_view name) {
+    if (sameSheetName(name, Reserved)) return true;
+    for (const Sheet& sheet : workbook.sheets)
+        if (sameSheetName(sheet.Name, name)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::size_t sheetNameLength(std::string_view name) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t length = characterLength(name.substr(at));
+        count += units(name.substr(at, length));
+        at += length;
+    }
+    return count;
+}
+
+bool sheetNameAllowed(std::string_view name) {
+    if (name.empty() || sheetNameLength(name) > SheetNameMax || name.front() == '\'' || name.back() == '\'') return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F || Forbidden.find(static_cast<char>(c)) != std::string_view::npos) return false;
+    return !sameSheetName(name, Reserved);
+}
+
+bool sameSheetName(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const std::size_t la = characterLength(a.substr(i)), lb = characterLength(b.substr(j));
+        if (lower(codePoint(a.substr(i, la))) != lower(codePoint(b.substr(j, lb)))) return false;
+        i += la;
+        j += lb;
+    }
+    return i == a.size() && j == b.size();
+}
+
+std::string freeSheetName(const Workbook& workbook, std::string_view wanted) {
+    std::string clean;
+    for (char c : wanted) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || Forbidden.find(c) != std::string_view::npos) clean += Replacement;
+        else clean += c;
+    }
+    std::string_view base = trimQuotes(cut(trimQuotes(clean), SheetNameMax));
+    if (base.empty()) base = Unnamed;
+    std::string name(base);
+    for (std::size_t n = 2; taken(workbook, name); ++n) {
+        const std::string suffix = " (" + std::to_string(n) + ")";
+        name = std::string(cut(base, SheetNameMax - suffix.size())) + suffix;
+    }
+    return name;
+}
+
+}  // namespace schedule

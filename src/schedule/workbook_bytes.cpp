@@ -1,0 +1,33 @@
+// A workbook built whole for a reply rather than saved under a name: nothing of it outlives the call.
+
+#include <exception>
+
+#include "schedule/files.hpp"
+#include "schedule/private_folder.hpp"
+#include "schedule/workbook.hpp"
+#include "schedule/xlsx_file.hpp"
+
+namespace schedule {
+
+std::error_code workbookBytes(const Workbook& workbook, const std::string& scratchParent, std::string& bytes) noexcept {
+    try {
+        std::error_code error;
+        const auto folder = PrivateFolder::make(scratchParent, "timetable-xlsx-", error);
+        if (!folder) return error;
+        const std::string path = folder->file("workbook.xlsx");
+        {
+            XlsxFile file(path, folder->path(), false);
+            for (const Sheet& sheet : workbook.sheets)
+                if ((error = file.add(sheet))) return error;
+            if ((error = file.close())) return error;
+        }
+        bytes = readFile(path);
+        // A workbook is never empty: no bytes means the file could not be read back.
+        if (bytes.empty()) return std::make_error_code(std::errc::io_error);
+        return {};
+    } catch (const std::exception&) {
+        return std::make_error_code(std::errc::not_enough_memory);
+    }
+}
+
+}  // namespace schedule
