@@ -1,8 +1,14 @@
 // The saved weeks: a picker of them, and for the picked one the week of a group, a teacher or a
 // room as the server lays it out (/api/weeks/<id>/<kind>/<id>), one table per day with the bell
-// times; a logged-in clerk can copy the picked week as a new draft.
+// times; a logged-in clerk can copy the picked week as a new draft, edit its lessons and publish
+// it (week-edit.js), and everyone sees its history (week-history.js). The address may name what to
+// show: ?week=<id>|current, ?group=<id>, ?teacher=<id> or ?room=<id>, ?day=1…6.
 import { api, getToken, loadList, loadLookup, showFailure, showMessage } from "/static/js/api.js";
+import { download } from "/static/js/download.js";
 import { classroomName, groupName, teacherShortName } from "/static/js/references.js";
+import { canEdit, lessonActions, offerEditing, startWeekEditing } from "/static/js/week-edit.js";
+import { showHistory } from "/static/js/week-history.js";
+import { printSavedWeek } from "/static/js/week-print.js";
 import { russianDate } from "/static/js/week-save.js";
 
 const DAY_NAMES = ["Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"];
@@ -23,6 +29,9 @@ const parts = {
   whom: document.getElementById("saved-whom"),
   day: document.getElementById("saved-day"),
   copy: document.getElementById("saved-copy"),
+  xlsx: document.getElementById("saved-xlsx"),
+  printOne: document.getElementById("saved-print-one"),
+  printAll: document.getElementById("saved-print-all"),
   view: document.getElementById("saved-view"),
 };
 
@@ -32,6 +41,10 @@ let names = null;
 let pickedWeek = null;
 // Replies that come back after a newer choice was made are dropped.
 let generation = 0;
+// What the address asked for, used once when the weeks are first loaded: {week, kind, whom, day}.
+let wanted = null;
+// The lesson to bring into view and mark after the next render (after an edit).
+let marked = null;
 
 function el(tag, className, text) {
   const node = document.createElement(tag);
@@ -52,7 +65,7 @@ async function loadNames() {
   return names;
 }
 
-function nameOf(kind, id) {
+export function nameOf(kind, id) {
   const fallback = { group: "Группа", teacher: "Преподаватель", room: "Аудитория", subject: "Дисциплина" }[kind];
   return names?.[kind]?.get(id) ?? `${fallback} № ${id}`;
 }
@@ -71,28 +84,50 @@ function clearView(text) {
   delete parts.view.dataset.shown;
 }
 
-// The saved weeks into the picker; `select` is the ID to pick (else the one picked stays).
+// The saved weeks into the picker; `select` is the ID to pick (else the one picked stays, and at
+// first the published week, or the newest).
 export async function reloadWeeks(select) {
   const weeks = await loadList("/api/weeks/", "сохранённые недели");
   if (!weeks) return;
-  const keep = select !== undefined ? String(select) : parts.picker.value;
+  const published = weeks.find((w) => w.Published);
+  let keep = select !== undefined ? String(select) : parts.picker.value || String(published?.ID ?? "");
+  if (wanted?.week) keep = wanted.week === "current" ? String(published?.ID ?? "") : wanted.week;
   parts.picker.replaceChildren(...[...weeks].reverse().map((w) => new Option(weekLabel(w), String(w.ID))));
   if (weeks.length === 0) {
     parts.picker.replaceChildren(new Option("Сохранённых недель нет", ""));
-    parts.copy.disabled = true;
+    parts.copy.disabled = parts.xlsx.disabled = true;
+    parts.printOne.disabled = parts.printAll.disabled = true;
+    pickedWeek = null;
+    offerEditing(null);
+    showHistory(null);
     fillWhom();
     clearView("");
     return;
   }
   if (keep && weeks.some((w) => String(w.ID) === keep)) parts.picker.value = keep;
+  else if (wanted?.week) showMessage(wanted.week === "current" ? "Ни одна неделя не опубликована; показана последняя сохранённая." : `Недели № ${wanted.week} нет; показана последняя сохранённая.`, "info");
+  if (wanted?.kind) {
+    const radio = parts.kind.querySelector(`input[value="${wanted.kind}"]`);
+    if (radio) radio.checked = true;
+  }
+  if (wanted?.day) parts.day.value = wanted.day;
   await pickWeek();
+  wanted = null;
 }
 
 async function pickWeek() {
   const id = parts.picker.value;
-  parts.copy.disabled = !id;
+  parts.copy.disabled = parts.xlsx.disabled = !id;
+  parts.printOne.disabled = parts.printAll.disabled = !id;
   pickedWeek = null;
+  offerEditing(null);
   if (!id) return;
+  await readWeek(id);
+}
+
+// Reads the picked week again (after an edit, or when it was changed meanwhile) with its view and
+// history; `lesson` is brought into view and marked.
+async function readWeek(id, lesson = null) {
   const mine = ++generation;
   const [result] = await Promise.all([api("GET", `/api/weeks/${id}`), loadNames()]);
   if (mine !== generation) return;
@@ -102,16 +137,20 @@ async function pickWeek() {
     return;
   }
   pickedWeek = result.data;
-  fillWhom();
-  await showView();
+  offerEditing(pickedWeek);
+  marked = lesson;
+  fillWhom(lesson);
+  await Promise.all([showView(), showHistory(pickedWeek.ID)]);
 }
 
-// Whoever of the chosen kind has lessons in the picked week, by name; the choice stays if it can.
-function fillWhom() {
+// Whoever of the chosen kind has lessons in the picked week, by name; the choice stays if it can
+// (after an edit: the edited lesson's), and one the address asked for is offered even without lessons.
+function fillWhom(lesson = null) {
   const { field, word } = KINDS[kind()];
   parts.whomLabel.textContent = word;
-  const had = parts.whom.value;
+  const had = wanted?.whom ?? (lesson ? String(lesson[field]) : parts.whom.value);
   const ids = [...new Set((pickedWeek?.Lessons ?? []).map((l) => l[field]))];
+  if (wanted?.whom && pickedWeek && !ids.some((id) => String(id) === wanted.whom)) ids.push(Number(wanted.whom));
   const options = ids
     .map((id) => ({ id, label: nameOf(kind(), id) }))
     .sort((a, b) => a.label.localeCompare(b.label, "ru"))
@@ -128,6 +167,7 @@ function lessonRow(lesson, viewKind) {
   tr.append(el("td", "", nameOf("subject", lesson.IDSubject)));
   for (const other of KINDS[viewKind].others) tr.append(el("td", "", nameOf(other, lesson[KINDS[other].field])));
   tr.append(el("td", "", SUBGROUPS[lesson.Subgroup] ?? lesson.Subgroup));
+  if (canEdit()) tr.append(lessonActions(lesson));
   return tr;
 }
 
@@ -137,6 +177,7 @@ function dayTable(lessons, viewKind) {
   head.append(el("th", "num", "Пара"), el("th", "", "Время"), el("th", "", "Дисциплина"));
   for (const other of KINDS[viewKind].others) head.append(el("th", "", KINDS[other].word));
   head.append(el("th", "", "Подгруппа"));
+  if (canEdit()) head.append(el("th", "actions", "Правка"));
   const thead = el("thead");
   thead.append(head);
   const body = el("tbody");
@@ -161,6 +202,13 @@ function renderView(lessons, viewKind, whomId) {
   });
   parts.view.replaceChildren(...sections);
   parts.view.dataset.shown = `${viewKind}/${whomId}/${parts.day.value || "all"}`;
+  const row = marked && parts.view.querySelector(`tr[data-lesson="${marked.ID}"]`);
+  marked = null;
+  if (row) {
+    row.classList.add("just-saved");
+    row.scrollIntoView({ block: "center" });
+    row.querySelector("button")?.focus({ preventScroll: true });
+  }
 }
 
 async function showView() {
@@ -182,6 +230,20 @@ async function showView() {
   renderView(result.data.Lessons, viewKind, whomId);
 }
 
+// The picked week as a workbook of the chosen kind: a sheet per group, teacher or room.
+async function downloadWorkbook() {
+  const id = parts.picker.value;
+  if (!id) return;
+  const viewKind = kind();
+  const file = `week-${id}-${{ group: "groups", teacher: "teachers", room: "rooms" }[viewKind]}.xlsx`;
+  parts.xlsx.disabled = true;
+  showMessage("Готовится файл XLSX…", "info");
+  const done = await download(`/api/weeks/${id}/xlsx/${viewKind}`, file);
+  parts.xlsx.disabled = false;
+  if (!done.ok) showMessage(`Не удалось скачать XLSX: ${done.text}`, "error");
+  else showMessage(`Файл ${file} сохранён: по листу на ${{ group: "группу", teacher: "преподавателя", room: "аудиторию" }[viewKind]}.`, "ok");
+}
+
 async function copyWeek() {
   const id = parts.picker.value;
   if (!id) return;
@@ -196,8 +258,35 @@ async function copyWeek() {
   showMessage(`Копия сохранена как черновик: ${parts.picker.selectedOptions[0]?.textContent ?? `№ ${result.data.ID}`}.`, "ok");
 }
 
+// What the address names: ?week=<id>|current, ?group|teacher|room=<id>, ?day=1…6.
+function fromAddress() {
+  const query = new URLSearchParams(location.search);
+  const digits = (key) => (/^\d+$/.test(query.get(key) ?? "") ? query.get(key) : null);
+  const week = query.get("week") === "current" ? "current" : digits("week");
+  const kindAsked = Object.keys(KINDS).find((k) => digits(k));
+  const day = /^[1-6]$/.test(query.get("day") ?? "") ? query.get("day") : null;
+  if (!week && !kindAsked && !day) return null;
+  return { week: week ?? (kindAsked ? "current" : null), kind: kindAsked ?? null, whom: kindAsked ? digits(kindAsked) : null, day };
+}
+
+// Defaults of a lesson added from the view shown: its group, teacher or room, and the day filtered.
+function newLesson() {
+  const lesson = { Day: Number(parts.day.value) || 1, Slot: 0, Subgroup: "" };
+  if (parts.whom.value) lesson[KINDS[kind()].field] = Number(parts.whom.value);
+  return lesson;
+}
+
 export function startSavedWeeks() {
   parts.copy.hidden = !getToken();
+  wanted = fromAddress();
+  startWeekEditing({
+    week: () => pickedWeek,
+    names: () => names,
+    nameOf,
+    newLesson,
+    refresh: (lesson) => (pickedWeek ? readWeek(pickedWeek.ID, lesson ?? null) : Promise.resolve()),
+    reloadWeeks,
+  });
   parts.picker.addEventListener("change", pickWeek);
   parts.kind.addEventListener("change", () => {
     fillWhom();
@@ -206,5 +295,15 @@ export function startSavedWeeks() {
   parts.whom.addEventListener("change", showView);
   parts.day.addEventListener("change", showView);
   parts.copy.addEventListener("click", copyWeek);
+  parts.xlsx.addEventListener("click", downloadWorkbook);
+  // Everyone offered in #saved-whom is everyone of the kind with lessons that week, by name.
+  const printWhom = (all) => printSavedWeek({
+    weekId: parts.picker.value,
+    kind: kind(),
+    ids: (all ? [...parts.whom.options].map((o) => o.value) : [parts.whom.value]).filter(Boolean).map(Number),
+    names,
+  });
+  parts.printOne.addEventListener("click", () => printWhom(false));
+  parts.printAll.addEventListener("click", () => printWhom(true));
   return reloadWeeks();
 }

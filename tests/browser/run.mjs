@@ -3,6 +3,7 @@
 //   WRITE_TOKEN   a token listed in the server's tokens.json
 //   ARTIFACTS_DIR where screenshots and the downloaded workbook go
 //   REPO_DIR      the repository (for input/groups.json and the route table)
+//   ONLY          optional: run only the checks whose names match this regular expression
 // Exits 0 when every check passed.
 
 import assert from "node:assert/strict";
@@ -18,6 +19,8 @@ import { teacherFormWrites, teacherRoomsAreEditedOnTheCard, writeWithoutTokenIsR
 import { scheduleShowsTheWeek, xlsxDownload, xlsxRefusalIsShown } from "./checks/schedule.mjs";
 import { clerkPlacesANewGroup, generationRefusalIsShown } from "./checks/clerk_path.mjs";
 import { savedWeekIsShownAndCopied } from "./checks/saved_weeks.mjs";
+import { clerkCorrectsAndPublishesAWeek } from "./checks/week_path.mjs";
+import { savedWeekPrintsOneSheetEach } from "./checks/week_print.mjs";
 
 function required(name) {
   const value = process.env[name];
@@ -48,6 +51,8 @@ const checks = [
   ["a new group gets its load on its card and its lessons in the generated week", clerkPlacesANewGroup],
   ["a generation the server refuses shows its error", generationRefusalIsShown],
   ["a generated week is saved, read per teacher and room, and copied as a draft", savedWeekIsShownAndCopied],
+  ["a saved week is corrected by hand (a clash refused, a move saved), published, read by teacher, room and group, printed and downloaded", clerkCorrectsAndPublishesAWeek],
+  ["a saved week prints one A4 landscape sheet per group, teacher or room, and nothing else", savedWeekPrintsOneSheetEach],
 ];
 
 // A profile of its own for every run, so nothing of an earlier run or of a person's browser leaks in.
@@ -71,8 +76,11 @@ const context = await chromium.launchPersistentContext(profile, {
 context.setDefaultTimeout(15000);
 await reportPolicyViolations(context);
 
+const only = process.env.ONLY ? new RegExp(process.env.ONLY) : null;
+const chosen = checks.filter(([name]) => !only || only.test(name));
+
 let failed = 0;
-for (const [name, check] of checks) {
+for (const [name, check] of chosen) {
   const page = await context.newPage();
   // Whatever a check does, nothing on its pages may run into the Content Security Policy.
   const violations = watchPolicy(page);
@@ -92,5 +100,5 @@ for (const [name, check] of checks) {
 
 await context.close();
 rmSync(profile, { recursive: true, force: true });
-console.log(`browser checks: ${checks.length - failed} ok, ${failed} failed; artefacts in ${env.artifacts}`);
+console.log(`browser checks: ${chosen.length - failed} ok, ${failed} failed; artefacts in ${env.artifacts}`);
 process.exit(failed === 0 ? 0 : 1);

@@ -2,6 +2,7 @@
 // or from the server's sample files, show it, print it, and fetch the workbook of exactly the week
 // on screen; a clerk saves a week generated from the database, and the saved weeks are looked at
 // per group, teacher or room.
+import { download } from "/static/js/download.js";
 import { api, getToken, loadList, showFailure, showMessage, showUnauthorized } from "/static/js/api.js";
 import { semesterName, weeksText } from "/static/js/references.js";
 import { groupCount, isWeek, renderWeek } from "/static/js/timetable-grid.js";
@@ -138,57 +139,18 @@ async function generate(event) {
   setBusy(generateButton, false);
 }
 
-async function errorText(response) {
-  const raw = await response.text().catch(() => "");
-  try {
-    const body = JSON.parse(raw);
-    if (body && typeof body.Error === "string") return body.Error;
-  } catch {
-    /* not an ErrorReply: fall back to the status */
-  }
-  return `ошибка сервера ${response.status}`;
-}
-
-function save(blob, name) {
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement("a");
-  link.href = url;
-  link.download = name;
-  link.hidden = true;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  // The download has taken the data by the next turn of the event loop.
-  setTimeout(() => URL.revokeObjectURL(url), 0);
-}
-
 async function downloadXlsx() {
   if (!shownWeek) return;
   setBusy(downloadButton, true);
   showMessage("Готовится файл XLSX…", "info");
-  let response;
-  try {
-    response = await fetch("/api/schedule/xlsx", {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify(shownWeek),
-      cache: "no-store",
-    });
-  } catch (err) {
-    setBusy(downloadButton, false);
-    showMessage(`Не удалось скачать XLSX: Сеть недоступна: ${err?.message ?? err}`, "error");
-    return;
-  }
-  if (!response.ok) {
-    const text = await errorText(response);
-    setBusy(downloadButton, false);
-    showMessage(`Не удалось скачать XLSX: ${text}`, "error");
-    return;
-  }
-  const blob = await response.blob();
+  const done = await download("/api/schedule/xlsx", "timetable.xlsx", {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(shownWeek),
+  });
   setBusy(downloadButton, false);
-  save(blob, "timetable.xlsx");
-  showMessage("Файл timetable.xlsx сохранён.", "ok");
+  if (!done.ok) showMessage(`Не удалось скачать XLSX: ${done.text}`, "error");
+  else showMessage("Файл timetable.xlsx сохранён.", "ok");
 }
 
 // The form is there for a logged-in clerk once a week from the database is shown; the title

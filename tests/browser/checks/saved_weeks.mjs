@@ -54,7 +54,8 @@ function shownView(page) {
   return page.locator("#saved-view section.saved-day").evaluateAll((sections) =>
     sections.map((s) => ({
       day: s.querySelector("h3").textContent,
-      rows: [...s.querySelectorAll("tbody tr")].map((tr) => [...tr.cells].map((td) => td.textContent)),
+      // The edit buttons of a logged-in clerk are no part of the view.
+      rows: [...s.querySelectorAll("tbody tr")].map((tr) => [...tr.cells].filter((td) => !td.classList.contains("actions")).map((td) => td.textContent)),
     })));
 }
 
@@ -115,7 +116,7 @@ export async function savedWeekIsShownAndCopied({ base, token, artifacts, page }
   await page.locator("#saved-kind input[value=teacher]").check();
   await page.locator("#saved-whom").selectOption(teacher.whom);
   const day = teacher.answer.Lessons[0].Day;
-  await page.getByLabel("День", { exact: true }).selectOption(String(day));
+  await page.locator("#saved-day").selectOption(String(day));
   await page.locator(`#saved-view[data-shown="teacher/${teacher.whom}/${day}"]`).waitFor();
   assert.deepEqual(await shownView(page), [expectedView(teacher.answer.Lessons, named, ["group", "room"])[day - 1]]);
   await page.locator("#saved-weeks").screenshot({ path: path.join(artifacts, "saved-week-teacher.png") });
