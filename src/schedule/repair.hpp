@@ -1,0 +1,78 @@
+#pragma once
+// The repair search: after the day-by-day placement has made a week, places what it left out,
+// moving or swapping the lessons that stand in the way, within the placement's hard rules:
+//   - a teacher and a room serve one lesson per slot;
+//   - a group's half (subgroup A or B) sits one lesson per slot; a whole-group lesson takes both;
+//   - a double-staffed whole-group lesson has its two teachers in two different rooms;
+//   - at most three lessons a day per subgroup, with no gap between them;
+//   - the day rules: Monday, Tuesday, Thursday and Friday use slots 0 to 6; Wednesday and Saturday
+//     any slot but 4 and 5;
+//   - a subject's practice comes on a later day than every lesson of its theory;
+//   - practice of a computer subject in a computer room; every lesson in a room of its teacher
+//     (their own list, then the shared pool);
+//   - the weekly quotas: a subgroup gets no more lessons of a subject than the week asks.
+// Then, with every lesson placed that it could place, it lowers the soft scores: windows in
+// teachers' days, a subject's lessons crowded onto one day, unevenly filled days.
+//
+// Deterministic for a given seed and input, whatever other threads do; bounded by a time budget
+// (the search stops early once nothing is missing and the soft scores stop improving).
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "schedule/models.hpp"
+
+namespace schedule {
+
+struct RepairOptions {
+    std::uint64_t seed = 1;
+    std::chrono::milliseconds budget{2000};
+    // Spend part of the budget on the soft scores once every lesson is placed.
+    bool improveSoftScores = true;
+};
+
+// Lower is better for each.
+struct SoftScores {
+    std::uint64_t teacherWindows = 0;   // empty slots between a teacher's first and last lesson of a day
+    std::uint64_t crowdedSubjects = 0;  // lessons of a subject beyond the first on one day, per group half
+    std::uint64_t dayImbalance = 0;     // Σ over group halves of (fullest day − emptiest day) in lessons; an undivided group counts once
+};
+
+// One group half's lessons of a subject that the week could not hold.
+struct Unplaced {
+    std::string group;
+    std::string subject;
+    Audience who = Audience::WholeGroup;
+    LessonKind kind = LessonKind::Theory;
+    std::uint64_t count = 0;
+    // Why, in Russian for the office, and whether no complete week could hold them at all (a
+    // teacher asked for more lessons than the week has slots, a group asked for more than
+    // eighteen a week, no room the lesson may use) rather than this search not finding one.
+    std::string reason;
+    bool impossible = false;
+};
+
+struct RepairResult {
+    std::size_t asked = 0;         // lessons asked of the week: a lesson is one slot of one group half, or of the whole group
+    std::size_t placedBefore = 0;  // lessons the day-by-day placement had placed
+    std::size_t placed = 0;        // lessons placed after the repair
+    std::size_t moved = 0;         // lessons of the day-by-day week that now stand elsewhere
+    std::vector<Unplaced> unplaced;
+    SoftScores before;  // of the day-by-day week
+    SoftScores after;
+    std::uint64_t iterations = 0;
+    std::chrono::milliseconds took{0};
+};
+
+// `groups` with their counters as they were before the week was generated, `teachers` with their
+// rooms, `pool` the rooms open to every teacher (empty when there is none); `week` as seven calls
+// of Generate gave it (Monday to Saturday, then Sunday), changed in place into the repaired week.
+RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, const CabinetMap& pool, WeekList& week,
+                        const RepairOptions& options) noexcept;
+
+// The soft scores of a week in the same form, for comparing weeks made otherwise.
+SoftScores softScores(const GroupMap& groups, const WeekList& week) noexcept;
+
+}  // namespace schedule

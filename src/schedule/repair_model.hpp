@@ -1,0 +1,69 @@
+#pragma once
+// The repair search's view of a week: every lesson the week asks for is a unit (one slot of a
+// group half, or of the whole group, for one subject, theory or practice) with the teachers and
+// rooms it may take, and groups, teachers and rooms are numbered, so that the search works on
+// arrays. Read from the groups' counters and the day-by-day week, written back into that week.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "schedule/models.hpp"
+
+namespace schedule::repair {
+
+inline constexpr int Days = 6;  // Monday to Saturday
+inline constexpr int Slots = static_cast<int>(SlotsPerDay);
+inline constexpr int Times = Days * Slots;
+inline constexpr int None = -1;
+
+inline int dayOf(int time) { return time / Slots; }  // 0 is Monday
+inline int slotOf(int time) { return time % Slots; }
+// Monday, Tuesday, Thursday and Friday end after slot 6; Wednesday and Saturday skip 4 and 5.
+bool allowedTime(int time);
+
+struct Unit {
+    int group = 0;
+    int subject = 0;  // index into Problem::subjects
+    Audience who = Audience::WholeGroup;
+    LessonKind kind = LessonKind::Theory;
+    int teacher = None;   // None: the subject's teacher is not among the teachers
+    int teacher2 = None;  // a double-staffed whole-group lesson: the teacher of half B
+    std::vector<int> rooms;   // in the teacher's order of preference, then the pool
+    std::vector<int> rooms2;  // the second teacher's, for a double-staffed lesson
+    int time = None, room = None, room2 = None;
+    // Where the day-by-day week had it.
+    int startTime = None, startRoom = None, startRoom2 = None;
+};
+
+struct SubjectOfGroup {
+    int group = 0;
+    std::string name;
+    std::vector<int> theory, practice;  // its units
+};
+
+struct GroupOfWeek {
+    std::string name;
+    bool split = false;  // subgroups A and B take practice apart
+};
+
+struct Problem {
+    std::vector<GroupOfWeek> groups;
+    std::vector<SubjectOfGroup> subjects;
+    std::vector<std::string> teachers;
+    std::vector<std::string> rooms;
+    std::vector<Unit> units;
+};
+
+// The halves a unit sits in: half 2g is group g's subgroup A, 2g+1 its subgroup B; a whole-group
+// lesson takes both.
+inline int firstHalf(const Unit& u) { return 2 * u.group + (u.who == Audience::SubgroupB ? 1 : 0); }
+inline int lastHalf(const Unit& u) { return 2 * u.group + (u.who == Audience::SubgroupA ? 0 : 1); }
+
+// The units the week asks for, those the day-by-day week placed with their places.
+Problem readProblem(const GroupMap& groups, const TeacherMap& teachers, const CabinetMap& pool, const WeekList& week);
+
+// Rewrites the week's tables of Monday to Saturday from where the units stand.
+void writeWeek(const Problem& problem, WeekList& week);
+
+}  // namespace schedule::repair
