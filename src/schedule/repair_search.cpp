@@ -204,8 +204,7 @@ void improveSoft(State& state, Search& search, std::vector<int>& in) {
 }
 
 // Why the units left out are out, and whether any complete week could hold them.
-void explain(const Problem& problem, const State& state, RepairResult& result,
-             std::chrono::milliseconds budget) {
+void explain(const Problem& problem, RepairResult& result) {
     const int slotsAWeek = [] {
         int n = 0;
         for (int t = 0; t < Times; ++t) n += allowedTime(t);
@@ -255,10 +254,9 @@ void explain(const Problem& problem, const State& state, RepairResult& result,
                            " пар в неделю, а больше " + std::to_string(3 * Days) + " (по три в день) не бывает";
         } else {
             entry.impossible = false;
-            entry.reason = "поиск не нашёл для них места за " + std::to_string(budget.count()) + " мс";
+            entry.reason = "поиск не нашёл для них места; полная неделя может найтись с другим номером варианта";
         }
     }
-    (void)state;
     for (auto& [key, entry] : out) result.unplaced.push_back(std::move(entry));
 }
 
@@ -295,13 +293,19 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
 
     Snapshot kept = snapshot(problem, state.placedCount());
     // Bounded by work as well as by time, so that a seed gives the same week on any machine as
-    // long as the budget is not what stops it.
+    // long as the budget is not what stops it; and given up once the best week has not grown for
+    // a long while, which is where lessons no complete week can hold keep it (an overloaded teacher).
     const std::uint64_t stepLimit = 400 * problem.units.size() + 10000;
-    while (!unplaced.empty() && search.iterations < stepLimit) {
+    const std::uint64_t patience = 20 * problem.units.size() + 20000;
+    std::uint64_t lastGain = 0;
+    while (!unplaced.empty() && search.iterations < stepLimit && search.iterations - lastGain < patience) {
         if ((search.iterations & 63) == 0 && !search.timeLeft()) break;
         ++search.iterations;
         search.step(unplaced.pick(search.random), unplaced, in, best);
-        if (state.placedCount() > kept.placed) kept = snapshot(problem, state.placedCount());
+        if (state.placedCount() > kept.placed) {
+            kept = snapshot(problem, state.placedCount());
+            lastGain = search.iterations;
+        }
     }
     if (state.placedCount() < kept.placed) restore(state, kept);
     if (options.improveSoftScores) improveSoft(state, search, in);
@@ -309,7 +313,7 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
     for (const Unit& u : problem.units)
         if (u.startTime != None && (u.time != u.startTime || u.room != u.startRoom || u.room2 != u.startRoom2)) ++result.moved;
     result.placed = state.placedCount();
-    explain(problem, state, result, options.budget);
+    explain(problem, result);
     writeWeek(problem, week);
     result.after = softScores(groups, week);
     result.iterations = search.iterations;
