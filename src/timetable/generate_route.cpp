@@ -3,6 +3,7 @@
 // each group and subject asked and got. Nothing is written, so no token is asked for.
 
 #include <array>
+#include <chrono>
 #include <optional>
 
 #include "api/api_table.hpp"
@@ -12,6 +13,7 @@
 #include "schedule/generator.hpp"
 #include "schedule/json_form.hpp"
 #include "schedule/random.hpp"
+#include "schedule/repair.hpp"
 #include "timetable/college.hpp"
 #include "timetable/generator_input.hpp"
 #include "timetable/routes.hpp"
@@ -25,15 +27,22 @@ constexpr int DaysInWeek = 7;
 struct Order {
     std::uint64_t semester = 0;
     std::optional<std::uint64_t> seed;
+    bool repair = true;
 };
+
+// Long enough for a college of a thousand groups on a slow machine; a week that can be made
+// complete is usually done far sooner, and the search stops as soon as it is.
+constexpr std::chrono::milliseconds RepairBudget{10000};
 
 std::optional<Order> readOrder(std::string_view body, std::string& problem) {
     Order order;
     std::optional<std::uint64_t> semester;
-    const std::array<jsontext::FieldTarget, 2> fields{{{"semester", &semester}, {"seed", &order.seed}}};
+    std::optional<bool> repair;
+    const std::array<jsontext::FieldTarget, 3> fields{{{"semester", &semester}, {"seed", &order.seed}, {"repair", &repair}}};
     std::string error;
     if (body.empty() || !jsontext::decodeObject(body, fields, error)) {
-        problem = "тело запроса должно быть объектом {\"semester\": ID семестра, \"seed\": число (необязательно)}";
+        problem = "тело запроса должно быть объектом {\"semester\": ID семестра, \"seed\": число (необязательно), "
+                  "\"repair\": true или false (необязательно)}";
         if (!error.empty()) problem += ": " + error;
         return std::nullopt;
     }
@@ -42,6 +51,7 @@ std::optional<Order> readOrder(std::string_view body, std::string& problem) {
         return std::nullopt;
     }
     order.semester = *semester;
+    order.repair = repair.value_or(true);
     return order;
 }
 
@@ -77,13 +87,25 @@ void GenerateFromRecords(http::Response& response, const http::Request& request,
     if (!input) return api::sendFailure(response, 400, input.reason());
 
     const std::uint64_t seed = order->seed.value_or(schedule::random::freshSeed());
-    const schedule::WeekList week = generateWeek(*input, seed);
-    const std::vector<ReportEntry> report = weekReport(*input, week);
+    schedule::WeekList week = generateWeek(*input, seed);
+    std::optional<schedule::RepairResult> repaired;
+    if (order->repair) {
+        schedule::RepairOptions options;
+        options.seed = seed;
+        options.budget = RepairBudget;
+        repaired = schedule::repairWeek(input->groups, input->teachers, {}, week, options);
+    }
+    std::vector<ReportEntry> report = weekReport(*input, week);
+    if (repaired) explainByRepair(report, *repaired);
 
     // The week's text is most of the reply (megabytes for a large college): it is written once and
     // the rest goes around it in the same buffer, rather than copied into a second one.
     std::string tail = ",\"report\":";
     appendReport(tail, report);
+    if (repaired) {
+        tail += ",\"repair\":";
+        appendRepair(tail, *repaired);
+    }
     tail += ",\"seed\":";
     jsontext::appendUint(tail, seed);
     tail += "}\n";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "schedule/models.hpp"
+#include "schedule/repair.hpp"
 #include "timetable/generator_input.hpp"
 
 namespace timetable {
@@ -24,5 +25,14 @@ std::vector<ReportEntry> weekReport(const GeneratorInput& input, const schedule:
 
 // [{"group":..,"subject":..,"asked":..,"placed":..,"reason":..}, ...]
 void appendReport(std::string& out, const std::vector<ReportEntry>& report);
+
+// After the repair search the week's own traces tell less than the search does: an entry still
+// short takes the search's reason (the first of its group halves and kinds).
+void explainByRepair(std::vector<ReportEntry>& report, const schedule::RepairResult& repair);
+
+// {"asked", "placedBefore", "placed", "moved", "milliseconds", "soft": {"before", "after"},
+//  "unplaced": [{"group", "subject", "subgroup": "A"|"B"|"", "kind": "theory"|"practice", "count",
+//  "reason", "impossible"}]}: lessons counted as slots of a group half or of the whole group.
+void appendRepair(std::string& out, const schedule::RepairResult& repair);
 
 }  // namespace timetable

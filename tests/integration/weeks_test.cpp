@@ -149,7 +149,12 @@ TEST_F(Weeks, ACopyIsANewDraftWithTheSameLessons) {
 TEST_F(Weeks, RefusalsStoreNothingAndSayWhy) {
     const boost::json::value week = generated(1);
     boost::json::value withStranger = week;
-    withStranger.as_array()[0].as_array()[0].at("Table").as_array()[0].at("Teacher").as_array()[0] = "Никто Н.Н.";
+    // The first lesson of Monday's first group, wherever it stands.
+    for (auto& row : withStranger.as_array()[0].as_array()[0].at("Table").as_array()) {
+        if (row.at("Subject").as_array()[0].as_string().empty()) continue;
+        row.at("Teacher").as_array()[0] = "Никто Н.Н.";
+        break;
+    }
     boost::json::value onSunday = week;
     onSunday.as_array()[6] = week.as_array()[0];
     const struct {
