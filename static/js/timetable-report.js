@@ -24,13 +24,25 @@ export function missingLines(report) {
     });
 }
 
-// Fills the report panel's parts: {seed, summary, list} elements.
-export function renderReport({ seed, summary, list }, reply) {
+// What the repair search added to the day-by-day placement, in lessons of a group half or of the
+// whole group (its own count), and how the teachers' windows changed.
+export function repairText(repair) {
+  if (!repair) return "Поиск полной недели не запускался: показана неделя, как её разместили день за днём.";
+  const added = repair.placed - repair.placedBefore;
+  const windows = `окна преподавателей: ${repair.soft.before.teacherWindows} → ${repair.soft.after.teacherWindows}`;
+  if (added === 0 && repair.moved === 0) return `Поиск полной недели ничего не изменил; ${windows}.`;
+  return `Поиск полной недели разместил ещё ${added} из ${repair.asked - repair.placedBefore} пропущенных занятий, ` +
+    `переставив ${repair.moved}; ${windows}.`;
+}
+
+// Fills the report panel's parts: {seed, summary, repair, list} elements.
+export function renderReport({ seed, summary, repair, list }, reply) {
   seed.textContent = reply.seed
     ? `Номер варианта: ${reply.seed}. Введите его в поле «Номер варианта», чтобы получить эту неделю снова.`
     : "";
   seed.hidden = !reply.seed;
   summary.textContent = summaryText(reply.report);
+  if (repair) repair.textContent = repairText(reply.repair);
   const lines = missingLines(reply.report);
   list.classList.toggle("all-placed", lines.length === 0);
   const items = (lines.length ? lines : ["Всё размещено"]).map((line) => {

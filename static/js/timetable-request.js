@@ -14,10 +14,13 @@ export function seedDigits(text) {
   return BigInt(trimmed).toString(); // leading zeros off
 }
 
-// The body, written by hand so that the seed's digits reach the server as typed.
-export function requestBody(semesterId, digits) {
-  const semester = `"semester":${Number(semesterId)}`;
-  return digits ? `{${semester},"seed":${digits}}` : `{${semester}}`;
+// The body, written by hand so that the seed's digits reach the server as typed; the repair search
+// runs unless it is turned off.
+export function requestBody(semesterId, digits, repair = true) {
+  const parts = [`"semester":${Number(semesterId)}`];
+  if (digits) parts.push(`"seed":${digits}`);
+  if (!repair) parts.push(`"repair":false`);
+  return `{${parts.join(",")}}`;
 }
 
 // The top-level "seed" of the reply as digits. Only the top level of this reply has that key, and
@@ -39,15 +42,16 @@ function failureText(status, data, raw) {
   return raw.trim() ? `ошибка сервера ${status}` : `сервер не ответил (${status})`;
 }
 
-// Resolves to {ok: true, week, report, seed} or {ok: false, text} with a Russian reason.
-export async function generateFromDatabase(semesterId, digits) {
+// Resolves to {ok: true, week, report, repair, seed} or {ok: false, text} with a Russian reason;
+// `repair` is what the repair search did, null when it did not run.
+export async function generateFromDatabase(semesterId, digits, repair = true) {
   let response;
   let raw = "";
   try {
     response = await fetch(ROUTE, {
       method: "POST",
       headers: { "Content-Type": "application/json", Accept: "application/json" },
-      body: requestBody(semesterId, digits),
+      body: requestBody(semesterId, digits, repair),
       cache: "no-store",
     });
     raw = await response.text();
@@ -66,5 +70,6 @@ export async function generateFromDatabase(semesterId, digits) {
   if (!data || !isWeek(data.week) || !Array.isArray(data.report) || !data.report.every(isReportEntry)) {
     return { ok: false, text: "сервер прислал не неделю с отчётом" };
   }
-  return { ok: true, week: data.week, report: data.report, seed: seedOf(raw) };
+  const repaired = data.repair && typeof data.repair === "object" ? data.repair : null;
+  return { ok: true, week: data.week, report: data.report, repair: repaired, seed: seedOf(raw) };
 }

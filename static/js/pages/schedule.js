@@ -24,6 +24,7 @@ const report = document.getElementById("report");
 const reportParts = {
   seed: document.getElementById("report-seed"),
   summary: document.getElementById("report-summary"),
+  repair: document.getElementById("report-repair"),
   list: document.getElementById("report-missing"),
 };
 const saveForm = document.getElementById("save-form");
@@ -116,7 +117,7 @@ async function generateFromTheDatabase() {
     return;
   }
   seedInput.removeAttribute("aria-invalid");
-  const reply = await generateFromDatabase(semesterSelect.value, digits);
+  const reply = await generateFromDatabase(semesterSelect.value, digits, document.getElementById("repair").checked);
   if (!reply.ok) {
     showMessage(`Не удалось сформировать неделю: ${reply.text}`, "error");
     return;

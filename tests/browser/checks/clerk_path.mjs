@@ -129,6 +129,21 @@ export async function clerkPlacesANewGroup({ base, token, artifacts, page }) {
   // The same variant again is the same week.
   const again = await generate(page);
   assert.deepEqual(again.week, reply.week, "the seed repeats the week");
+
+  // The repair search ran and the panel says what it added; turned off, the week is the plain one.
+  const { repair } = reply;
+  assert.ok(repair && repair.placed >= repair.placedBefore, "the reply says what the repair did");
+  assert.equal(await page.locator("#report-repair").textContent(),
+    repair.placed === repair.placedBefore && repair.moved === 0
+      ? `Поиск полной недели ничего не изменил; окна преподавателей: ${repair.soft.before.teacherWindows} → ${repair.soft.after.teacherWindows}.`
+      : `Поиск полной недели разместил ещё ${repair.placed - repair.placedBefore} из ${repair.asked - repair.placedBefore} пропущенных занятий, ` +
+        `переставив ${repair.moved}; окна преподавателей: ${repair.soft.before.teacherWindows} → ${repair.soft.after.teacherWindows}.`);
+  await page.getByLabel("Искать полную неделю").uncheck();
+  const posted = page.waitForRequest((r) => r.url().endsWith(ROUTE));
+  const plain = await generate(page);
+  assert.deepEqual((await posted).postDataJSON(), { semester: 2, seed: Number(SEED), repair: false });
+  assert.equal(plain.repair, undefined, "no repair without the search");
+  assert.match(await page.locator("#report-repair").textContent(), /не запускался/);
 }
 
 export async function generationRefusalIsShown({ base, page }) {
