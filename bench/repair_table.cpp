@@ -83,7 +83,7 @@ std::string percent(std::size_t placed, std::size_t asked) {
 
 std::string seconds(double s) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f s", s);
+    std::snprintf(text, sizeof text, s < 1 ? "%.1f ms" : "%.2f s", s < 1 ? s * 1000 : s);
     return text;
 }
 
