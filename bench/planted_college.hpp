@@ -6,7 +6,7 @@
 // per group half.
 //
 // Shape per 40 groups, scaling linearly: groups of 15 to 28 students (those above 20 split into
-// subgroups A and B for practice), 11 subjects a group, some 16 lessons a week per group half,
+// subgroups A and B for practice), 11 subjects a group, some 15 lessons a week per group half,
 // 60 teachers at tightness 0 with one room each shared by two teachers, a third of the rooms
 // computer rooms whose teachers teach the computer subjects. Tightness 0..1 takes away up to a
 // third of the teachers and rooms and packs the same kind of load onto the rest.
