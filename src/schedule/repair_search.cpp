@@ -275,18 +275,25 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
 
     std::vector<int> in, best;
     Waiting unplaced(problem.units.size());
-    for (std::size_t u = 0; u < problem.units.size(); ++u) {
-        Unit& unit = problem.units[u];
-        search.places.push_back(placesOf(unit));
+    for (const Unit& unit : problem.units) search.places.push_back(placesOf(unit));
+    // The day-by-day week is taken over in the order of its slots: a day's lessons then arrive
+    // as a run that only grows, and theory before practice, so a week that keeps the rules is taken
+    // whole. A lesson that does not fit (none should) waits with the missing ones.
+    std::vector<int> byTime(problem.units.size());
+    for (std::size_t u = 0; u < byTime.size(); ++u) byTime[u] = static_cast<int>(u);
+    std::stable_sort(byTime.begin(), byTime.end(),
+                     [&](int a, int b) { return problem.units[a].startTime < problem.units[b].startTime; });
+    for (const int u : byTime) {
+        const Unit& unit = problem.units[u];
         const Place start{unit.startTime, unit.startRoom, unit.startRoom2};
         if (start.time != None && allowedTime(start.time) && unit.teacher != None) {
-            state.obstacles(static_cast<int>(u), start, in);
+            state.obstacles(u, start, in);
             if (in.empty()) {
-                state.put(static_cast<int>(u), start);
+                state.put(u, start);
                 continue;
             }
         }
-        if (!search.places.back().empty()) unplaced.add(static_cast<int>(u));
+        if (!search.places[u].empty()) unplaced.add(u);
     }
     result.asked = problem.units.size();
     result.placedBefore = state.placedCount();

@@ -50,8 +50,6 @@ void appendRepair(std::string& out, const schedule::RepairResult& r) {
     jsontext::appendUint(out, r.placed);
     out += ",\"moved\":";
     jsontext::appendUint(out, r.moved);
-    out += ",\"milliseconds\":";
-    jsontext::appendUint(out, static_cast<std::uint64_t>(r.took.count()));
     out += ",\"soft\":{\"before\":";
     appendSoft(out, r.before);
     out += ",\"after\":";

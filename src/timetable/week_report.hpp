@@ -30,9 +30,10 @@ void appendReport(std::string& out, const std::vector<ReportEntry>& report);
 // short takes the search's reason (the first of its group halves and kinds).
 void explainByRepair(std::vector<ReportEntry>& report, const schedule::RepairResult& repair);
 
-// {"asked", "placedBefore", "placed", "moved", "milliseconds", "soft": {"before", "after"},
+// {"asked", "placedBefore", "placed", "moved", "soft": {"before", "after"},
 //  "unplaced": [{"group", "subject", "subgroup": "A"|"B"|"", "kind": "theory"|"practice", "count",
-//  "reason", "impossible"}]}: lessons counted as slots of a group half or of the whole group.
+//  "reason", "impossible"}]}: lessons counted as slots of a group half or of the whole group. No
+// time: a seed repeats the reply byte for byte.
 void appendRepair(std::string& out, const schedule::RepairResult& repair);
 
 }  // namespace timetable

@@ -73,6 +73,7 @@ TEST_F(TimetableGenerate, RefusesWhatItCannotGenerateFromWithTheReason) {
         {"POST", R"({"semester":0})", 400, "не указан семестр"},
         {"POST", R"({"semester":9})", 400, "нет семестра с ID 9"},
         {"POST", R"({"semester":1,"seed":-1})", 400, "seed"},
+        {"POST", R"({"semester":1,"repair":"yes"})", 400, "repair"},
     };
     for (const auto& c : cases) {
         const Reply reply = server->call({c.method, Route, c.body, {}});
@@ -166,6 +167,54 @@ TEST_F(TimetableGenerate, ASeedRepeatsTheWeekAndWithoutOneTheReplyGivesItsOwn) {
     EXPECT_EQ(generate(R"({"semester":1,"seed":)" + std::to_string(seed) + "}").body, unseeded.body);
 }
 
+// Lessons of the week as the repair counts them (a whole-group lesson is one, each half's its
+// own), and the lessons of a subgroup beyond three in a day.
+std::pair<std::int64_t, std::int64_t> lessonsOf(const boost::json::array& week) {
+    std::int64_t n = 0, beyond = 0;
+    for (std::size_t d = 0; d < 6; ++d)
+        for (const auto& schedule : week[d].as_array()) {
+            std::int64_t ofHalf[2] = {0, 0};
+            for (const auto& row : schedule.at("Table").as_array()) {
+                const auto& subject = row.at("Subject").as_array();
+                for (int h = 0; h < 2; ++h) ofHalf[h] += !subject[h].as_string().empty();
+                if (subject[0] == subject[1]) n += subject[0].as_string().empty() ? 0 : 1;
+                else n += !subject[0].as_string().empty() + !subject[1].as_string().empty();
+            }
+            beyond += std::max<std::int64_t>(0, std::max(ofHalf[0], ofHalf[1]) - 3);
+        }
+    return {n, beyond};
+}
+
+TEST_F(TimetableGenerate, TheRepairSearchStartsFromThePlainWeekUnlessTurnedOff) {
+    // Tighter: six lessons a week of each subject, one of them theory and the rest practice, which
+    // the split ИС-22 takes per subgroup; the day-by-day placement then leaves some out.
+    server->database->exec("UPDATE subjectofgroup SET lessonsperweek = 6, theorylessons = 1 WHERE id_semester = 1");
+    bool searched = false;
+    for (const int seed : {1, 2, 3}) {
+        SCOPED_TRACE(seed);
+        const std::string seedText = std::to_string(seed);
+        const auto plain = parsed(generate(R"({"semester":1,"repair":false,"seed":)" + seedText + "}")).as_object();
+        EXPECT_FALSE(plain.contains("repair"));
+        const auto repaired = parsed(generate(R"({"semester":1,"seed":)" + seedText + "}")).as_object();
+        const auto& r = repaired.at("repair").as_object();
+        // Where the placement gave a subgroup a fourth lesson in a day (a whole-group lesson may),
+        // the search takes that lesson up again.
+        const auto [held, beyondThree] = lessonsOf(plain.at("week").as_array());
+        EXPECT_LE(r.at("placedBefore").as_int64(), held);
+        EXPECT_GE(r.at("placedBefore").as_int64(), held - beyondThree);
+        EXPECT_EQ(r.at("placed").as_int64(), lessonsOf(repaired.at("week").as_array()).first);
+        EXPECT_EQ(lessonsOf(repaired.at("week").as_array()).second, 0);
+        EXPECT_EQ(r.at("placed").as_int64(), r.at("asked").as_int64()) << "a complete week exists";
+        EXPECT_TRUE(r.at("unplaced").as_array().empty());
+        for (const auto& entry : repaired.at("report").as_array())
+            EXPECT_EQ(entry.at("placed").as_int64(), entry.at("asked").as_int64()) << text(entry.at("subject"));
+        EXPECT_LE(r.at("soft").at("after").at("teacherWindows").as_int64(),
+                  r.at("soft").at("before").at("teacherWindows").as_int64() + 2);
+        searched = searched || r.at("placedBefore").as_int64() < r.at("asked").as_int64();
+    }
+    EXPECT_TRUE(searched) << "the day-by-day placement left nothing for the search to place";
+}
+
 TEST_F(TimetableGenerate, AGroupAddedWithItsLoadIsInTheNextWeek) {
     server->database->exec(
         "INSERT INTO `group` (id, groupnumber, studentsquantity) VALUES (5, 'НОВ-1', 12);"
@@ -181,7 +230,12 @@ TEST_F(TimetableGenerate, AGroupAddedWithItsLoadIsInTheNextWeek) {
         if (text(e.at("group")) != "НОВ-1" || text(e.at("subject")) != "Ин. яз.") continue;
         EXPECT_EQ(e.at("asked").as_int64(), 40);  // 20 pairs of the semester, each for both halves
         EXPECT_LT(e.at("placed").as_int64(), 40);
-        EXPECT_FALSE(text(e.at("reason")).empty());
+        // No week holds it, and the report says so rather than blaming the search.
+        EXPECT_EQ(text(e.at("reason")).rfind("полная неделя невозможна: у группы ", 0), 0u) << text(e.at("reason"));
+        bool named = false;
+        for (const auto& u : body.at("repair").at("unplaced").as_array())
+            named = named || (text(u.at("group")) == "НОВ-1" && u.at("impossible").as_bool());
+        EXPECT_TRUE(named);
         return;
     }
     ADD_FAILURE() << "no report entry for НОВ-1, Ин. яз.";

@@ -9,17 +9,12 @@
 #include "schedule/generator.hpp"
 #include "schedule/random.hpp"
 #include "week_check.hpp"
-#include "week_count.hpp"
-#if TIMETABLE_HAVE_REPAIR
 #include "schedule/repair.hpp"
-#endif
+#include "week_count.hpp"
 
 namespace {
 
 TEST(RepairRules, HardRulesOverRandomColleges) {
-#if !TIMETABLE_HAVE_REPAIR
-    GTEST_SKIP() << "the schedule library has no repair search yet";
-#else
     struct Case {
         int groups;
         std::uint64_t seed;
@@ -52,7 +47,6 @@ TEST(RepairRules, HardRulesOverRandomColleges) {
         EXPECT_EQ(result.asked, planted::lessonsAsked(college.groups));
         EXPECT_GE(result.placed, result.placedBefore);
     }
-#endif
 }
 
 }  // namespace
