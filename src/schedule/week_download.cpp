@@ -3,10 +3,6 @@
 // the parsed text one by one, each laid out and handed to the writer, which keeps no more than a
 // row in memory, and dropped before the next.
 
-#include <exception>
-
-#include "schedule/files.hpp"
-#include "schedule/private_folder.hpp"
 #include "schedule/xlsx.hpp"
 #include "schedule/xlsx_file.hpp"
 
@@ -19,35 +15,23 @@ constexpr std::size_t WorkingDays = 6;  // Monday to Saturday; Sunday has no les
 
 std::error_code postedWeekWorkbook(std::unique_ptr<PostedWeek> week, const std::string& scratchParent,
                                    std::string& bytes) noexcept {
-    try {
-        std::error_code error;
-        const auto folder = PrivateFolder::make(scratchParent, "timetable-xlsx-", error);
-        if (!folder) return error;
-        const std::string path = folder->file("timetable.xlsx");
-        {
-            XlsxFile file(path, folder->path());
-            for (std::size_t i = 0; i < WorkingDays; ++i) {
-                // Entry i of the week is day i + 1.
-                const auto day = static_cast<DayType>(i + 1);
-                Sheet sheet;
-                sheet.Name = daySheetName(day, day);
-                {
-                    DayList records;
-                    if (!week->day(i, records)) return std::make_error_code(std::errc::not_enough_memory);
-                    layDaySheet(sheet, records);
-                }
-                if ((error = file.add(sheet))) return error;
+    return xlsxBytes(scratchParent, true, [&](XlsxFile& file) {
+        for (std::size_t i = 0; i < WorkingDays; ++i) {
+            // Entry i of the week is day i + 1.
+            const auto day = static_cast<DayType>(i + 1);
+            Sheet sheet;
+            sheet.Name = daySheetName(day, day);
+            {
+                DayList records;
+                if (!week->day(i, records)) return std::make_error_code(std::errc::not_enough_memory);
+                layDaySheet(sheet, records);
             }
-            week.reset();
-            if ((error = file.close())) return error;
+            if (const std::error_code error = file.add(sheet)) return error;
         }
-        bytes = readFile(path);
-        // A workbook is never empty: no bytes means the file could not be read back.
-        if (bytes.empty()) return std::make_error_code(std::errc::io_error);
-        return {};
-    } catch (const std::exception&) {
-        return std::make_error_code(std::errc::not_enough_memory);
-    }
+        // The parsed week goes before the file is written and read back.
+        week.reset();
+        return std::error_code();
+    }, bytes);
 }
 
 }  // namespace schedule

@@ -1,4 +1,4 @@
-// A workbook built whole for a reply rather than saved under a name: nothing of it outlives the call.
+// Workbooks built for a reply rather than saved under a name: nothing of them outlives the call.
 
 #include <exception>
 
@@ -9,16 +9,16 @@
 
 namespace schedule {
 
-std::error_code workbookBytes(const Workbook& workbook, const std::string& scratchParent, std::string& bytes) noexcept {
+std::error_code xlsxBytes(const std::string& scratchParent, bool streamed,
+                          const std::function<std::error_code(XlsxFile&)>& fill, std::string& bytes) noexcept {
     try {
         std::error_code error;
         const auto folder = PrivateFolder::make(scratchParent, "timetable-xlsx-", error);
         if (!folder) return error;
         const std::string path = folder->file("workbook.xlsx");
         {
-            XlsxFile file(path, folder->path(), false);
-            for (const Sheet& sheet : workbook.sheets)
-                if ((error = file.add(sheet))) return error;
+            XlsxFile file(path, folder->path(), streamed);
+            if ((error = fill(file))) return error;
             if ((error = file.close())) return error;
         }
         bytes = readFile(path);
@@ -28,6 +28,14 @@ std::error_code workbookBytes(const Workbook& workbook, const std::string& scrat
     } catch (const std::exception&) {
         return std::make_error_code(std::errc::not_enough_memory);
     }
+}
+
+std::error_code workbookBytes(const Workbook& workbook, const std::string& scratchParent, std::string& bytes) noexcept {
+    return xlsxBytes(scratchParent, false, [&](XlsxFile& file) {
+        for (const Sheet& sheet : workbook.sheets)
+            if (const std::error_code error = file.add(sheet)) return error;
+        return std::error_code();
+    }, bytes);
 }
 
 }  // namespace schedule
