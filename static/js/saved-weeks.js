@@ -10,6 +10,7 @@ import { canEdit, lessonActions, offerEditing, startWeekEditing } from "/static/
 import { showHistory } from "/static/js/week-history.js";
 import { printSavedWeek } from "/static/js/week-print.js";
 import { russianDate } from "/static/js/week-save.js";
+import { el } from "/static/js/dom.js";
 
 const DAY_NAMES = ["Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"];
 
@@ -45,13 +46,6 @@ let generation = 0;
 let wanted = null;
 // The lesson to bring into view and mark after the next render (after an edit).
 let marked = null;
-
-function el(tag, className, text) {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
 
 async function loadNames() {
   if (names) return names;

@@ -1,6 +1,7 @@
 // Lays a generated week out as tables: one section per day, one table per group, eleven slots.
 // A slot where subgroups A and B have the same lesson (subject, teacher and room) is one cell;
 // where they differ, the two halves stand side by side.
+import { el } from "/static/js/dom.js";
 
 const DAY_NAMES = ["Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"];
 const SLOTS = 11;
@@ -24,13 +25,6 @@ function isEmpty(lesson) {
 
 function sameLesson(a, b) {
   return a.subject === b.subject && a.teacher === b.teacher && a.room === b.room;
-}
-
-function el(tag, className, text) {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined) node.textContent = text;
-  return node;
 }
 
 function lessonCell(lesson, label) {

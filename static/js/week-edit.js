@@ -4,6 +4,7 @@
 // which is shown at the form, and a week changed meanwhile by someone else is read again rather
 // than overwritten.
 import { api, getToken, showFailure, showMessage } from "/static/js/api.js";
+import { el } from "/static/js/dom.js";
 
 const SLOTS = 11;
 const DAY_NAMES = ["понедельник", "вторник", "среда", "четверг", "пятница", "суббота"];
@@ -32,13 +33,6 @@ let page = null;
 // The lesson being changed (null while adding), and the row that opened the form.
 let editing = null;
 let opener = null;
-
-function el(tag, className, text) {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
 
 export function canEdit() {
   return Boolean(getToken());

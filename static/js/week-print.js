@@ -3,6 +3,7 @@
 // container of their own that only print shows, and are removed once the print dialog is done.
 import { api, loadList, showFailure, showMessage } from "/static/js/api.js";
 import { russianDate } from "/static/js/week-save.js";
+import { el } from "/static/js/dom.js";
 
 const DAY_NAMES = ["Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"];
 
@@ -35,13 +36,6 @@ const PRINTING_CLASS = "printing-sheets";
 let busy = false;
 // Undoes the printing state of the last print; set while its sheets are in the page.
 let cleanup = null;
-
-function el(tag, className, text) {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
 
 // "1 лист", "3 листа", "12 листов".
 function sheetsText(n) {

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import path from "node:path";
 
-import { getJson } from "./watch.mjs";
+import { getJson, logIn } from "./watch.mjs";
 
 const ROUTE = "/api/timetable/generate";
 // Runs against a server with older data (a person's ./scripts/run) must not meet their own rows.
@@ -19,13 +19,6 @@ const LOAD = [
   { subject: "Физика (Физ.)", short: "Физ.", teacher: "Волков А.М.", hours: "68" },
   { subject: "Основы права (Право)", short: "Право", teacher: "Орлова Ю.Д.", hours: "68", perWeek: "20" },
 ];
-
-async function logIn(page, base, token) {
-  await page.goto(base + "/auth/");
-  await page.getByLabel("Токен доступа").fill(token);
-  await page.getByRole("button", { name: "Войти" }).click();
-  await page.waitForURL(base + "/plan/");
-}
 
 async function addGroup(page, base) {
   await page.goto(base + "/group/", { waitUntil: "networkidle" });

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import path from "node:path";
 
-import { getJson } from "./watch.mjs";
+import { getJson, logIn } from "./watch.mjs";
 
 const GENERATE = "/api/timetable/generate";
 const WEEKS = "/api/weeks/";
@@ -12,13 +12,6 @@ const WEEKS = "/api/weeks/";
 const TITLE = `Проверка ${Date.now() % 100000}`;
 const DAYS = ["Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"];
 const SUBGROUPS = { A: "А", B: "Б", "": "вся группа" };
-
-async function logIn(page, base, token) {
-  await page.goto(base + "/auth/");
-  await page.getByLabel("Токен доступа").fill(token);
-  await page.getByRole("button", { name: "Войти" }).click();
-  await page.waitForURL(base + "/plan/");
-}
 
 // id → name as the page names them, read from the API outside the browser.
 async function names(base) {

@@ -3,19 +3,12 @@
 import assert from "node:assert/strict";
 import path from "node:path";
 
-import { getJson } from "./watch.mjs";
+import { getJson, logIn } from "./watch.mjs";
 
 const ROOM = "Лаб-1"; // classroom 4 of the demo college
 const ROOM_ID = 4;
 // Runs against a server with older data (a person's ./scripts/run) must not meet their own rows.
 const RUN = Date.now().toString(36);
-
-async function logIn(page, base, token) {
-  await page.goto(base + "/auth/");
-  await page.getByLabel("Токен доступа").fill(token);
-  await page.getByRole("button", { name: "Войти" }).click();
-  await page.waitForURL(base + "/plan/");
-}
 
 async function chooseRoom(page) {
   const select = page.getByLabel("Аудитория");

@@ -1,5 +1,6 @@
-// Collects what a person would see as a broken page: console errors, uncaught exceptions, failed
-// requests and answers of 400 and above.
+// What the checks share: what a person would see as a broken page (console errors, uncaught
+// exceptions, failed requests and answers of 400 and above), the server's JSON read outside the
+// browser, and the clerk's login.
 
 export function watchPage(page) {
   const problems = [];
@@ -20,4 +21,12 @@ export async function getJson(base, target) {
   const response = await fetch(base + target);
   const text = await response.text();
   return JSON.parse(text);
+}
+
+// Logs in through the login page with the write token, as a clerk does.
+export async function logIn(page, base, token) {
+  await page.goto(base + "/auth/");
+  await page.getByLabel("Токен доступа").fill(token);
+  await page.getByRole("button", { name: "Войти" }).click();
+  await page.waitForURL(base + "/plan/");
 }

@@ -6,19 +6,12 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import path from "node:path";
 
-import { getJson } from "./watch.mjs";
+import { getJson, logIn } from "./watch.mjs";
 
 const WEEKS = "/api/weeks/";
 const TITLE = `Путь клерка ${Date.now() % 100000}`;
 const DAY_TITLES = ["Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"];
 const ON_DAY = ["в понедельник", "во вторник", "в среду", "в четверг", "в пятницу", "в субботу"];
-
-async function logIn(page, base, token) {
-  await page.goto(base + "/auth/");
-  await page.getByLabel("Токен доступа").fill(token);
-  await page.getByRole("button", { name: "Войти" }).click();
-  await page.waitForURL(base + "/plan/");
-}
 
 function teacherShort(t) {
   const initials = [t.Name, t.Patronymic].map((p) => Array.from(String(p ?? "").trim())[0]).filter(Boolean);
