@@ -301,9 +301,10 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
     Snapshot kept = snapshot(problem, state.placedCount());
     // Bounded by work as well as by time, so that a seed gives the same week on any machine as
     // long as the budget is not what stops it; and given up once the best week has not grown for
-    // a long while, which is where lessons no complete week can hold keep it (an overloaded teacher).
+    // two steps per unit, which is where lessons no complete week can hold keep it (an overloaded
+    // teacher): on planted colleges the best week grows far more often than that until it is whole.
     const std::uint64_t stepLimit = 400 * problem.units.size() + 10000;
-    const std::uint64_t patience = 20 * problem.units.size() + 20000;
+    const std::uint64_t patience = 2 * problem.units.size() + 5000;
     std::uint64_t lastGain = 0;
     while (!unplaced.empty() && search.iterations < stepLimit && search.iterations - lastGain < patience) {
         if ((search.iterations & 63) == 0 && !search.timeLeft()) break;
