@@ -162,6 +162,44 @@ std::uint64_t localSoft(const State& state, const Unit& unit, int dayA, int dayB
     return cost;
 }
 
+// The windows of the teachers of two lessons on their day.
+std::uint64_t windowsOfBoth(const State& state, const Unit& a, const Unit& b) {
+    int teachers[4] = {a.teacher, a.teacher2, b.teacher, b.teacher2};
+    std::sort(teachers, teachers + 4);
+    std::uint64_t windows = 0;
+    for (int i = 0; i < 4; ++i)
+        if (teachers[i] != None && (i == 0 || teachers[i] != teachers[i - 1])) windows += state.teacherWindows(teachers[i], dayOf(a.time));
+    return windows;
+}
+
+// Exchanges the unit's slot with that of another lesson of its group halves on the same day where
+// that lowers their teachers' windows the most; a group's day keeps its shape, so a teacher's
+// window can close where no single move fits.
+bool swapForWindows(State& state, int unit) {
+    const Problem& problem = state.problem();
+    const Unit& u = problem.units[unit];
+    if (u.time == None) return false;
+    const int day = dayOf(u.time);
+    int bestOther = None;
+    std::uint64_t bestWindows = windowsOfBoth(state, u, u);
+    for (int s = 0; s < Slots; ++s) {
+        const int other = state.inHalf(firstHalf(u), day * Slots + s);
+        if (other == None || !state.swappable(unit, other)) continue;
+        const Unit& o = problem.units[other];
+        const std::uint64_t before = windowsOfBoth(state, u, o);
+        state.swapSlots(unit, other);
+        const std::uint64_t after = windowsOfBoth(state, u, o);
+        state.swapSlots(unit, other);
+        if (after < before && (bestOther == None || before - after > bestWindows)) {
+            bestOther = other;
+            bestWindows = before - after;
+        }
+    }
+    if (bestOther == None) return false;
+    state.swapSlots(unit, bestOther);
+    return true;
+}
+
 // Moves that need nobody to give way, taken while they lower the soft scores.
 void improveSoft(State& state, Search& search, std::vector<int>& in) {
     Problem& problem = state.problem();
@@ -198,6 +236,7 @@ void improveSoft(State& state, Search& search, std::vector<int>& in) {
                 state.put(unit, bestPlace);
                 improved = true;
             }
+            improved = swapForWindows(state, unit) || improved;
         }
         if (!improved) return;
     }

@@ -141,6 +141,29 @@ int windowsOf(unsigned mask) {
 
 }  // namespace
 
+bool State::swappable(int a, int b) const {
+    const Unit &x = problem_.units[a], &y = problem_.units[b];
+    if (a == b || x.time == None || y.time == None || x.group != y.group || x.who != y.who ||
+        dayOf(x.time) != dayOf(y.time))
+        return false;
+    const auto fits = [&](const Unit& u, int other, int time) {
+        if (!freeFor(teachers_[u.teacher * Times + time], other) || !freeFor(rooms_[u.room * Times + time], other))
+            return false;
+        if (u.teacher2 != None && !freeFor(teachers_[u.teacher2 * Times + time], other)) return false;
+        return u.room2 == None || freeFor(rooms_[u.room2 * Times + time], other);
+    };
+    return fits(x, b, y.time) && fits(y, a, x.time);
+}
+
+void State::swapSlots(int a, int b) {
+    const Unit &x = problem_.units[a], &y = problem_.units[b];
+    const Place toA{y.time, x.room, x.room2}, toB{x.time, y.room, y.room2};
+    take(a);
+    take(b);
+    put(a, toA);
+    put(b, toB);
+}
+
 std::uint64_t State::teacherWindows(int teacher, int day) const {
     unsigned mask = 0;
     for (int s = 0; s < Slots; ++s)

@@ -32,6 +32,14 @@ public:
     void put(int unit, const Place& place);
     void take(int unit);
 
+    // The unit in a group half's slot, or None.
+    int inHalf(int half, int time) const { return halfAt(half, time); }
+    // Two lessons of the same group halves on one day may exchange their slots, each keeping its
+    // rooms, when their teachers and rooms are free in the other's slot: the halves' days keep
+    // their shape, so no other rule can break.
+    bool swappable(int a, int b) const;
+    void swapSlots(int a, int b);
+
     // Soft scores of what a unit touches, for comparing a move: its teachers' windows on a day,
     // its halves' lessons per day, its subject's lessons on one day.
     std::uint64_t teacherWindows(int teacher, int day) const;
@@ -46,6 +54,7 @@ private:
     int& roomAt(int room, int time) { return rooms_[room * Times + time]; }
     int& halfAt(int half, int time) { return halves_[half * Times + time]; }
     int halfAt(int half, int time) const { return halves_[half * Times + time]; }
+    bool freeFor(int at, int other) const { return at == None || at == other; }
 
     void mark(int unit);
     bool marked(int unit) const { return unit != None && marks_[unit] == epoch_; }
