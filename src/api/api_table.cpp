@@ -233,6 +233,7 @@ void registerApi(http::Router& router, Context& context) {
     endpoint(router, context, "/api/getteachers", GetDataTeachers);
     endpoint(router, context, "/api/getgroups/", GetDataGroups);
     endpoint(router, context, "/api/teacherroom/teacher/", TeacherRoomsRoute);
+    endpoint(router, context, "/api/archive/", ArchiveRoute);
 }
 
 }  // namespace api

@@ -25,6 +25,10 @@ void GetDataGroups(http::Response& response, const http::Request& request, Conte
 // POST (behind the write gate) replaces the list.
 void TeacherRoomsRoute(http::Response& response, const http::Request& request, Context& context);
 
+// /api/archive/: records put aside from the pages' lists (GET all, GET /<kind>/ ids); PUT
+// /<kind>/<id> archives and DELETE restores, behind the write gate.
+void ArchiveRoute(http::Response& response, const http::Request& request, Context& context);
+
 // /api/schedule/xlsx: POST a generated week, get it back as a workbook. A week of many groups is
 // far larger than the server's usual body limit. Only `context.workbooks` build at once (the
 // others wait briefly or get 503).
