@@ -1,7 +1,13 @@
-// Every kind of record the pages show or edit: route, fields and the words used after a save.
-// List pages and card pages take their descriptions from here.
+// Every kind of record the pages show or edit: route, fields, bounds, and the words used after a
+// save (from the glossary). List pages and card pages take their descriptions from here.
+//
+// `archive` is the kind's name in /api/archive/. Every kind but the group is updated by writing
+// only the fields that carry a value, so its forms refuse to empty a field on an edit; the group
+// is written whole (`wholeUpdate`).
 
-import { refs, studyplanRef } from "/static/js/references.js";
+import { saved, words } from "/static/js/glossary.js";
+import { bellProblem } from "/static/js/records/checks.js";
+import { refs, studyPeriodRef, studyplanRef } from "/static/js/references.js";
 
 const text = (key, label, more = {}) => ({ key, label, type: "text", ...more });
 const number = (key, label, more = {}) => ({ key, label, type: "number", ...more });
@@ -14,9 +20,10 @@ export const teacher = {
     text("Surname", "Фамилия", { required: true }),
     text("Name", "Имя", { required: true }),
     text("Patronymic", "Отчество"),
-    ref("IDClassroom", "Аудитория", refs.classroom, { hint: "Своя аудитория преподавателя." }),
+    ref("IDClassroom", words.classroom, refs.classroom, { hint: "Своя аудитория преподавателя." }),
   ],
-  texts: { created: "Преподаватель добавлен", updated: "Данные преподавателя изменены" },
+  texts: saved.teacher,
+  archive: "teacher",
 };
 
 export const group = {
@@ -24,15 +31,14 @@ export const group = {
   fields: [
     text("Groupnumber", "Номер группы", { required: true, placeholder: "ИС-24" }),
     ref("IDSpecialty", "Специальность", refs.specialty),
-    number("Year", "Год набора", { placeholder: "2024" }),
+    number("Year", "Год набора", { placeholder: "2024", min: 1990, max: 2100 }),
     ref("IDTeacher", "Куратор", refs.teacher),
-    number("Studentsquantity", "Количество студентов", { column: "Студентов" }),
+    number("Studentsquantity", "Количество студентов", { column: "Студентов", min: 1, max: 60 }),
   ],
-  texts: { created: "Группа добавлена", updated: "Группа изменена" },
-  // The group update stores the whole record, unlike the other kinds.
-  note:
-    "Группа записывается целиком: пустое поле или 0 так и сохранятся. " +
-    "Группы, добавленные в базу в обход этих страниц, можно изменить только после перезапуска сервера.",
+  texts: saved.group,
+  archive: "group",
+  wholeUpdate: true,
+  note: "Группа записывается целиком: пустое поле или 0 так и сохранятся.",
 };
 
 export const specialty = {
@@ -40,29 +46,33 @@ export const specialty = {
   fields: [
     text("Code", "Код", { required: true, placeholder: "09.02.07" }),
     text("Name", "Наименование", { required: true }),
-    number("IDDuration", "Срок обучения (код)", { hint: "Номер записи о сроке обучения." }),
+    ref("IDDuration", words.studyPeriod, studyPeriodRef),
   ],
-  texts: { created: "Специальность добавлена", updated: "Специальность изменена" },
+  texts: saved.specialty,
+  archive: "specialty",
 };
 
 export const lesson = {
   path: "/api/bellschedule/",
   fields: [
-    text("Timestart", "Начало", { required: true, placeholder: "08:30" }),
-    text("Timeend", "Окончание", { required: true, placeholder: "09:15" }),
+    text("Timestart", "Начало", { required: true, placeholder: "08:30", format: "time" }),
+    text("Timeend", "Окончание", { required: true, placeholder: "09:15", format: "time" }),
   ],
-  texts: { created: "Урок добавлен", updated: "Время урока изменено" },
+  texts: saved.lesson,
+  archive: "bellschedule",
+  check: bellProblem,
 };
 
 export const classroom = {
   path: "/api/classroom/",
   fields: [
-    text("Name", "Аудитория", { required: true, hint: "Номер или название, например 101 или Лаб-1." }),
-    number("Placequantity", "Мест"),
+    text("Name", words.classroom, { required: true, hint: "Номер или название, например 101 или Лаб-1." }),
+    number("Placequantity", "Мест", { min: 1, max: 500 }),
     flag("Iscomputer", "Компьютерный класс"),
-    ref("IDBuilding", "Здание", refs.building),
+    ref("IDBuilding", words.building, refs.building),
   ],
-  texts: { created: "Аудитория добавлена", updated: "Аудитория изменена" },
+  texts: saved.classroom,
+  archive: "classroom",
 };
 
 export const building = {
@@ -75,29 +85,33 @@ export const subject = {
   fields: [
     text("Name", "Наименование", { required: true }),
     text("Shortname", "Краткое наименование", { column: "Кратко", hint: "Так дисциплина называется в расписании." }),
-    ref("ID_professionalmodule", "Профессиональный модуль", refs.module, { column: "Модуль" }),
-    ref("IDStype", "Тип дисциплины", refs.subjecttype, { column: "Тип", hint: "Компьютерный тип требует компьютерного класса." }),
+    ref("ID_professionalmodule", words.module, refs.module),
+    ref("IDStype", words.subjecttype, refs.subjecttype, { column: "Тип", hint: "Компьютерный тип требует компьютерного класса." }),
   ],
-  texts: { created: "Дисциплина добавлена", updated: "Дисциплина изменена" },
+  texts: saved.subject,
+  archive: "subject",
 };
 
 export const subjecttype = {
   path: "/api/subjecttype/",
   fields: [text("Name", "Название", { required: true })],
-  texts: { created: "Тип дисциплины добавлен", updated: "Тип дисциплины изменён" },
+  texts: saved.subjecttype,
+  archive: "subjecttype",
 };
 
 export const attestation = {
   path: "/api/attestation/",
   fields: [text("Name", "Название", { required: true }), text("Shortname", "Краткое название")],
-  texts: { created: "Форма аттестации добавлена", updated: "Форма аттестации изменена" },
+  texts: saved.attestation,
+  archive: "attestation",
   canCreate: false,
 };
 
 export const cycle = {
   path: "/api/cycle/",
   fields: [text("Name", "Наименование", { required: true }), text("Shortname", "Краткое наименование")],
-  texts: { created: "Цикл добавлен", updated: "Цикл изменён" },
+  texts: saved.cycle,
+  archive: "cycle",
 };
 
 export const module = {
@@ -105,23 +119,26 @@ export const module = {
   fields: [
     text("Name", "Наименование", { required: true }),
     text("Shortname", "Краткое наименование", { column: "Кратко" }),
-    ref("IDCycle", "Цикл", refs.cycle),
+    ref("IDCycle", words.cycle, refs.cycle),
   ],
-  texts: { created: "Модуль добавлен", updated: "Модуль изменён" },
+  texts: saved.module,
+  archive: "module",
 };
 
 export const studyplan = {
   path: "/api/studyplan/",
-  fields: [ref("IDSpecialty", "Специальность", refs.specialty, { required: true })],
-  texts: { created: "Учебный план добавлен", updated: "Учебный план изменён" },
+  fields: [ref("IDSpecialty", words.specialty, refs.specialty, { required: true })],
+  texts: saved.studyplan,
+  archive: "studyplan",
 };
 
 export const subjectofplan = {
   path: "/api/subjectofplan/",
   fields: [
     ref("IDPlan", "Учебный план", studyplanRef, { required: true }),
-    ref("IDSubject", "Дисциплина", refs.subject, { required: true }),
-    number("Hoursquantitytotal", "Часов всего"),
+    ref("IDSubject", words.subject, refs.subject, { required: true }),
+    number("Hoursquantitytotal", "Часов всего", { max: 2000 }),
   ],
-  texts: { created: "Дисциплина добавлена в план", updated: "Дисциплина плана изменена" },
+  texts: saved.subjectofplan,
+  archive: "subjectofplan",
 };

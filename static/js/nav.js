@@ -1,4 +1,5 @@
-// Marks the current section and offers "Войти" or "Выйти" by whether a write token is kept.
+// Marks the current section, offers "Войти" or "Выйти" by whether a write token is kept, and on a
+// narrow screen folds the sections behind a «Меню» button (without scripts they stay open).
 import { clearToken, getToken } from "/static/js/api.js";
 
 for (const link of document.querySelectorAll(".site-nav ul a")) {
@@ -16,4 +17,29 @@ if (slot && getToken()) {
     location.assign("/auth/");
   });
   slot.replaceChildren(button);
+}
+
+// Below 700 px the sections take a third of a phone's screen: they open on demand.
+const toggle = document.getElementById("nav-toggle");
+const nav = toggle && toggle.closest(".site-nav");
+if (toggle && nav) {
+  const narrow = window.matchMedia("(max-width: 699px)");
+  const setOpen = (open) => {
+    toggle.setAttribute("aria-expanded", open ? "true" : "false");
+    nav.classList.toggle("is-open", open);
+  };
+  const follow = () => {
+    toggle.hidden = !narrow.matches;
+    setOpen(!narrow.matches);
+  };
+  nav.classList.add("is-foldable");
+  toggle.addEventListener("click", () => setOpen(toggle.getAttribute("aria-expanded") !== "true"));
+  nav.addEventListener("keydown", (event) => {
+    if (event.key === "Escape" && narrow.matches && nav.classList.contains("is-open")) {
+      setOpen(false);
+      toggle.focus();
+    }
+  });
+  narrow.addEventListener("change", follow);
+  follow();
 }

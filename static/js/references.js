@@ -1,4 +1,5 @@
 import { loadLookup } from "/static/js/api.js";
+import { studyPeriods, words } from "/static/js/glossary.js";
 
 // How a record of each kind is named when another record refers to it; pages share these so a
 // teacher or a room reads the same everywhere.
@@ -47,26 +48,36 @@ export function namedWithShort(r) {
 }
 
 export function lessonTime(l) {
-  return l.Timestart || l.Timeend ? `${l.Timestart}–${l.Timeend}` : `Урок № ${l.ID}`;
+  return l.Timestart || l.Timeend ? `${l.Timestart}–${l.Timeend}` : `${words.lesson} № ${l.ID}`;
 }
 
 // Reference descriptions for fields of type "ref": where the records come from and their label.
 export const refs = {
-  teacher: { path: "/api/teacher/", label: teacherName },
-  specialty: { path: "/api/specialty/", label: specialtyName },
-  classroom: { path: "/api/classroom/", label: classroomName },
+  teacher: { path: "/api/teacher/", label: teacherName, archive: "teacher" },
+  specialty: { path: "/api/specialty/", label: specialtyName, archive: "specialty" },
+  classroom: { path: "/api/classroom/", label: classroomName, archive: "classroom" },
   building: { path: "/api/building/", label: (b) => b.Address || `Здание № ${b.ID}` },
-  group: { path: "/api/group/", label: groupName },
-  subject: { path: "/api/subject/", label: namedWithShort },
-  subjecttype: { path: "/api/subjecttype/", label: (t) => t.Name || `Тип № ${t.ID}` },
-  module: { path: "/api/module/", label: namedWithShort },
-  cycle: { path: "/api/cycle/", label: namedWithShort },
-  lesson: { path: "/api/bellschedule/", label: (l) => `${l.ID}: ${lessonTime(l)}` },
+  group: { path: "/api/group/", label: groupName, archive: "group" },
+  subject: { path: "/api/subject/", label: namedWithShort, archive: "subject" },
+  subjecttype: { path: "/api/subjecttype/", label: (t) => t.Name || `Тип № ${t.ID}`, archive: "subjecttype" },
+  module: { path: "/api/module/", label: namedWithShort, archive: "module" },
+  cycle: { path: "/api/cycle/", label: namedWithShort, archive: "cycle" },
+  lesson: { path: "/api/bellschedule/", label: (l) => `${l.ID}: ${lessonTime(l)}`, archive: "bellschedule" },
+};
+
+// The study periods are a short list of their own, not a table of the API.
+export const studyPeriodRef = {
+  path: "study-periods",
+  label: (p) => p,
+  async load() {
+    return new Map(studyPeriods);
+  },
 };
 
 // A plan is named by its specialty, so its lookup loads the specialties first.
 export const studyplanRef = {
   path: "/api/studyplan/",
+  archive: "studyplan",
   label: (p) => `План № ${p.ID}`,
   async load() {
     const specialties = await loadLookup(refs.specialty.path, refs.specialty.label);

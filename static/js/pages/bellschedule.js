@@ -1,3 +1,4 @@
+import { words } from "/static/js/glossary.js";
 import * as kinds from "/static/js/kinds.js";
 import { mountRecords } from "/static/js/records/list.js";
 
@@ -5,5 +6,5 @@ mountRecords(document.getElementById("app"), {
   ...kinds.lesson,
   key: "lesson",
   primary: true,
-  title: "Уроки (№ — номер урока в расписании)",
+  title: `${words.lessons} (№ — номер пары в расписании)`,
 });

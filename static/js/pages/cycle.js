@@ -1,4 +1,5 @@
 import { loadList, loadLookup } from "/static/js/api.js";
+import { words } from "/static/js/glossary.js";
 import * as kinds from "/static/js/kinds.js";
 import { element } from "/static/js/records/form.js";
 import { mountRecords } from "/static/js/records/list.js";
@@ -18,8 +19,9 @@ mountRecords(app, {
 const modules = mountRecords(app, {
   ...kinds.module,
   key: "module",
-  title: "Профессиональные модули",
+  title: words.modules,
   filter: { key: "IDCycle", label: "Показать цикл", allLabel: "Все циклы", param: "cycle" },
+  hint: "Модуль — часть цикла: профессиональный модуль или раздел общеобразовательных дисциплин.",
   afterWrite: () => showModuleSubjects(),
 });
 
@@ -33,7 +35,7 @@ const columns = [
 const { wrap, tbody } = buildTable({ id: "module-subjects", columns });
 app.append(
   element("section", { className: "records-section" }, [
-    element("h2", { textContent: "Дисциплины модуля" }),
+    element("h2", { textContent: `Дисциплины модуля` }),
     element("div", { className: "panel" }, [
       element("div", { className: "toolbar" }, [
         element("div", { className: "field" }, [

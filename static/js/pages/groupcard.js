@@ -1,4 +1,5 @@
 import { loadList, loadLookup } from "/static/js/api.js";
+import { words } from "/static/js/glossary.js";
 import * as kinds from "/static/js/kinds.js";
 import { mountGroupLoad } from "/static/js/group-load.js";
 import { mountCard } from "/static/js/records/card.js";
@@ -74,7 +75,7 @@ mountCard(document.getElementById("app"), {
       columns: [
         { label: "День", value: (e) => (e.day.IsShort ? `${e.day.title} (сокращённый)` : e.day.title) },
         { label: "Неделя", value: (e) => (e.day.IsEvenWeek ? "чётная" : "нечётная") },
-        { label: "Урок", value: (e) => `${e.IDLessonnumber}: ${e.time}` },
+        { label: words.lesson, value: (e) => `${e.IDLessonnumber}: ${e.time}` },
         { label: "Дисциплина", value: (e) => e.subject },
         { label: "Аудитория", value: (e) => e.room },
       ],

@@ -10,7 +10,8 @@
 
 import { loadList, showMessage } from "/static/js/api.js";
 import { displayValue, loadRefs } from "/static/js/records/fields.js";
-import { buildForm, element, reportSaved, saveRecord } from "/static/js/records/form.js";
+import { buildForm, element } from "/static/js/records/form.js";
+import { reportDescribed, saveAndDescribe } from "/static/js/records/save.js";
 import { buildTable, fillRows, link, showPlaceholder } from "/static/js/records/table.js";
 
 export function mountCard(container, config) {
@@ -26,7 +27,7 @@ export function mountCard(container, config) {
   const heading = element("h2", { id: `${config.key}-title` });
   const pageLinks = element("p", { className: "card-links" });
   const details = element("dl", { className: "card", id: "card" });
-  const form = buildForm({ formId: "record-form", idPrefix: config.key, fields: config.fields, note: config.note });
+  const form = buildForm({ formId: "record-form", idPrefix: config.key, fields: config.fields, note: config.note, keepsStored: !config.wholeUpdate });
   const formTitle = element("h3", { id: "record-form-title", textContent: "Изменение записи" });
   form.form.setAttribute("aria-labelledby", formTitle.id);
 
@@ -112,12 +113,13 @@ export function mountCard(container, config) {
 
   form.form.addEventListener("submit", async (event) => {
     event.preventDefault();
+    const before = form.before;
     const record = form.read();
     if (!record || !record.ID) return;
     form.submit.disabled = true;
-    const done = await saveRecord(config.path, record, config.texts);
+    const done = await saveAndDescribe({ path: config.path, fields: config.fields, createdText: config.texts.created }, record, before);
     form.submit.disabled = false;
-    if (done) reportSaved(done, await reload(record.ID));
+    if (done) reportDescribed(done, await reload(record.ID));
   });
 
   const fromAddress = Number(new URLSearchParams(location.search).get("id")) || 0;

@@ -1,18 +1,29 @@
 // Field descriptions drive the lists, cards and forms. A field is
-//   { key, label, type: "text" | "number" | "bool" | "ref", ref?: {path, label}, required?,
-//     hint?, placeholder?, column?: shorter table heading,
+//   { key, label, type: "text" | "number" | "bool" | "ref", ref?: {path, label, archive?}, required?,
+//     hint?, placeholder?, column?: shorter table heading, min?, max?: a number's bounds (0 stays
+//     "not given"), format?: "time" (HH:MM of the day),
 //     list?: false (not a table column), form?: false (not editable) }
-// A ref is {path, label(record)}, or has load() when its labels need more than its own list.
+// A ref is {path, label(record)}, or has load() when its labels need more than its own list;
+// `archive` names its kind in /api/archive/, so that pickers leave archived records out.
 
 import { loadLookup } from "/static/js/api.js";
+import { archivedIds } from "/static/js/archive.js";
+
+// A lookup with the ids of its archived records as `archived`, which pickers leave out.
+async function lookupOf(ref) {
+  const [lookup, archived] = await Promise.all([
+    ref.load ? ref.load() : loadLookup(ref.path, ref.label),
+    archivedIds(ref.archive),
+  ]);
+  lookup.archived = archived;
+  return lookup;
+}
 
 // Loads every distinct reference list once; answers key → Map(id → label).
 export async function loadRefs(fields) {
   const byPath = new Map();
   for (const field of fields) {
-    if (field.type === "ref" && !byPath.has(field.ref.path)) {
-      byPath.set(field.ref.path, field.ref.load ? field.ref.load() : loadLookup(field.ref.path, field.ref.label));
-    }
+    if (field.type === "ref" && !byPath.has(field.ref.path)) byPath.set(field.ref.path, lookupOf(field.ref));
   }
   const refs = new Map();
   for (const field of fields) {

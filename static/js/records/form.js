@@ -1,7 +1,9 @@
 // The record form shared by lists and cards: one labelled control per field, filled from a
 // record, read back into a record, and sent to the API.
 
-import { api, showFailure, showMessage } from "/static/js/api.js";
+import { showMessage } from "/static/js/api.js";
+import { cannotClear } from "/static/js/glossary.js";
+import { clearedProblem, normalTime, valueProblem } from "/static/js/records/checks.js";
 import { emptyValue, readControl, refLabel } from "/static/js/records/fields.js";
 
 function element(tag, props = {}, children = []) {
@@ -17,8 +19,11 @@ function sortedEntries(lookup) {
 
 function fillOptions(select, lookup, current) {
   const options = [element("option", { value: "0", textContent: "— не выбрано —" })];
+  // Archived records are offered only to a record that already points at one.
+  const archived = (lookup && lookup.archived) || new Set();
   for (const [id, label] of sortedEntries(lookup)) {
-    options.push(element("option", { value: String(id), textContent: label }));
+    if (archived.has(id) && id !== current) continue;
+    options.push(element("option", { value: String(id), textContent: archived.has(id) ? `${label} (в архиве)` : label }));
   }
   // A record may point at a row the lookup does not have; keep its id so a save does not lose it.
   if (current && !(lookup && lookup.has(current))) {
@@ -28,8 +33,14 @@ function fillOptions(select, lookup, current) {
   select.value = String(current || 0);
 }
 
-function buildControl(field, id) {
-  const describedBy = field.hint ? `${id}-hint` : "";
+// Whether an edit of a kind that keeps stored values can leave this field empty: it cannot, so
+// the field says so.
+function keepsStored(field, keeps) {
+  return keeps && field.type !== "ref";
+}
+
+function buildControl(field, id, keeps) {
+  const describedBy = [field.hint ? `${id}-hint` : "", keepsStored(field, keeps) ? `${id}-keep` : ""].filter(Boolean).join(" ");
   let control;
   if (field.type === "ref") {
     control = element("select", { id, name: field.key });
@@ -45,9 +56,11 @@ function buildControl(field, id) {
   return control;
 }
 
-function buildField(field, id, control) {
+function buildField(field, id, control, keeps) {
   const label = element("label", { htmlFor: id, textContent: field.label });
   const hint = field.hint ? [element("p", { id: `${id}-hint`, className: "hint", textContent: field.hint })] : [];
+  if (keepsStored(field, keeps)) hint.push(element("p", { id: `${id}-keep`, className: "hint hint-keep", hidden: true, textContent: cannotClear }));
+  hint.push(element("p", { id: `${id}-error`, className: "field-error", hidden: true }));
   if (field.type === "bool") {
     label.textContent = "";
     label.append(control, element("span", { textContent: field.label }));
@@ -56,8 +69,10 @@ function buildField(field, id, control) {
   return element("div", { className: "field" }, [label, control, ...hint]);
 }
 
-// Builds <form id=formId>; answers the controller the list and the card drive.
-export function buildForm({ formId, idPrefix, fields, note }) {
+// Builds <form id=formId>; answers the controller the list and the card drive. `keepsStored`: the
+// kind's update writes only fields that carry a value, so an edit must not empty one.
+// `validate(record)` answers a problem of the whole record, {key, text}, or null.
+export function buildForm({ formId, idPrefix, fields, note, keepsStored: keeps = false, validate = null }) {
   const editable = fields.filter((f) => f.form !== false);
   const controls = new Map();
   const form = element("form", { id: formId, noValidate: true });
@@ -66,9 +81,9 @@ export function buildForm({ formId, idPrefix, fields, note }) {
   form.append(mode);
   for (const field of editable) {
     const id = `${idPrefix}-${field.key}`;
-    const control = buildControl(field, id);
+    const control = buildControl(field, id, keeps);
     controls.set(field.key, control);
-    form.append(buildField(field, id, control));
+    form.append(buildField(field, id, control, keeps));
   }
   const noteLine = element("p", { className: "hint", hidden: true, textContent: note || "" });
   const submit = element("button", { type: "submit", textContent: "Сохранить" });
@@ -77,16 +92,48 @@ export function buildForm({ formId, idPrefix, fields, note }) {
 
   let refs = new Map();
   let editingId = 0;
+  let filledWith = null;
+
+  function errorLine(control) {
+    return form.querySelector(`#${CSS.escape(control.id)}-error`);
+  }
+
+  function clearError(control) {
+    control.removeAttribute("aria-invalid");
+    const line = errorLine(control);
+    if (!line) return;
+    line.hidden = true;
+    line.textContent = "";
+    const ids = (control.getAttribute("aria-describedby") || "").split(" ").filter((x) => x && x !== line.id);
+    if (ids.length) control.setAttribute("aria-describedby", ids.join(" "));
+    else control.removeAttribute("aria-describedby");
+  }
+
+  // Tells the problem at its field as well as in #message, and puts the clerk there.
+  function showError(control, text) {
+    control.setAttribute("aria-invalid", "true");
+    const line = errorLine(control);
+    if (line) {
+      line.textContent = text;
+      line.hidden = false;
+      const ids = (control.getAttribute("aria-describedby") || "").split(" ").filter(Boolean);
+      if (!ids.includes(line.id)) control.setAttribute("aria-describedby", [line.id, ...ids].join(" "));
+    }
+    showMessage(text, "error");
+    control.focus();
+  }
 
   function fill(record, { id = 0, modeText = "" } = {}) {
     editingId = id;
+    filledWith = id && record ? { ...record } : null;
     mode.textContent = modeText;
     noteLine.hidden = !(note && id);
+    for (const line of form.querySelectorAll(".hint-keep")) line.hidden = !id;
     for (const field of editable) {
       const control = controls.get(field.key);
       const given = record && record[field.key] !== undefined;
       const value = given ? record[field.key] : emptyValue(field);
-      control.removeAttribute("aria-invalid");
+      clearError(control);
       if (field.type === "ref") fillOptions(control, refs.get(field.key), value);
       else if (field.type === "bool") control.checked = Boolean(value);
       else control.value = given ? String(value ?? "") : "";
@@ -100,14 +147,18 @@ export function buildForm({ formId, idPrefix, fields, note }) {
     for (const field of editable) {
       const control = controls.get(field.key);
       const { value, error } = readControl(field, control);
-      if (error) {
-        control.setAttribute("aria-invalid", "true");
-        showMessage(error, "error");
-        control.focus();
+      const problem = error || valueProblem(field, value) || (keeps && editingId ? clearedProblem(field, filledWith, value) : "");
+      if (problem) {
+        showError(control, problem);
         return null;
       }
-      control.removeAttribute("aria-invalid");
-      record[field.key] = value;
+      clearError(control);
+      record[field.key] = field.format === "time" && value !== "" ? normalTime(value) : value;
+    }
+    const whole = validate && validate(record);
+    if (whole) {
+      showError(controls.get(whole.key), whole.text);
+      return null;
     }
     return record;
   }
@@ -118,6 +169,10 @@ export function buildForm({ formId, idPrefix, fields, note }) {
     submit,
     get editingId() {
       return editingId;
+    },
+    // The record the form was filled with for an edit, as it was then.
+    get before() {
+      return filledWith;
     },
     setRefs(next) {
       refs = next;
@@ -133,23 +188,4 @@ export function buildForm({ formId, idPrefix, fields, note }) {
       if (first) first.focus();
     },
   };
-}
-
-// Sends a create (POST) or an update (PATCH, the whole record with its ID). A refusal is reported
-// in #message at once; a success answers the text to show once the caller has reloaded its list,
-// so that the message and the list agree. Answers null on a refusal.
-export async function saveRecord(path, record, texts) {
-  const isNew = !record.ID;
-  const result = await api(isNew ? "POST" : "PATCH", path, record);
-  if (!result.ok) {
-    showFailure(result, "Не сохранено");
-    return null;
-  }
-  const done = isNew ? texts.created : texts.updated;
-  return result.text ? `${done} (${result.text})` : done;
-}
-
-export function reportSaved(done, reloaded) {
-  if (reloaded) showMessage(`${done}.`, "ok");
-  else showMessage(`${done}, но список не обновился: обновите страницу.`, "error");
 }

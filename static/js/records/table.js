@@ -2,6 +2,22 @@
 
 import { element } from "/static/js/records/form.js";
 
+// A table wider than its box says so above itself, since a phone shows no scroll bar until the
+// table is touched.
+function watchOverflow(wrap, cue) {
+  const update = () => {
+    const wider = wrap.scrollWidth > wrap.clientWidth + 1;
+    cue.hidden = !wider;
+    wrap.classList.toggle("is-scrollable", wider);
+  };
+  if (typeof ResizeObserver === "function") {
+    const observer = new ResizeObserver(update);
+    observer.observe(wrap);
+    if (wrap.firstElementChild) observer.observe(wrap.firstElementChild);
+  }
+  return update;
+}
+
 export function buildTable({ id, caption, columns }) {
   const head = element("tr", {}, columns.map((c) => {
     const th = element("th", { scope: "col", textContent: c.label });
@@ -13,7 +29,30 @@ export function buildTable({ id, caption, columns }) {
     element("thead", {}, [head]),
     element("tbody"),
   ]);
-  return { table, wrap: element("div", { className: "table-wrap" }, [table]), tbody: table.tBodies[0] };
+  const scroller = element("div", { className: "table-wrap" }, [table]);
+  const cue = element("p", { className: "scroll-cue", hidden: true, textContent: "Таблица шире экрана: прокрутите её вбок →" });
+  const wrap = element("div", { className: "table-box" }, [cue, scroller]);
+  watchOverflow(scroller, cue);
+  return { table, wrap, tbody: table.tBodies[0] };
+}
+
+// Turns the headings of the columns given by index into sort buttons; `choose(index)` is told of
+// a press. Answers show(index, direction), which marks the sorted column with aria-sort.
+export function sortableHeaders(table, indexes, choose) {
+  const ths = [...table.tHead.rows[0].cells];
+  for (const index of indexes) {
+    const th = ths[index];
+    const button = element("button", { type: "button", className: "sort-button", textContent: th.textContent });
+    button.append(element("span", { className: "sort-mark", ariaHidden: "true" }));
+    button.addEventListener("click", () => choose(index));
+    th.replaceChildren(button);
+  }
+  return (sortedIndex, direction) => {
+    for (const index of indexes) {
+      if (index === sortedIndex) ths[index].setAttribute("aria-sort", direction);
+      else ths[index].removeAttribute("aria-sort");
+    }
+  };
 }
 
 export function showPlaceholder(tbody, columnCount, text) {
@@ -33,6 +72,7 @@ export function fillRows(tbody, rows, columns, emptyText) {
       const value = column.value(row);
       const td = element("td");
       if (column.className) td.className = column.className;
+      if (column.label) td.dataset.label = column.label;
       td.append(value instanceof Node ? value : document.createTextNode(value ?? ""));
       tr.append(td);
     }

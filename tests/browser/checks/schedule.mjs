@@ -12,7 +12,7 @@ const XLSX = "/api/schedule/xlsx";
 async function generateWeek(page, base) {
   await page.goto(base + "/schedule/", { waitUntil: "networkidle" });
   assert.ok(await page.locator("#download-xlsx").isDisabled(), "nothing to download before a week exists");
-  await page.getByLabel("Пример из файлов").check();
+  await page.getByLabel("Пример недели").check();
   const answered = page.waitForResponse((r) => r.url().endsWith(GENERATE));
   await page.locator("#generate").click();
   const week = JSON.parse(await (await answered).text());
