@@ -21,6 +21,13 @@ import { clerkPlacesANewGroup, generationRefusalIsShown } from "./checks/clerk_p
 import { savedWeekIsShownAndCopied } from "./checks/saved_weeks.mjs";
 import { clerkCorrectsAndPublishesAWeek } from "./checks/week_path.mjs";
 import { savedWeekPrintsOneSheetEach } from "./checks/week_print.mjs";
+import { listsSearchAndSort, longListsArePagedAndTheSavedRowIsFocused, skipLinkReachesTheForm } from "./checks/lists.mjs";
+import { editsSayWhatReallyChanged } from "./checks/honest_saves.mjs";
+import { impossibleValuesAreRefusedAtTheField } from "./checks/bounds.mjs";
+import { pagesSpeakTheGlossary } from "./checks/language.mjs";
+import { recordsAreArchivedAndRestored } from "./checks/archive.mjs";
+import { phonePagesFoldTheMenuAndCueWideTables } from "./checks/phone.mjs";
+import { pagesPassAxe } from "./checks/accessibility.mjs";
 
 function required(name) {
   const value = process.env[name];
@@ -53,6 +60,16 @@ const checks = [
   ["a generated week is saved, read per teacher and room, and copied as a draft", savedWeekIsShownAndCopied],
   ["a saved week is corrected by hand (a clash refused, a move saved), published, read by teacher, room and group, printed and downloaded", clerkCorrectsAndPublishesAWeek],
   ["a saved week prints one A4 landscape sheet per group, teacher or room, and nothing else", savedWeekPrintsOneSheetEach],
+  // The checks below add records of their own; they come after the ones that read the demo college as it is.
+  ["every list searches, sorts by its headings and starts alphabetical", listsSearchAndSort],
+  ["a link at the top of a list page takes the keyboard to the form", skipLinkReachesTheForm],
+  ["a long list is paged, and a saved row is shown, marked and focused", longListsArePagedAndTheSavedRowIsFocused],
+  ["an edit that would empty a field is refused at the field, and a saved edit names what changed", editsSayWhatReallyChanged],
+  ["impossible times and numbers are refused at the field before sending", impossibleValuesAreRefusedAtTheField],
+  ["every page speaks the glossary's Russian", pagesSpeakTheGlossary],
+  ["a record is archived from its page, hidden from lists and pickers, and restored", recordsAreArchivedAndRestored],
+  ["on a phone the menu folds, wide tables say so and words are hyphenated", phonePagesFoldTheMenuAndCueWideTables],
+  ["every page at both sizes has no serious accessibility violation, and is left as screenshots", pagesPassAxe],
 ];
 
 // A profile of its own for every run, so nothing of an earlier run or of a person's browser leaks in.

@@ -1,0 +1,31 @@
+// What the checks of the record pages share: logging in as a clerk, the API called as a script
+// would call it, and watching which writes a page sends.
+
+export async function logIn(page, base, token) {
+  await page.goto(base + "/auth/");
+  await page.getByLabel("Токен доступа").fill(token);
+  await page.getByRole("button", { name: "Войти" }).click();
+  await page.waitForURL(base + "/plan/");
+}
+
+export async function callApi(base, token, method, target, body) {
+  const response = await fetch(base + target, {
+    method,
+    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await response.text();
+  return { status: response.status, data: text.trim() ? JSON.parse(text) : null };
+}
+
+// The POST, PATCH, PUT and DELETE requests the page sends from now on, as "METHOD path".
+export function watchWrites(page) {
+  const writes = [];
+  page.on("request", (request) => {
+    if (request.method() !== "GET" && request.method() !== "HEAD") writes.push(`${request.method()} ${new URL(request.url()).pathname}`);
+  });
+  return writes;
+}
+
+// Runs against a server with older data (a person's ./scripts/run) must not meet their own rows.
+export const RUN = Date.now().toString(36);
