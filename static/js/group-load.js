@@ -2,6 +2,7 @@
 // form that adds a row (POST) or changes one (PATCH). The five columns the generator can derive
 // are null when left empty and read «авто».
 import { api, getToken, loadList, loadLookup, showMessage, showUnauthorized } from "/static/js/api.js";
+import { archivedIds } from "/static/js/archive.js";
 import { refLabel } from "/static/js/records/fields.js";
 import { element } from "/static/js/records/form.js";
 import { buildTable, fillRows, showPlaceholder } from "/static/js/records/table.js";
@@ -11,10 +12,10 @@ const PATH = "/api/subjectofgroup/";
 const AUTO = "авто";
 
 const lookups = {
-  subject: { path: refs.subject.path, label: refs.subject.label },
-  teacher: { path: refs.teacher.path, label: teacherShortName },
+  subject: { path: refs.subject.path, label: refs.subject.label, archive: "subject" },
+  teacher: { path: refs.teacher.path, label: teacherShortName, archive: "teacher" },
   semester: { path: "/api/semester/", label: semesterName },
-  attestation: { path: "/api/attestation/", label: (a) => a.Name || a.Shortname || `№ ${a.ID}` },
+  attestation: { path: "/api/attestation/", label: (a) => a.Name || a.Shortname || `№ ${a.ID}`, archive: "attestation" },
 };
 
 const orAuto = (value, show = String) => (value === null || value === undefined ? AUTO : show(value));
@@ -35,8 +36,11 @@ const FIELDS = [
   { key: "Iscomputerpractice", label: "Практика в компьютерном классе", kind: "flag", optional: true },
 ];
 
+// Archived records are not offered; a row that points at one gets it back when it is edited.
 function sortedOptions(lookup) {
+  const archived = lookup.archived || new Set();
   return [...lookup.entries()]
+    .filter(([id]) => !archived.has(id))
     .sort((a, b) => String(a[1]).localeCompare(String(b[1]), "ru"))
     .map(([id, label]) => new Option(label, String(id)));
 }
@@ -188,7 +192,11 @@ export function mountGroupLoad() {
 
   function loadNames() {
     namesLoaded ??= Promise.all(
-      Object.entries(lookups).map(async ([key, { path, label }]) => [key, await loadLookup(path, label)]),
+      Object.entries(lookups).map(async ([key, { path, label, archive }]) => {
+        const [lookup, archived] = await Promise.all([loadLookup(path, label), archivedIds(archive)]);
+        lookup.archived = archived;
+        return [key, lookup];
+      }),
     ).then((entries) => {
       names = Object.fromEntries(entries);
       for (const field of FIELDS) if (controls.get(field.key).tagName === "SELECT") fillSelect(controls.get(field.key), field, names);

@@ -178,6 +178,10 @@ function dayTable(lessons, viewKind) {
   body.append(...lessons.map((l) => lessonRow(l, viewKind)));
   table.append(thead, body);
   const wrap = el("div", "table-wrap");
+  // A phone scrolls the table sideways: the keyboard must be able to as well.
+  wrap.tabIndex = 0;
+  wrap.setAttribute("role", "region");
+  wrap.setAttribute("aria-label", "Занятия");
   wrap.append(table);
   return wrap;
 }

@@ -85,6 +85,10 @@ function groupTable(schedule) {
   table.append(body);
 
   const wrap = el("div", "table-wrap group-block");
+  // A phone scrolls the table sideways: the keyboard must be able to as well.
+  wrap.tabIndex = 0;
+  wrap.setAttribute("role", "region");
+  wrap.setAttribute("aria-label", "Расписание группы");
   wrap.append(table);
   return wrap;
 }

@@ -9,6 +9,7 @@
 //     extra?: {panel: Node, show(record)} — a part of the page's own, told which record is shown })
 
 import { loadList, showMessage } from "/static/js/api.js";
+import { archivedIds } from "/static/js/archive.js";
 import { displayValue, loadRefs } from "/static/js/records/fields.js";
 import { buildForm, element } from "/static/js/records/form.js";
 import { reportDescribed, saveAndDescribe } from "/static/js/records/save.js";
@@ -97,9 +98,13 @@ export function mountCard(container, config) {
     const list = await loadList(config.path, "записи");
     if (!list) return false;
     records = [...list].sort((a, b) => config.recordLabel(a).localeCompare(config.recordLabel(b), "ru"));
+    // An archived record is not offered, but one named in the address is still shown, marked.
+    const archived = await archivedIds(config.archive);
     chooser.replaceChildren(
       element("option", { value: "0", textContent: "— выберите —" }),
-      ...records.map((r) => element("option", { value: String(r.ID), textContent: config.recordLabel(r) })),
+      ...records
+        .filter((r) => !archived.has(r.ID) || r.ID === wantedId)
+        .map((r) => element("option", { value: String(r.ID), textContent: archived.has(r.ID) ? `${config.recordLabel(r)} (в архиве)` : config.recordLabel(r) })),
     );
     show(wantedId);
     if (!current && wantedId) showMessage(`Запись № ${wantedId} не найдена.`, "error");

@@ -9,6 +9,9 @@ function watchOverflow(wrap, cue) {
     const wider = wrap.scrollWidth > wrap.clientWidth + 1;
     cue.hidden = !wider;
     wrap.classList.toggle("is-scrollable", wider);
+    // A box that scrolls is reached by the keyboard too, even when its rows hold no buttons.
+    if (wider) wrap.tabIndex = 0;
+    else wrap.removeAttribute("tabindex");
   };
   if (typeof ResizeObserver === "function") {
     const observer = new ResizeObserver(update);
