@@ -1,12 +1,7 @@
-// What the checks of the record pages share: logging in as a clerk, the API called as a script
-// would call it, and watching which writes a page sends.
+// What the checks of the record pages share besides watch.mjs: the API called as a script would
+// call it, and watching which writes a page sends.
 
-export async function logIn(page, base, token) {
-  await page.goto(base + "/auth/");
-  await page.getByLabel("Токен доступа").fill(token);
-  await page.getByRole("button", { name: "Войти" }).click();
-  await page.waitForURL(base + "/plan/");
-}
+export { logIn } from "./watch.mjs";
 
 export async function callApi(base, token, method, target, body) {
   const response = await fetch(base + target, {
