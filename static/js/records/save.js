@@ -23,10 +23,10 @@ export function compareRecords(fields, before, sent, after) {
 }
 
 export function changeText({ changed, unwritten }) {
-  const parts = [];
-  parts.push(changed.length ? `${changes.changed}: ${named(changed)}.` : `${changes.nothing}.`);
-  if (unwritten.length) parts.push(`${changes.notWritten}: ${named(unwritten)}.`);
-  return parts.join(" ");
+  const sentences = [];
+  sentences.push(changed.length ? `${changes.changed}: ${named(changed)}.` : `${changes.nothing}.`);
+  if (unwritten.length) sentences.push(`${changes.notWritten}: ${named(unwritten)}.`);
+  return sentences.join(" ");
 }
 
 // Sends a create (POST) or an update (PATCH with the record's ID). Answers null after reporting a
