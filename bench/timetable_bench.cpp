@@ -59,12 +59,15 @@ struct Figures {
 bool readReport(const std::string& body, std::size_t& entries, std::uint64_t& asked, std::uint64_t& placed) {
     std::size_t at = body.find(",\"report\":[");
     if (at == std::string::npos) return false;
+    // The report ends where the repair's account (which names groups and counts of its own) or the
+    // seed begins.
+    const std::size_t end = std::min(body.find(",\"repair\":", at), body.find(",\"seed\":", at));
     entries = asked = placed = 0;
     const auto sum = [&](const char* key, std::uint64_t& into) {
-        for (std::size_t k = body.find(key, at); k != std::string::npos; k = body.find(key, k + 1))
+        for (std::size_t k = body.find(key, at); k < end; k = body.find(key, k + 1))
             into += std::strtoull(body.c_str() + k + std::char_traits<char>::length(key), nullptr, 10);
     };
-    for (std::size_t k = body.find("{\"group\":", at); k != std::string::npos; k = body.find("{\"group\":", k + 1))
+    for (std::size_t k = body.find("{\"group\":", at); k < end; k = body.find("{\"group\":", k + 1))
         ++entries;
     sum("\"asked\":", asked);
     sum("\"placed\":", placed);
