@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -62,6 +65,9 @@ void boundHeap() {
     ::mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     ::mallopt(M_ARENA_MAX, static_cast<int>(2 * std::max(1u, std::thread::hardware_concurrency())));
 }
+
+// Long enough for any write the API makes; a service manager waits a little longer before it kills.
+constexpr auto StopGrace = std::chrono::seconds(10);
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,11 +101,19 @@ int main(int argc, char** argv) {
     console::PrintConsole("Server is starting...");
 
     http::Server server(router, http::ServerOptions{});
+    server.stopOnSignals({SIGTERM, SIGINT}, StopGrace, [] { console::PrintConsole("Server is stopping..."); });
     outcome::Done served = server.listen(argv[1]);
     if (served) served = server.run();
     if (!served) {
         console::printError(served.reason());
         return 1;
     }
+    if (const std::size_t left = server.openConnections(); left > 0) {
+        console::PrintConsole("Server stopped; " + std::to_string(left) + " connection(s) closed unfinished");
+        // Handlers may still be running on the database: they are not waited for past the grace
+        // time. Their transactions never commit once this process is gone.
+        std::_Exit(0);
+    }
+    console::PrintConsole("Server stopped");
     return 0;
 }

@@ -30,18 +30,21 @@ constexpr auto lingerTime = std::chrono::seconds(1);
 }  // namespace
 
 Connection::Connection(asio::ip::tcp::socket socket, std::string remoteAddress, const Router& router,
-                       asio::thread_pool& workers, ConnectionLimits limits, ConnectionTimeouts timeouts)
+                       asio::thread_pool& workers, ConnectionLimits limits, ConnectionTimeouts timeouts,
+                       ConnectionRegistry* registry)
     : socket_(std::move(socket)),
       remoteAddress_(std::move(remoteAddress)),
       router_(router),
       workers_(workers),
       limits_(limits),
       timeouts_(timeouts),
+      registry_(registry),
       deadline_(socket_.get_executor()),
       linger_(socket_.get_executor()) {}
 
 Connection::~Connection() {
     if (file_ >= 0) ::close(file_);
+    if (registry_) registry_->leave(this);
 }
 
 void Connection::start() {
@@ -53,7 +56,19 @@ void Connection::start() {
     asio::post(socket_.get_executor(), [self = shared_from_this()] { self->readHeader(); });
 }
 
+void Connection::finishAndClose() {
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->onFinishAndClose(); });
+}
+
+void Connection::onFinishAndClose() {
+    closing_ = true;
+    // A lingering connection is left to close by itself: cutting it short could reset the
+    // connection before the client has read the answer already sent.
+    if (!answering_ && !lingering_) closeNow();
+}
+
 void Connection::readHeader() {
+    if (closing_) return closeNow();
     request_ = Request{};
     response_ = Response{};
     startParser(parser_, limits_);
@@ -151,6 +166,9 @@ void Connection::onBody(error_code ec) {
 }
 
 void Connection::dispatch() {
+    // A read that completed just as the stop arrived: the request was not started, so it is not.
+    if (closing_) return closeNow();
+    answering_ = true;
     clearDeadline();  // a slow handler is the server's own doing, not the client's
     if (router_.runsOnIoThread(request_.path)) {
         response_ = serve(router_, request_);
@@ -180,6 +198,8 @@ void dropWritten(std::vector<asio::const_buffer>& buffers, std::size_t written) 
 }  // namespace
 
 void Connection::respond() {
+    // The client learns that this answer is the connection's last.
+    if (closing_) keepAlive_ = false;
     std::optional<Outgoing> outgoing = prepareAnswer(response_, request_, keepAlive_, http10_);
     if (!outgoing) return closeNow();
     head_ = std::move(outgoing->head);
@@ -238,17 +258,20 @@ void Connection::finishResponse() {
         ::close(file_);
         file_ = -1;
     }
-    if (!keepAlive_) return closeGracefully();
+    answering_ = false;
+    if (!keepAlive_ || closing_) return closeGracefully();
     readHeader();
 }
 
 void Connection::answerError(int status) {
+    answering_ = true;
     keepAlive_ = false;
     response_ = errorAnswer(status);
     respond();
 }
 
 void Connection::closeGracefully() {
+    lingering_ = true;
     error_code ec;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ec);
     if (ec) return closeNow();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "http/connection_registry.hpp"
 #include "http/exchange.hpp"
 #include "http/message.hpp"
 #include "http/request_framing.hpp"
@@ -27,10 +28,16 @@ namespace http {
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(boost::asio::ip::tcp::socket socket, std::string remoteAddress, const Router& router,
-               boost::asio::thread_pool& workers, ConnectionLimits limits, ConnectionTimeouts timeouts = {});
+               boost::asio::thread_pool& workers, ConnectionLimits limits, ConnectionTimeouts timeouts = {},
+               ConnectionRegistry* registry = nullptr);
     ~Connection();
 
     void start();
+
+    // For a graceful stop, safe from any thread: a request whose handler has started is answered
+    // (with Connection: close) and the connection then closes; one not yet wholly read, or none at
+    // all, is closed at once and no handler runs for it.
+    void finishAndClose();
 
 private:
     using error_code = boost::system::error_code;
@@ -52,6 +59,7 @@ private:
     void closeGracefully();
     void drain();
     void closeNow();
+    void onFinishAndClose();
 
     boost::asio::ip::tcp::socket socket_;
     const std::string remoteAddress_;
@@ -59,6 +67,7 @@ private:
     boost::asio::thread_pool& workers_;
     const ConnectionLimits limits_;
     const ConnectionTimeouts timeouts_;
+    ConnectionRegistry* const registry_;
     boost::asio::steady_timer deadline_;
     std::chrono::steady_clock::time_point deadlineAt_ = std::chrono::steady_clock::time_point::max();
     bool deadlineWaiting_ = false;  // a wait on deadline_ is running
@@ -71,6 +80,9 @@ private:
     Response response_;
     bool keepAlive_ = false;
     bool http10_ = false;
+    bool answering_ = false;  // from a handler's start (or an error answer) until its answer is out
+    bool closing_ = false;    // the server is stopping: no further request is read or run
+    bool lingering_ = false;  // the last answer is out and the connection closes by itself shortly
 
     std::string head_;
     int file_ = -1;

@@ -4,6 +4,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 
@@ -15,10 +16,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "http/connection.hpp"
+#include "http/connection_registry.hpp"
 #include "http/listen_port.hpp"
 #include "http/wire_request.hpp"
 
@@ -92,7 +95,8 @@ struct Server::State {
           contexts(makeContexts(std::max<std::size_t>(1, o.ioThreads))),
           workers(std::max<std::size_t>(1, o.workerThreads)),
           acceptor(contexts.front()->get_executor()),
-          retry(acceptor.get_executor()) {
+          retry(acceptor.get_executor()),
+          grace(acceptor.get_executor()) {
         for (auto& context : contexts) keepRunning.emplace_back(context->get_executor());
     }
 
@@ -109,7 +113,12 @@ struct Server::State {
     void stopAll() {
         for (auto& context : contexts) context->stop();
     }
+    void beginStop(std::chrono::steady_clock::duration graceTime);
+    void awaitSignal(std::function<void()> stopping, std::chrono::steady_clock::duration graceTime);
 
+    // First, so that it outlives everything that may still hold a connection (queued handlers,
+    // the contexts' pending operations) while the server is taken down.
+    ConnectionRegistry connections;
     const Router& router;
     const ServerOptions options;
     std::vector<std::unique_ptr<asio::io_context>> contexts;
@@ -119,6 +128,9 @@ struct Server::State {
     asio::thread_pool workers;
     tcp::acceptor acceptor;
     asio::steady_timer retry;
+    asio::steady_timer grace;
+    std::optional<asio::signal_set> signals;
+    bool closing = false;  // touched on the acceptor's context only
     unsigned short port = 0;
 
     std::mutex errorLock;
@@ -148,9 +160,11 @@ void Server::State::onAccept(error_code ec, tcp::socket socket) {
     if (!peerError) {
         socket.set_option(tcp::no_delay(true), peerError);
         const ConnectionLimits limits{options.headLimit, options.bodyLimit};
-        std::make_shared<Connection>(std::move(socket), formatRemoteAddress(peer), router, workers, limits,
-                                     options.timeouts)
-            ->start();
+        auto connection = std::make_shared<Connection>(std::move(socket), formatRemoteAddress(peer), router,
+                                                       workers, limits, options.timeouts, &connections);
+        // Refused only once stopping, when this is the last accept anyway.
+        if (!connections.join(connection)) return;
+        connection->start();
     }
     // A client gone before we could ask its address is simply dropped with its socket.
     accept();
@@ -164,9 +178,41 @@ void Server::State::fail(const error_code& ec) {
     stopAll();
 }
 
+// Accepting ends at once (new clients are refused by the system); each open connection finishes
+// the answer it has started and closes; run() returns when the last one has gone or the grace
+// time is over, whichever comes first.
+void Server::State::beginStop(std::chrono::steady_clock::duration graceTime) {
+    if (closing) return;
+    closing = true;
+    error_code ignored;
+    acceptor.close(ignored);
+    retry.cancel();
+    for (const auto& connection : connections.close()) connection->finishAndClose();
+    grace.expires_after(graceTime);
+    grace.async_wait([this](error_code ec) {
+        if (!ec) stopAll();
+    });
+    connections.whenEmpty([this] { stopAll(); });
+}
+
+void Server::State::awaitSignal(std::function<void()> stopping, std::chrono::steady_clock::duration graceTime) {
+    signals->async_wait([this, stopping = std::move(stopping), graceTime](error_code ec, int) mutable {
+        if (ec) return;
+        if (!closing) {
+            stopping();
+            beginStop(graceTime);
+        }
+        // Later signals change nothing (a service manager's TERM after a terminal's Ctrl-C, say):
+        // the grace time already bounds the stop.
+        awaitSignal(std::move(stopping), graceTime);
+    });
+}
+
 Server::Server(const Router& router, ServerOptions options) : state_(std::make_unique<State>(router, options)) {}
 
 Server::~Server() {
+    // Connections destroyed from here on must not stop contexts that are being taken down.
+    state_->connections.stopWaiting();
     state_->stopAll();
     // Handlers still running finish first; they hold connections whose sockets need the
     // io_context, which goes last.
@@ -225,5 +271,18 @@ outcome::Done Server::run() {
 }
 
 void Server::stop() { state_->stopAll(); }
+
+void Server::stopGracefully(std::chrono::steady_clock::duration grace) {
+    asio::post(state_->acceptor.get_executor(), [state = state_.get(), grace] { state->beginStop(grace); });
+}
+
+void Server::stopOnSignals(std::initializer_list<int> signals, std::chrono::steady_clock::duration grace,
+                           std::function<void()> stopping) {
+    state_->signals.emplace(state_->acceptor.get_executor());
+    for (const int signal : signals) state_->signals->add(signal);
+    state_->awaitSignal(std::move(stopping), grace);
+}
+
+std::size_t Server::openConnections() const { return state_->connections.open(); }
 
 }  // namespace http

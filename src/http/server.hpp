@@ -7,9 +7,13 @@
 //     if (served) served = server.run();
 //     if (!served) { report(served.reason()); return 1; }
 //
-// run() blocks; stop() (from a signal watcher thread, say) makes it return.
+// run() blocks; stop() makes it return at once, stopGracefully() once the answers under way are
+// out, and stopOnSignals() has SIGTERM or SIGINT do the latter.
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +56,22 @@ public:
     // Safe from any thread, also before run() starts. Connections still open are dropped when
     // the Server is destroyed; destroy it only after run() has returned.
     void stop();
+
+    // Safe from any thread. Stops accepting (new clients are refused), closes every connection
+    // that has no request under way (a request not yet wholly read is dropped unanswered, and no
+    // handler runs for it), lets each handler that has started finish and its answer go out with
+    // Connection: close, and then makes run() return: when the last connection has closed, or
+    // once `grace` has passed, whichever is first. Handlers still running then are not waited for
+    // (openConnections() tells whether any connection was left).
+    void stopGracefully(std::chrono::steady_clock::duration grace);
+
+    // The first of `signals` calls `stopping` (on an I/O thread) and then stopGracefully(grace);
+    // later ones change nothing. Call before run().
+    void stopOnSignals(std::initializer_list<int> signals, std::chrono::steady_clock::duration grace,
+                       std::function<void()> stopping);
+
+    // Connections not yet closed; after a graceful stop, those the grace time cut short.
+    std::size_t openConnections() const;
 
 private:
     struct State;
