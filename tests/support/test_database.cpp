@@ -19,11 +19,11 @@ MYSQL* handle(void* p) { return static_cast<MYSQL*>(p); }
 
 }  // namespace
 
-TestDatabase::TestDatabase(const std::string& name) : name_(name) {
+bool TestDatabase::connect() {
     if (env("TIMETABLE_TEST_DB_PORT").empty()) {
         ADD_FAILURE() << "No test database: run the tests through ./scripts/test, which starts one "
                          "and sets TIMETABLE_TEST_DB_*";
-        return;
+        return false;
     }
     MYSQL* db = mysql_init(nullptr);
     connection_ = db;
@@ -34,8 +34,23 @@ TestDatabase::TestDatabase(const std::string& name) : name_(name) {
                             static_cast<unsigned>(std::atoi(env("TIMETABLE_TEST_DB_PORT").c_str())), nullptr,
                             CLIENT_MULTI_STATEMENTS)) {
         ADD_FAILURE() << "cannot reach the test database: " << mysql_error(db);
-        return;
+        return false;
     }
+    return true;
+}
+
+TestDatabase::TestDatabase(Attach, const std::string& name) : owner_(false), name_(name) {
+    if (!connect()) return;
+    exec("USE `" + name_ + "`");
+    ready_ = !::testing::Test::HasFailure();
+}
+
+std::unique_ptr<TestDatabase> TestDatabase::anotherSession() const {
+    return std::unique_ptr<TestDatabase>(new TestDatabase(Attach{}, name_));
+}
+
+TestDatabase::TestDatabase(const std::string& name) : name_(name) {
+    if (!connect()) return;
     exec("DROP DATABASE IF EXISTS `" + name_ + "`; CREATE DATABASE `" + name_ +
          "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci; USE `" + name_ + "`");
     std::ifstream schema(std::string(TIMETABLE_SOURCE_DIR) + "/db/schema.sql");
@@ -51,7 +66,7 @@ TestDatabase::TestDatabase(const std::string& name) : name_(name) {
 
 TestDatabase::~TestDatabase() {
     if (!connection_) return;
-    if (ready_) mysql_query(handle(connection_), ("DROP DATABASE IF EXISTS `" + name_ + "`").c_str());
+    if (ready_ && owner_) mysql_query(handle(connection_), ("DROP DATABASE IF EXISTS `" + name_ + "`").c_str());
     mysql_close(handle(connection_));
 }
 

@@ -3,6 +3,7 @@
 // TIMETABLE_TEST_DB_*), with the project's schema loaded. Dropped when the object goes.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ public:
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
 
+    // A second session on this database (for a test that holds a lock in the first); it leaves
+    // the database in place when it goes.
+    std::unique_ptr<TestDatabase> anotherSession() const;
+
     bool ready() const { return ready_; }
     const std::string& name() const { return name_; }
 
@@ -30,7 +35,12 @@ public:
     std::map<std::string, std::optional<std::string>> serverEnvironment() const;
 
 private:
+    struct Attach {};
+    TestDatabase(Attach, const std::string& name);
+    bool connect();
+
     void* connection_ = nullptr;
+    bool owner_ = true;
     std::string name_;
     bool ready_ = false;
 };
