@@ -1,6 +1,7 @@
 #include "routes/route_table.hpp"
 
 #include "api/api_table.hpp"
+#include "api/health.hpp"
 #include "http/static_files.hpp"
 #include "timetable/routes.hpp"
 #include "web/models_download.hpp"
@@ -31,4 +32,5 @@ void registerRoutes(http::Router& router, api::Context& context, const settings:
         wekanRedirect(response, request, board);
     });
     router.handle("/test/", testPage);
+    router.handle("/healthz", api::healthCheck(context));
 }

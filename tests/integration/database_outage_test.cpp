@@ -250,4 +250,37 @@ TEST_F(DatabaseOutage, StoppedWhileClientsKeepAskingThenBack) {
     EXPECT_FALSE(server.process->waitForExit(std::chrono::milliseconds(1)));
 }
 
+TEST_F(DatabaseOutage, HealthRouteFollowsTheDatabaseAndIsNeverLogged) {
+    ServerUnderTest server;
+    server.start("outage_health");
+    ASSERT_TRUE(server.process);
+    const std::size_t mark = server.outputMark();
+    const auto health = [&](const std::string& method = "GET") { return server.call({method, "/healthz", {}, {}}); };
+    const auto expectHealth = [&](int status, const std::string& body, const std::string& when) {
+        const Reply get = health();
+        EXPECT_EQ(get.status, status) << when;
+        EXPECT_EQ(get.body, body) << when;
+        EXPECT_EQ(get.header("Content-Type"), "application/json") << when;
+        EXPECT_EQ(get.header("Cache-Control"), "no-store") << when;
+        const Reply head = health("HEAD");
+        EXPECT_EQ(head.status, status) << when;
+        EXPECT_EQ(head.body, "") << when;
+    };
+
+    expectHealth(200, "{\"database\":\"up\"}\n", "up");
+    ASSERT_TRUE(stop());
+    expectHealth(503, "{\"database\":\"down\"}\n", "down");
+    ASSERT_TRUE(start());
+    // The pooled session the database closed is replaced on the first probe after its return.
+    expectHealth(200, "{\"database\":\"up\"}\n", "back");
+    const Reply post = health("POST");
+    EXPECT_EQ(post.status, 405);
+    EXPECT_EQ(post.header("Allow"), "GET, HEAD");
+
+    EXPECT_EQ(server.process->output().substr(mark), "") << "a health check wrote console lines";
+    for (const std::string log : {"Requests_API.log", "Requests_URL.log", "error.log"})
+        EXPECT_EQ(server.logFile(log).find("healthz"), std::string::npos) << log;
+    EXPECT_EQ(server.logFile("error.log"), "") << "a probe's failure is the reply, not an error entry";
+}
+
 }  // namespace

@@ -1,0 +1,23 @@
+#include "api/health.hpp"
+
+#include "api/reply.hpp"
+
+namespace api {
+
+http::Handler healthCheck(Context& context) {
+    return [&context](http::Response& response, const http::Request& request) {
+        setJSONType(response);
+        // A monitor must see the state now, not a cache's copy from a minute ago.
+        response.headers.set("Cache-Control", "no-store");
+        if (request.method != "GET" && request.method != "HEAD") {
+            response.headers.set("Allow", "GET, HEAD");
+            return sendFailure(response, 405, "only GET and HEAD");
+        }
+        // A round trip on a pooled session: a database that is up but not answering counts as down.
+        const bool up = static_cast<bool>(context.DB.probe());
+        response.status = up ? 200 : 503;
+        response.body = up ? "{\"database\":\"up\"}\n" : "{\"database\":\"down\"}\n";
+    };
+}
+
+}  // namespace api
