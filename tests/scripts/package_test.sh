@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The Debian package of the test's build tree: it builds, holds what the service needs where the
+# unit looks for it, names its libraries' packages, its unit passes systemd-analyze verify, and
+# the installed server, in a working directory laid out as the package's postinst lays it out,
+# serves the packaged pages and the demo data from the test MariaDB and stops cleanly on SIGTERM.
+# Unpacked into a scratch root (dpkg-deb -x), so nothing is installed on this machine.
+#   package_test.sh BUILD_DIR        (TIMETABLE_TEST_DB_* name the test MariaDB, as for every test)
+set -uo pipefail
+export PATH="/usr/sbin:/sbin:$PATH"
+
+build="$1"
+work="$(mktemp -d /tmp/package-test.XXXXXX)"
+root="$work/root"
+server_pid=""
+database="tt_package_$$"
+cleanup() {
+  [[ -n "$server_pid" ]] && kill -KILL "$server_pid" 2>/dev/null
+  [[ -f "$work/client.cnf" ]] && mariadb --defaults-extra-file="$work/client.cnf" -e "DROP DATABASE IF EXISTS $database" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failed=0
+fail() {
+  echo "FAIL: $*" >&2
+  failed=$((failed + 1))
+}
+
+# The package.
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
+  echo "FAIL: cpack" >&2
+  exit 1
+fi
+deb="$(find "$work/out" -maxdepth 1 -name 'timetable-server_*.deb' | head -n 1)"
+[[ -n "$deb" ]] || { echo "FAIL: no .deb made" >&2; exit 1; }
+dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x" >&2; exit 1; }
+
+depends="$(dpkg-deb -f "$deb" Depends)"
+for library in adduser libmariadb3 libboost-json1.81.0 libssl3 libxlsxwriter4 libstdc++6; do
+  [[ ", $depends," == *", $library"[\ ,]* ]] || fail "Depends lacks $library: $depends"
+done
+conffiles="$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles)"
+[[ "$conffiles" == *"/etc/timetable-server/env"* ]] || fail "the environment file is not a conffile"
+
+for path in usr/bin/timetable-server usr/share/timetable-server/html/login.html usr/share/timetable-server/static \
+  usr/share/timetable-server/models.txt usr/share/timetable-server/input/groups.json \
+  usr/share/timetable-server/db/schema.sql usr/share/timetable-server/db/demo.sql \
+  usr/share/timetable-server/db/migrations usr/share/timetable-server/deploy/backup.sh \
+  usr/share/timetable-server/deploy/nginx/timetable-server.conf usr/lib/timetable-server/prepare-state \
+  lib/systemd/system/timetable-server.service etc/logrotate.d/timetable-server etc/timetable-server/env; do
+  [[ -e "$root/$path" ]] || fail "the package has no /$path"
+done
+env_mode="$(dpkg-deb -c "$deb" | awk '$6 == "./etc/timetable-server/env" { print $1 }')"
+[[ "$env_mode" == "-rw-------" ]] || fail "the environment file is shipped as $env_mode, readable beyond root"
+
+# The unit, against the scratch root: systemd-analyze looks there for the binary and the targets
+# the unit's default dependencies name (those come from this machine's systemd).
+unit="$root/lib/systemd/system/timetable-server.service"
+cp -n /lib/systemd/system/*.target "$root/lib/systemd/system/"
+if ! verified="$(systemd-analyze verify --root="$root" timetable-server.service 2>&1)" || [[ -n "$verified" ]]; then
+  fail "systemd-analyze verify: $verified"
+fi
+for setting in User=timetable-server EnvironmentFile=/etc/timetable-server/env \
+  WorkingDirectory=/var/lib/timetable-server 'ExecStart=/usr/bin/timetable-server ${TIMETABLE_PORT}' \
+  Restart=on-failure NoNewPrivileges=yes ProtectSystem=strict ProtectHome=yes PrivateTmp=yes \
+  'ReadWritePaths=/var/lib/timetable-server/log /var/lib/timetable-server/output'; do
+  grep -qxF "$setting" "$unit" || fail "the unit lacks $setting"
+done
+
+# The working directory as postinst makes it, and the settings as the environment file gives them.
+state="$root/var/lib/timetable-server"
+"$root/usr/lib/timetable-server/prepare-state" "$root/usr/share/timetable-server" "$state" || fail "prepare-state"
+"$root/usr/lib/timetable-server/prepare-state" "$root/usr/share/timetable-server" "$state" || fail "prepare-state again"
+[[ "$(readlink "$state/html")" == "$root/usr/share/timetable-server/html" ]] || fail "html/ is not a link to the shipped pages"
+[[ "$(cat "$state/tokens.json")" == "[]" ]] || fail "a new tokens.json must list no token"
+
+printf '[client]\nhost=%s\nport=%s\nuser=%s\npassword=%s\n' "${TIMETABLE_TEST_DB_HOST:-127.0.0.1}" \
+  "$TIMETABLE_TEST_DB_PORT" "$TIMETABLE_TEST_DB_USER" "$TIMETABLE_TEST_DB_PASSWORD" >"$work/client.cnf"
+chmod 600 "$work/client.cnf"
+client() { mariadb --defaults-extra-file="$work/client.cnf" "$@"; }
+client -e "CREATE DATABASE $database CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci" || { echo "FAIL: no database" >&2; exit 1; }
+client "$database" <"$root/usr/share/timetable-server/db/schema.sql" || fail "the packaged schema does not load"
+client "$database" <"$root/usr/share/timetable-server/db/demo.sql" || fail "the packaged demo does not load"
+for migration in "$root"/usr/share/timetable-server/db/migrations/*.sql; do
+  client "$database" <"$migration" || fail "$(basename "$migration") does not run over the packaged schema"
+done
+
+port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+sed -e "s/^TIMETABLE_PORT=.*/TIMETABLE_PORT=$port/" -e "s/^TIMETABLE_DB_HOST=.*/TIMETABLE_DB_HOST=${TIMETABLE_TEST_DB_HOST:-127.0.0.1}/" \
+  -e "s/^TIMETABLE_DB_PORT=.*/TIMETABLE_DB_PORT=$TIMETABLE_TEST_DB_PORT/" \
+  -e "s/^TIMETABLE_DB_USER=.*/TIMETABLE_DB_USER=$TIMETABLE_TEST_DB_USER/" \
+  -e "s/^TIMETABLE_DB_PASSWORD=.*/TIMETABLE_DB_PASSWORD=$TIMETABLE_TEST_DB_PASSWORD/" \
+  -e "s/^TIMETABLE_DB_NAME=.*/TIMETABLE_DB_NAME=$database/" "$root/etc/timetable-server/env" >"$work/env"
+(
+  cd "$state" || exit 1
+  set -a
+  # shellcheck disable=SC1091
+  . "$work/env"
+  set +a
+  exec "$root/usr/bin/timetable-server" "$TIMETABLE_PORT"
+) >"$work/stdout" 2>"$work/stderr" &
+server_pid=$!
+
+answered=false
+for _ in $(seq 1 200); do
+  if curl -s -o /dev/null "http://127.0.0.1:$port/healthz"; then answered=true; break; fi
+  sleep 0.05
+done
+if [[ "$answered" != true ]]; then
+  fail "the installed server did not answer: $(cat "$work/stdout" "$work/stderr")"
+else
+  [[ "$(curl -s "http://127.0.0.1:$port/healthz")" == '{"database":"up"}' ]] || fail "/healthz does not see the database"
+  curl -s "http://127.0.0.1:$port/" | grep -q '<html' || fail "/ does not serve the packaged login page"
+  [[ "$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/static/css/office.css")" == 200 ]] ||
+    fail "static/ is not served"
+  teachers="$(curl -s "http://127.0.0.1:$port/api/teacher/")"
+  [[ "$teachers" == '[{"ID":1,'* ]] || fail "/api/teacher/ does not answer the demo teachers: ${teachers:0:200}"
+  [[ -s "$state/log/Requests_API.log" ]] || fail "log/ is not written"
+  # An empty tokens.json refuses writes.
+  [[ "$(curl -s -o /dev/null -w '%{http_code}' -X POST -H 'Authorization: Bearer x' -d '{"Name":"n"}' \
+    "http://127.0.0.1:$port/api/teacher/")" == 401 ]] || fail "a write passed with no token listed"
+fi
+
+kill -TERM "$server_pid"
+for _ in $(seq 1 100); do kill -0 "$server_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$server_pid" 2>/dev/null; then
+  fail "the server did not stop on SIGTERM"
+else
+  wait "$server_pid"
+  status=$?
+  server_pid=""
+  ((status == 0)) || fail "the server exited $status on SIGTERM"
+fi
+
+if ((failed > 0)); then
+  echo "$failed failed" >&2
+  exit 1
+fi
+echo "package: all checks passed"
