@@ -234,6 +234,7 @@ void registerApi(http::Router& router, Context& context) {
     endpoint(router, context, "/api/getgroups/", GetDataGroups);
     endpoint(router, context, "/api/teacherroom/teacher/", TeacherRoomsRoute);
     endpoint(router, context, "/api/archive/", ArchiveRoute);
+    endpoint(router, context, "/api/session/check", SessionCheck);
 }
 
 }  // namespace api

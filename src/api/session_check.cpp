@@ -1,0 +1,34 @@
+// /api/session/check: whether the presented bearer token would open the write gate, so that the
+// login page can refuse a wrong token at once instead of at the clerk's first save. The answer
+// says valid or not and nothing more: no names, no count of tokens, no hint of how close a guess was.
+
+#include <string_view>
+
+#include "api/endpoints.hpp"
+#include "api/reply.hpp"
+#include "auth/token.hpp"
+#include "console/request_log.hpp"
+
+namespace api {
+
+void SessionCheck(http::Response& response, const http::Request& request, Context& context) {
+    console::showAPIRequest(request);
+    setJSONType(response);
+    if (request.method != "POST") {
+        response.headers.set("Allow", "POST");
+        return sendFailure(response, 405, "метод не поддерживается: только POST");
+    }
+    // A site that turned the gate off writes for anyone: the page says so rather than call a
+    // token valid that was never compared.
+    if (!context.writesNeedToken) return sendResult(response, "off");
+    // The gate's own decision, so that this route and every write can never disagree; its reply is
+    // not the one sent, since the clerk reads this one.
+    http::Response gate;
+    if (auth::authorizeWrite(gate, request, true)) return sendResult(response, "valid");
+    response.headers.set("WWW-Authenticate", "Bearer");
+    if (!request.headers.get("Authorization"))
+        return sendFailure(response, 401, "токен не передан: нет заголовка Authorization");
+    sendFailure(response, 401, "токен не подходит");
+}
+
+}  // namespace api
