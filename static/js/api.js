@@ -1,32 +1,11 @@
-// What every page shares: the write token kept for this browser tab, calls to the JSON API that
-// never throw, and the #message line where pages report what happened.
+// What every page shares: calls to the JSON API that never throw, sending the login's write token,
+// and the #message line where pages report what happened.
 
-const TOKEN_KEY = "timetable.token";
+// The login itself (where the token is kept, for how long) is session.js's.
+import { loginLink } from "/static/js/return-address.js";
+import { getToken } from "/static/js/session.js";
 
-export function getToken() {
-  try {
-    return sessionStorage.getItem(TOKEN_KEY) || "";
-  } catch {
-    // Storage can be switched off by the browser; the pages then work read-only.
-    return "";
-  }
-}
-
-export function setToken(token) {
-  try {
-    sessionStorage.setItem(TOKEN_KEY, token);
-  } catch {
-    /* see getToken */
-  }
-}
-
-export function clearToken() {
-  try {
-    sessionStorage.removeItem(TOKEN_KEY);
-  } catch {
-    /* see getToken */
-  }
-}
+export { clearToken, getToken, setToken } from "/static/js/session.js";
 
 function parseBody(raw) {
   if (!raw || !raw.trim()) return null;
@@ -108,10 +87,8 @@ export function showMessage(text, kind = "info") {
 
 export function showUnauthorized() {
   const box = showMessage("Запись отклонена: требуется вход (401).", "error");
-  const link = document.createElement("a");
-  link.href = "/auth/";
-  link.textContent = "Войти снова";
-  box.append(" ", link);
+  // The login comes back here, and the forms as the clerk left them.
+  box.append(" ", loginLink("Войти снова"));
   return box;
 }
 
