@@ -3,6 +3,7 @@
 // are null when left empty and read «авто».
 import { api, getToken, loadList, loadLookup, showMessage, showUnauthorized } from "/static/js/api.js";
 import { archivedIds } from "/static/js/archive.js";
+import { loginLink } from "/static/js/return-address.js";
 import { refLabel } from "/static/js/records/fields.js";
 import { element } from "/static/js/records/form.js";
 import { buildTable, fillRows, showPlaceholder } from "/static/js/records/table.js";
@@ -172,7 +173,7 @@ export function mountGroupLoad() {
     ? element("div", { className: "load-form-panel" }, [formTitle, form])
     : element("p", { className: "muted" }, [
         "Чтобы добавить или изменить нагрузку, ",
-        element("a", { href: "/auth/", textContent: "войдите" }),
+        loginLink("войдите"),
         ".",
       ]);
   const heading = element("h2", { id: "group-load-title", textContent: "Учебная нагрузка" });

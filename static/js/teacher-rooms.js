@@ -2,6 +2,7 @@
 // /api/teacherroom/teacher/<id> by room name (the teacher's own room when no list is kept), and for
 // a clerk who is logged in, adding, removing and moving rooms, saved as a whole by PUT.
 import { api, getToken, loadList, loadLookup, showFailure, showMessage } from "/static/js/api.js";
+import { loginLink } from "/static/js/return-address.js";
 import { refLabel } from "/static/js/records/fields.js";
 import { element } from "/static/js/records/form.js";
 import { buildTable, fillRows, showPlaceholder } from "/static/js/records/table.js";
@@ -64,7 +65,7 @@ export function mountTeacherRooms() {
       ])
     : element("p", { className: "muted" }, [
         "Чтобы изменить список аудиторий, ",
-        element("a", { href: "/auth/", textContent: "войдите" }),
+        loginLink("войдите"),
         ".",
       ]);
 

@@ -10,10 +10,13 @@
 
 import { loadList, showMessage } from "/static/js/api.js";
 import { archivedIds } from "/static/js/archive.js";
+import { takeDraft, trackForm } from "/static/js/drafts.js";
 import { displayValue, loadRefs } from "/static/js/records/fields.js";
 import { buildForm, element } from "/static/js/records/form.js";
 import { reportDescribed, saveAndDescribe } from "/static/js/records/save.js";
 import { buildTable, fillRows, link, showPlaceholder } from "/static/js/records/table.js";
+import { loginLink } from "/static/js/return-address.js";
+import { getToken, onSessionChange } from "/static/js/session.js";
 
 export function mountCard(container, config) {
   const chooserId = `${config.key}-choice`;
@@ -32,6 +35,12 @@ export function mountCard(container, config) {
   const formTitle = element("h3", { id: "record-form-title", textContent: "Изменение записи" });
   form.form.setAttribute("aria-labelledby", formTitle.id);
 
+  // Logged out, the form gives way to a line that leads to the login and back.
+  const loginLine = element("p", { className: "muted login-needed" }, [
+    loginLink("Войдите"),
+    ", чтобы добавлять и изменять записи.",
+  ]);
+
   const relatedParts = (config.related || []).map((part, index) => {
     const table = buildTable({ id: `${config.key}-related-${index}`, columns: part.columns });
     const panel = element("section", { className: "panel" }, [element("h2", { textContent: part.title }), table.wrap]);
@@ -41,7 +50,7 @@ export function mountCard(container, config) {
   const body = element("div", { hidden: true }, [
     element("div", { className: "layout-records" }, [
       element("section", { className: "panel" }, [heading, pageLinks, details]),
-      element("div", { className: "panel form-panel" }, [formTitle, form.form]),
+      element("div", { className: "panel form-panel" }, [formTitle, form.form, loginLine]),
     ]),
     ...(config.extra ? [config.extra.panel] : []),
     ...relatedParts.map((r) => r.panel),
@@ -111,6 +120,26 @@ export function mountCard(container, config) {
     return true;
   }
 
+  function showAccess() {
+    const allowed = Boolean(getToken());
+    formTitle.hidden = !allowed;
+    form.form.hidden = !allowed;
+    loginLine.hidden = allowed;
+  }
+  onSessionChange(showAccess);
+  showAccess();
+
+  // The edit left for the login comes back as it was, on the same record (its ?id= is in the
+  // address the login returns to).
+  trackForm("record-form", { snapshot: () => ({ id: current && current.ID, values: form.values() }), isDirty: () => form.isDirty() });
+  function restoreDraft() {
+    if (!getToken()) return;
+    const draft = takeDraft("record-form");
+    if (!draft || !current || draft.id !== current.ID) return;
+    form.setValues(draft.values);
+    showMessage("Форма восстановлена, как вы её оставили: проверьте поля и нажмите «Сохранить».", "info");
+  }
+
   chooser.addEventListener("change", () => {
     showMessage("");
     show(Number(chooser.value));
@@ -129,5 +158,10 @@ export function mountCard(container, config) {
 
   const fromAddress = Number(new URLSearchParams(location.search).get("id")) || 0;
   if (!fromAddress) showMessage(`${config.chooserLabel}: выберите запись из списка.`, "info");
-  return { ready: reload(fromAddress) };
+  return {
+    ready: reload(fromAddress).then((loaded) => {
+      if (loaded) restoreDraft();
+      return loaded;
+    }),
+  };
 }

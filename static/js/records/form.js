@@ -123,6 +123,26 @@ export function buildForm({ formId, idPrefix, fields, note, keepsStored: keeps =
     control.focus();
   }
 
+  // The controls as filled, as JSON: a form differs from it once the clerk changed something.
+  let filledValues = "";
+
+  // What the controls hold, by field key: the form's draft, and what "changed" is measured by.
+  function values() {
+    const out = {};
+    for (const [key, control] of controls) out[key] = control.type === "checkbox" ? control.checked : control.value;
+    return out;
+  }
+
+  function setValues(saved) {
+    for (const [key, control] of controls) {
+      if (!saved || !(key in saved)) continue;
+      if (control.type === "checkbox") control.checked = Boolean(saved[key]);
+      else if (control.tagName !== "SELECT" || [...control.options].some((o) => o.value === String(saved[key]))) {
+        control.value = String(saved[key]);
+      }
+    }
+  }
+
   function fill(record, { id = 0, modeText = "" } = {}) {
     editingId = id;
     filledWith = id && record ? { ...record } : null;
@@ -138,6 +158,7 @@ export function buildForm({ formId, idPrefix, fields, note, keepsStored: keeps =
       else if (field.type === "bool") control.checked = Boolean(value);
       else control.value = given ? String(value ?? "") : "";
     }
+    filledValues = JSON.stringify(values());
   }
 
   // Answers the record to send, or null after pointing the user at the faulty field.
@@ -179,6 +200,12 @@ export function buildForm({ formId, idPrefix, fields, note, keepsStored: keeps =
     },
     fill,
     read,
+    values,
+    setValues,
+    // Changed by the clerk since the last fill (a save or a reset fills it again).
+    isDirty() {
+      return filledValues !== "" && JSON.stringify(values()) !== filledValues;
+    },
     setEnabled(enabled) {
       for (const control of controls.values()) control.disabled = !enabled;
       submit.disabled = !enabled;

@@ -15,14 +15,17 @@
 // Long lists have a search box, sortable columns (the first text column by default) and pages of
 // PAGE_SIZE rows; after a save the saved row is shown, marked for a moment and focused.
 
-import { getToken, loadList, showFailure, showMessage } from "/static/js/api.js";
+import { loadList, showFailure, showMessage } from "/static/js/api.js";
 import { archivedIds, setArchived } from "/static/js/archive.js";
+import { takeDraft, trackForm } from "/static/js/drafts.js";
 import { saved as savedTexts, words } from "/static/js/glossary.js";
 import { displayValue, loadRefs } from "/static/js/records/fields.js";
 import { buildForm, element } from "/static/js/records/form.js";
 import { PAGE_SIZE, countText, matching, pageCount, pageOf, sorted } from "/static/js/records/list-view.js";
 import { reportDescribed, saveAndDescribe } from "/static/js/records/save.js";
 import { buildTable, fillRows, link, showPlaceholder, sortableHeaders } from "/static/js/records/table.js";
+import { loginLink } from "/static/js/return-address.js";
+import { getToken, onSessionChange } from "/static/js/session.js";
 
 function filterControl(config, id) {
   const select = element("select", { id });
@@ -51,11 +54,17 @@ function matchesFilter(record, key, value) {
   return String(record[key]) === value;
 }
 
-// The link at the top of the page that takes a keyboard straight to the form, past the list.
-function skipToForm(form) {
+// The link at the top of the page that takes a keyboard straight to the form, past the list;
+// logged out, to the line that stands in the form's place (`loginLine()`), and its link.
+function skipToForm(form, loginLine) {
   const skip = element("a", { className: "skip-link skip-to-form", href: `#${form.form.id}`, textContent: "К форме записи" });
   skip.addEventListener("click", (event) => {
     event.preventDefault();
+    if (form.form.hidden) {
+      loginLine().scrollIntoView({ block: "start" });
+      loginLine().querySelector("a").focus();
+      return;
+    }
     form.form.scrollIntoView({ block: "start" });
     form.focusFirst();
   });
@@ -73,7 +82,9 @@ export function mountRecords(container, config) {
   const listed = config.fields.filter((f) => f.list !== false);
   const createdText = (config.texts && config.texts.created) || "Запись добавлена";
   const archiveTexts = savedTexts[key] || { archived: "Запись перенесена в архив", restored: "Запись возвращена из архива" };
-  const canArchive = Boolean(config.archive) && !readOnly && Boolean(getToken());
+  // Asked at each use: a login or logout in another tab changes it.
+  const canWrite = () => !readOnly && Boolean(getToken());
+  const canArchive = () => Boolean(config.archive) && canWrite();
 
   let records = [];
   let archived = new Set();
@@ -118,7 +129,7 @@ export function mountRecords(container, config) {
     form.actions.append(cancel);
   }
   form.form.setAttribute("aria-labelledby", formTitle.id);
-  if (config.primary && !readOnly) skipToForm(form);
+  if (config.primary && !readOnly) skipToForm(form, () => loginLine);
 
   const toolbar = element("div", { className: "toolbar" });
   const searchId = `${key}-search`;
@@ -153,6 +164,12 @@ export function mountRecords(container, config) {
   const pager = element("nav", { className: "pager", hidden: true });
   pager.setAttribute("aria-label", `Страницы списка «${config.title}»`);
 
+  // Logged out, the form gives way to a line that leads to the login and back.
+  const loginLine = element("p", { className: "muted login-needed" }, [
+    loginLink("Войдите"),
+    ", чтобы добавлять и изменять записи.",
+  ]);
+
   const headingId = `${key}-heading`;
   const listPanel = element("div", { className: "panel" }, [toolbar, count, wrap, pager]);
   const section = element("section", { className: "records-section" }, [
@@ -162,7 +179,7 @@ export function mountRecords(container, config) {
       ? listPanel
       : element("div", { className: "layout-records" }, [
           listPanel,
-          element("div", { className: "panel form-panel" }, [formTitle, form.form]),
+          element("div", { className: "panel form-panel" }, [formTitle, form.form, loginLine]),
         ]),
   ]);
   section.setAttribute("aria-labelledby", headingId);
@@ -172,7 +189,7 @@ export function mountRecords(container, config) {
     const cell = element("span");
     const isArchived = archived.has(record.ID);
     if (isArchived) cell.append(element("span", { className: "archived-mark", textContent: "В архиве" }), " ");
-    if (!readOnly && !isArchived) {
+    if (canWrite() && !isArchived) {
       const edit = element("button", { type: "button", className: "small secondary", textContent: "Изменить" });
       edit.addEventListener("click", () => startEdit(record, edit.closest("tr")));
       cell.append(edit, " ");
@@ -180,7 +197,7 @@ export function mountRecords(container, config) {
     for (const extra of config.rowLinks || []) {
       cell.append(link(extra.href(record), extra.text), " ");
     }
-    if (canArchive) {
+    if (canArchive()) {
       const button = element("button", { type: "button", className: "small secondary", textContent: isArchived ? "Вернуть" : "В архив" });
       button.addEventListener("click", () => toggleArchived(record, !isArchived));
       cell.append(button, " ");
@@ -335,6 +352,30 @@ export function mountRecords(container, config) {
     if (config.afterWrite) await config.afterWrite();
   }
 
+  function showAccess() {
+    const allowed = canWrite();
+    formTitle.hidden = !allowed;
+    form.form.hidden = !allowed;
+    loginLine.hidden = allowed || readOnly;
+    section.classList.toggle("no-actions", !allowed && !config.rowLinks && !config.archive);
+    render();
+  }
+  onSessionChange(showAccess);
+
+  // A form left for the login comes back as it was: the same record, the same changes.
+  trackForm(formId, { snapshot: () => ({ editingId: form.editingId, values: form.values() }), isDirty: () => form.isDirty() });
+  function restoreDraft() {
+    if (!canWrite()) return;
+    const draft = takeDraft(formId);
+    if (!draft) return;
+    const record = draft.editingId && records.find((r) => r.ID === draft.editingId);
+    if (record) startEdit(record, tbody.querySelector(`tr[data-id="${record.ID}"]`));
+    else if (!draft.editingId) startCreate();
+    else return showMessage(`Запись № ${draft.editingId} больше не найдена: изменения не восстановлены.`, "error");
+    form.setValues(draft.values);
+    showMessage("Форма восстановлена, как вы её оставили: проверьте поля и нажмите «Сохранить».", "info");
+  }
+
   newButton.addEventListener("click", () => {
     startCreate();
     form.focusFirst();
@@ -361,9 +402,11 @@ export function mountRecords(container, config) {
   });
 
   startCreate();
+  showAccess();
   const ready = reload().then(() => {
     // The selects of the form need the references, which have just arrived.
     if (!form.editingId) startCreate();
+    restoreDraft();
   });
 
   return { reload, ready };
