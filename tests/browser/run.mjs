@@ -28,6 +28,14 @@ import { pagesSpeakTheGlossary } from "./checks/language.mjs";
 import { recordsAreArchivedAndRestored } from "./checks/archive.mjs";
 import { phonePagesFoldTheMenuAndCueWideTables } from "./checks/phone.mjs";
 import { pagesPassAxe } from "./checks/accessibility.mjs";
+import {
+  formsAreOfferedOnlyWhenLoggedIn,
+  leavingAChangedFormAsksFirst,
+  loginChecksTheToken,
+  loginHoldsAcrossTabsUntilLogout,
+  loginReturnsWhereTheClerkCameFrom,
+  refusedSaveReturnsWithTheForm,
+} from "./checks/login_session.mjs";
 
 function required(name) {
   const value = process.env[name];
@@ -49,8 +57,14 @@ const checks = [
   ["every page loads without console errors or failed requests", pagesLoadCleanly],
   ["every page sends the protective headers, and the policy blocks inline code", pagesSendTheProtectiveHeaders],
   ["the API page names every /api route of the route table", apiPageDocumentsEveryRoute],
+  ["the login asks the server, refuses a wrong token and any character a header cannot carry, in Russian", loginChecksTheToken],
+  ["the login returns to the page the clerk came from, and only to a page of this site", loginReturnsWhereTheClerkCameFrom],
+  ["a login holds in every tab until a logout in any of them or its time runs out", loginHoldsAcrossTabsUntilLogout],
+  ["record forms are offered only to a logged-in clerk, with a line to the login in their place", formsAreOfferedOnlyWhenLoggedIn],
+  ["after a refused save the clerk logs in again and finds the page and the form as they left them", refusedSaveReturnsWithTheForm],
+  ["leaving a changed form asks first; an untouched, reset or saved one does not", leavingAChangedFormAsksFirst],
   ["a teacher is created and edited through the form", teacherFormWrites],
-  ["a write without a token is refused and the page says so", writeWithoutTokenIsRefused],
+  ["a write with a token the server no longer accepts is refused and the page says so", writeWithoutTokenIsRefused],
   ["a teacher's rooms are edited, saved and read back on the card", teacherRoomsAreEditedOnTheCard],
   ["the schedule page shows a generated week", scheduleShowsTheWeek],
   ["the shown week downloads as a workbook", xlsxDownload],
@@ -102,6 +116,9 @@ for (const [name, check] of chosen) {
   // Whatever a check does, nothing on its pages may run into the Content Security Policy.
   const violations = watchPolicy(page);
   try {
+    // The login holds across tabs (localStorage): each check starts logged out, as a fresh tab did.
+    await page.goto(env.base + "/static/favicon.svg");
+    await page.evaluate(() => localStorage.clear());
     await check({ ...env, context, page, violations });
     assert.deepEqual(violations, [], "Content Security Policy violations");
     console.log(`ok    ${name}`);

@@ -58,16 +58,18 @@ export async function teacherFormWrites({ base, token, page }) {
   assert.equal((await teachersWithSurname(base, teacher.surname)).length, 1, "the edit created no second teacher");
 }
 
+// Logged out the form is not offered at all (login_session.mjs); a token withdrawn from tokens.json
+// after the login still shows it, and the server's refusal must reach the clerk.
 export async function writeWithoutTokenIsRefused({ base, page }) {
   const teacher = { surname: `Безтокенова-${RUN}`, name: "Вера", patronymic: "Ивановна" };
   await page.goto(base + "/teacher/", { waitUntil: "networkidle" });
-  await page.evaluate(() => sessionStorage.clear());
+  await page.evaluate(() => localStorage.setItem("timetable.session", JSON.stringify({ token: "withdrawn-token", expires: Date.now() + 3600e3 })));
   await page.reload({ waitUntil: "networkidle" });
 
   await fillTeacher(page, teacher);
   const message = page.locator("#message");
   await message.getByText("Запись отклонена").waitFor();
-  assert.equal(await message.locator('a[href="/auth/"]').count(), 1, "the message links to the login page");
+  assert.equal(await message.locator('a[href="/auth/?next=%2Fteacher%2F"]').count(), 1, "the message links to the login page and back");
   assert.deepEqual(await teachersWithSurname(base, teacher.surname), [], "nothing was written");
 }
 
@@ -142,7 +144,7 @@ export async function teacherRoomsAreEditedOnTheCard({ base, token, artifacts, p
   assert.deepEqual((await russian.locator("td").allTextContents()).slice(2), ["2", "68", "авто"]);
 
   // Without a token the list is only shown.
-  await page.evaluate(() => sessionStorage.clear());
+  await page.evaluate(() => localStorage.clear());
   await page.reload({ waitUntil: "networkidle" });
   assert.deepEqual(await shownRooms(page), ["101"]);
   assert.equal(await page.getByRole("button", { name: "Сохранить список" }).count(), 0, "no save without logging in");
