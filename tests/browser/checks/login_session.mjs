@@ -6,13 +6,14 @@
 import assert from "node:assert/strict";
 import path from "node:path";
 
-import { watchPage } from "./watch.mjs";
+import { logIn, watchPage } from "./watch.mjs";
 
 const SESSION_KEY = "timetable.session";
 const LOGIN_LINE = "Войдите, чтобы добавлять и изменять записи.";
 const shownLoginLines = (page) => page.locator(".login-needed:visible", { hasText: LOGIN_LINE });
 
-async function logIn(page, base, token, from = "/auth/") {
+// Types a token into the login (opened at `from`, or where the page already is) and sends it.
+async function submitToken(page, base, token, from = "/auth/") {
   if (from) await page.goto(base + from, { waitUntil: "networkidle" });
   await page.getByLabel("Токен доступа").fill(token);
   await page.getByRole("button", { name: "Войти" }).click();
@@ -49,7 +50,7 @@ const REFUSED_TOKENS = [
 export async function loginChecksTheToken({ base, token, page }) {
   const problems = watchPage(page);
   for (const [what, typed, said] of REFUSED_TOKENS) {
-    await logIn(page, base, typed);
+    await submitToken(page, base, typed);
     const message = page.locator("#message");
     await message.getByText(said).waitFor().catch(() => {});
     const text = (await message.textContent()) ?? "";
@@ -76,7 +77,6 @@ export async function loginChecksTheToken({ base, token, page }) {
   }
 
   await logIn(page, base, token);
-  await page.waitForURL(base + "/plan/");
   assert.equal(await storedToken(page), token);
   await page.goto(base + "/auth/");
   await page.getByText("Вход выполнен до").waitFor();
@@ -98,7 +98,7 @@ const RETURNS = [
 export async function loginReturnsWhereTheClerkCameFrom({ base, token, page }) {
   for (const [next, landing] of RETURNS) {
     await page.evaluate(() => localStorage.clear()).catch(() => {});
-    await logIn(page, base, token, next ? `/auth/?next=${encodeURIComponent(next)}` : "/auth/");
+    await submitToken(page, base, token, next ? `/auth/?next=${encodeURIComponent(next)}` : "/auth/");
     await page.waitForURL((url) => url.pathname !== "/auth/");
     const url = new URL(page.url());
     assert.equal(url.origin, base, `next=${next}: stays on this site`);
@@ -108,7 +108,6 @@ export async function loginReturnsWhereTheClerkCameFrom({ base, token, page }) {
 
 export async function loginHoldsAcrossTabsUntilLogout({ base, token, context, page, artifacts }) {
   await logIn(page, base, token);
-  await page.waitForURL(base + "/plan/");
   await page.locator("#record-form").waitFor();
 
   const other = await context.newPage();
@@ -130,7 +129,6 @@ export async function loginHoldsAcrossTabsUntilLogout({ base, token, context, pa
 
     // Logging in again in one tab opens the other's forms as well.
     await logIn(other, base, token);
-    await other.waitForURL(base + "/plan/");
     await page.locator("#record-form").waitFor();
   } finally {
     await other.close();
@@ -175,7 +173,6 @@ export async function formsAreOfferedOnlyWhenLoggedIn({ base, token, page }) {
   for (const loggedIn of [false, true]) {
     if (loggedIn) {
       await logIn(page, base, token);
-      await page.waitForURL(base + "/plan/");
     }
     for (const [route, forms] of FORM_PAGES) {
       const where = `${route} ${loggedIn ? "logged in" : "logged out"}`;
@@ -227,7 +224,7 @@ export async function refusedSaveReturnsWithTheForm({ base, token, page }) {
     await again.click();
     await page.waitForURL((url) => url.pathname === "/auth/");
     assert.equal(new URL(page.url()).searchParams.get("next"), route, `${route}: the login knows where to return`);
-    await logIn(page, base, token, null);
+    await submitToken(page, base, token, null);
     await page.waitForURL(base + route);
     await page.locator("#message").getByText("Форма восстановлена").waitFor();
     if (title) assert.equal(await page.locator("#record-form-title").textContent(), title, `${route}: the same record`);
@@ -267,7 +264,6 @@ const LEAVINGS = [
 
 export async function leavingAChangedFormAsksFirst({ base, token, page }) {
   await logIn(page, base, token);
-  await page.waitForURL(base + "/plan/");
   for (const [what, act, asks] of LEAVINGS) {
     await page.goto(base + "/teacher/", { waitUntil: "networkidle" });
     await page.locator("#records tr[data-id='3']").waitFor();
