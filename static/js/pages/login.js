@@ -57,12 +57,12 @@ form.addEventListener("submit", async (event) => {
   if (problem) return refuse(problem);
   submit.disabled = true;
   showMessage("Проверка токена…", "info");
-  const { result, refused } = await check(token);
+  const { refused } = await check(token);
   submit.disabled = false;
   if (refused) return refuse(refused);
   if (!setToken(token)) return refuse("Браузер не даёт сохранить вход: разрешите сайту хранить данные и попробуйте снова.");
   input.removeAttribute("aria-invalid");
-  if (result === "off") showMessage("Проверка токенов на сервере выключена: записывать можно без токена.", "ok");
+  // With the gate off ("off") any token writes; it is kept all the same, so the forms are offered.
   location.assign(next);
 });
 

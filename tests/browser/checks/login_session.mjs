@@ -45,6 +45,7 @@ const REFUSED_TOKENS = [
   ["a sign outside Latin-1", "token№1", "недопустимый знак «№»"],
   ["a tab inside", "test\twrite", "невидимый знак"],
   ["only blanks", "   ", "Введите токен доступа"],
+  ["nothing typed (the browser's own bubble would speak its own language)", "", "Введите токен доступа"],
 ];
 
 export async function loginChecksTheToken({ base, token, page }) {
