@@ -28,6 +28,7 @@ void TeacherRoomsRoute(http::Response& response, const http::Request& request, C
 // /api/archive/: records put aside from the pages' lists (GET all, GET /<kind>/ ids); PUT
 // /<kind>/<id> archives and DELETE restores, behind the write gate.
 void ArchiveRoute(http::Response& response, const http::Request& request, Context& context);
+
 // /api/session/check: POST with `Authorization: Bearer <token>` answers whether the write gate
 // would let that token write (200 {"Result":"valid"}, 401 otherwise; {"Result":"off"} when the
 // site turned the gate off).

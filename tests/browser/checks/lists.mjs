@@ -70,7 +70,9 @@ export async function listsSearchAndSort({ base, page }) {
   assert.deepEqual((await column(page, "Фамилия")), ["Фёдорова"]);
 }
 
-export async function skipLinkReachesTheForm({ base, page }) {
+export async function skipLinkReachesTheForm({ base, token, page }) {
+  // The form is a logged-in clerk's (logged out its place holds a line to the login).
+  await logIn(page, base, token);
   await page.goto(base + "/teacher/", { waitUntil: "networkidle" });
   await listed(page);
   let presses = 0;

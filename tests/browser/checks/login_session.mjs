@@ -188,6 +188,12 @@ export async function formsAreOfferedOnlyWhenLoggedIn({ base, token, page }) {
         const href = await lines.first().getByRole("link", { name: "Войдите" }).getAttribute("href");
         assert.equal(href, `/auth/?next=${encodeURIComponent(route)}`, `${where}: the line leads to the login and back`);
         assert.equal(await page.locator("#records").getByRole("button", { name: "Изменить" }).count(), 0, `${where}: no «Изменить»`);
+        const skip = page.locator(".skip-to-form");
+        if (await skip.count()) {
+          await skip.focus();
+          await page.keyboard.press("Enter");
+          assert.equal(await page.evaluate(() => document.activeElement.textContent), "Войдите", `${where}: «К форме записи» leads to the login line`);
+        }
       } else if (!route.includes("card")) {
         assert.ok(await page.locator("#records").getByRole("button", { name: "Изменить" }).count() > 0, `${where}: «Изменить» in the rows`);
       }
@@ -255,11 +261,13 @@ const LEAVINGS = [
     await page.getByLabel("Фамилия").fill("Несохранённова");
     await page.getByRole("button", { name: "Новая запись" }).click();
   }, false],
-  ["changed a record and saved it", async (page) => {
-    await page.locator("#records tr[data-id='3']").getByRole("button", { name: "Изменить" }).click();
-    await page.getByLabel("Имя", { exact: true }).fill("Елена");
+  ["filled a new record and saved it", async (page) => {
+    await page.getByLabel("Фамилия").fill(`Сохранённова-${Date.now().toString(36)}`);
+    await page.getByLabel("Имя", { exact: true }).fill("Вера");
+    await page.getByLabel("Отчество").fill("Петровна");
+    await page.getByLabel("Аудитория").selectOption({ label: "101" });
     await page.getByRole("button", { name: "Сохранить" }).click();
-    await page.locator("#message").getByText("Данные преподавателя изменены").waitFor();
+    await page.locator("#message").getByText("Преподаватель добавлен").waitFor();
   }, false],
 ];
 
