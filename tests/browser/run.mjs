@@ -117,7 +117,9 @@ for (const [name, check] of chosen) {
   const violations = watchPolicy(page);
   try {
     // The login holds across tabs (localStorage): each check starts logged out, as a fresh tab did.
-    await page.goto(env.base + "/static/favicon.svg");
+    // (At a page of this site with its icon: a bare file would send the browser after /favicon.ico,
+    // whose 404 can land in the check's first page.)
+    await page.goto(env.base + "/auth/", { waitUntil: "networkidle" });
     await page.evaluate(() => localStorage.clear());
     await check({ ...env, context, page, violations });
     assert.deepEqual(violations, [], "Content Security Policy violations");
