@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import path from "node:path";
 
-import { getJson, logIn } from "./watch.mjs";
+import { getJson, logIn, recordNames } from "./watch.mjs";
 
 const GENERATE = "/api/timetable/generate";
 const WEEKS = "/api/weeks/";
@@ -12,18 +12,6 @@ const WEEKS = "/api/weeks/";
 const TITLE = `Проверка ${Date.now() % 100000}`;
 const DAYS = ["Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"];
 const SUBGROUPS = { A: "А", B: "Б", "": "вся группа" };
-
-// id → name as the page names them, read from the API outside the browser.
-async function names(base) {
-  const byId = (rows, label) => new Map((rows ?? []).map((r) => [r.ID, label(r)]));
-  const initials = (t) => [t.Name, t.Patronymic].map((p) => Array.from(String(p ?? "").trim())[0]).filter(Boolean);
-  return {
-    group: byId(await getJson(base, "/api/group/"), (g) => g.Groupnumber),
-    teacher: byId(await getJson(base, "/api/teacher/"), (t) => `${t.Surname} ${initials(t).map((c) => `${c}.`).join("")}`),
-    room: byId(await getJson(base, "/api/classroom/"), (c) => c.Name),
-    subject: byId(await getJson(base, "/api/subject/"), (s) => s.Shortname || s.Name),
-  };
-}
 
 // What the page should show for the server's view: per day with lessons, its rows of cell texts.
 function expectedView(lessons, named, others) {
@@ -101,7 +89,7 @@ export async function savedWeekIsShownAndCopied({ base, token, artifacts, page }
   assert.equal(await page.locator("#saved-week").inputValue(), String(weekId), "the saved week is picked");
   assert.equal(await page.locator("#saved-week option:checked").textContent(), `${TITLE} — с 14.12.2026 — черновик`);
 
-  const named = await names(base);
+  const named = await recordNames(base);
   const teacher = await viewMatchesTheApi(page, base, weekId, "teacher", ["group", "room"], named);
   await viewMatchesTheApi(page, base, weekId, "room", ["group", "teacher"], named);
 

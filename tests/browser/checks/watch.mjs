@@ -30,3 +30,16 @@ export async function logIn(page, base, token) {
   await page.getByRole("button", { name: "Войти" }).click();
   await page.waitForURL(base + "/plan/");
 }
+
+// id → name of groups, teachers («Фамилия И.О.»), rooms and subjects, as the week's pages name
+// them, read from the API outside the browser.
+export async function recordNames(base) {
+  const byId = (rows, label) => new Map((rows ?? []).map((r) => [r.ID, label(r)]));
+  const initials = (t) => [t.Name, t.Patronymic].map((p) => Array.from(String(p ?? "").trim())[0]).filter(Boolean);
+  return {
+    group: byId(await getJson(base, "/api/group/"), (g) => g.Groupnumber),
+    teacher: byId(await getJson(base, "/api/teacher/"), (t) => `${t.Surname} ${initials(t).map((c) => `${c}.`).join("")}`),
+    room: byId(await getJson(base, "/api/classroom/"), (c) => c.Name),
+    subject: byId(await getJson(base, "/api/subject/"), (s) => s.Shortname || s.Name),
+  };
+}

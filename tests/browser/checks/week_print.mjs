@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import path from "node:path";
 
-import { getJson } from "./watch.mjs";
+import { getJson, recordNames } from "./watch.mjs";
 
 const WEEKS = "/api/weeks/";
 const MONDAY = "2026-12-14";
@@ -61,18 +61,6 @@ async function crowdATeacher(base, token, weekId) {
   }
   assert.ok(added > 40, `the teacher's week is crowded (${added} lessons added)`);
   return teacher;
-}
-
-// id → name as the sheets name them.
-async function names(base) {
-  const byId = (rows, label) => new Map((rows ?? []).map((r) => [r.ID, label(r)]));
-  const initials = (t) => [t.Name, t.Patronymic].map((p) => Array.from(String(p ?? "").trim())[0]).filter(Boolean);
-  return {
-    group: byId(await getJson(base, "/api/group/"), (g) => g.Groupnumber),
-    teacher: byId(await getJson(base, "/api/teacher/"), (t) => `${t.Surname} ${initials(t).map((c) => `${c}.`).join("")}`),
-    room: byId(await getJson(base, "/api/classroom/"), (c) => c.Name),
-    subject: byId(await getJson(base, "/api/subject/"), (s) => s.Shortname || s.Name),
-  };
 }
 
 // The sheet the server's view should print as: pairs 1 … the last one used, each row the pair's
@@ -158,7 +146,7 @@ export async function savedWeekPrintsOneSheetEach({ base, token, artifacts, page
   const week = await saveWeek(base, token);
   const crowded = await crowdATeacher(base, token, week.id);
   const saved = await getJson(base, `${WEEKS}${week.id}`);
-  const named = await names(base);
+  const named = await recordNames(base);
   const bells = [...(await getJson(base, "/api/bellschedule/"))].sort((a, b) => a.ID - b.ID);
   const views = new Map();
   const view = async (kind, id) => {
