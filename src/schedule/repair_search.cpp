@@ -267,6 +267,11 @@ void explain(const Problem& problem, RepairResult& result) {
         entry.who = u.who;
         entry.kind = u.kind;
         entry.impossible = true;
+        const auto overloadedTeacher = [&](const Unit& unit) {
+            for (const int teacher : {unit.teacher, unit.teacher2})
+                if (teacher != None && teacherLoad[teacher] > slotsAWeek) return teacher;
+            return None;
+        };
         const int overloadedHalf = [&] {
             for (int h = firstHalf(u); h <= lastHalf(u); ++h)
                 if (halfLoad[h] > 3 * Days) return h;
@@ -281,11 +286,8 @@ void explain(const Problem& problem, RepairResult& result) {
         } else if (u.teacher2 != None && (u.rooms2.empty() || (u.rooms2.size() == 1 && u.rooms.size() == 1 &&
                                                                u.rooms2[0] == u.rooms[0]))) {
             entry.reason = "у второго преподавателя " + problem.teachers[u.teacher2] + " нет своей аудитории";
-        } else if (teacherLoad[u.teacher] > slotsAWeek) {
-            entry.reason = "у преподавателя " + problem.teachers[u.teacher] + " " + std::to_string(teacherLoad[u.teacher]) +
-                           " пар в неделю, а в неделе всего " + std::to_string(slotsAWeek) + " пар";
-        } else if (u.teacher2 != None && teacherLoad[u.teacher2] > slotsAWeek) {
-            entry.reason = "у преподавателя " + problem.teachers[u.teacher2] + " " + std::to_string(teacherLoad[u.teacher2]) +
+        } else if (const int busiest = overloadedTeacher(u); busiest != None) {
+            entry.reason = "у преподавателя " + problem.teachers[busiest] + " " + std::to_string(teacherLoad[busiest]) +
                            " пар в неделю, а в неделе всего " + std::to_string(slotsAWeek) + " пар";
         } else if (overloadedHalf != None) {
             entry.reason = std::string("у ") + (problem.groups[u.group].split ? halfNames[overloadedHalf % 2] : "группы") +

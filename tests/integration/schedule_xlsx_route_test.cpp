@@ -22,6 +22,7 @@
 
 #include "generator_inputs.hpp"
 #include "server_fixture.hpp"
+#include "workbook_check.hpp"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -30,8 +31,6 @@ namespace {
 
 const std::string Route = "/api/schedule/xlsx";
 const std::string WorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
-const std::string Python = "/usr/bin/python3";  // Debian's, for which python3-openpyxl is installed
-const std::string Checker = std::string(TIMETABLE_SOURCE_DIR) + "/tests/xlsx/check_workbook.py";
 const boost::json::array WeekSheets{"Monday-1", "Tuesday-2", "Wednesday-3", "Thursday-4", "Friday-5", "Saturday-6"};
 
 class WorkbookRoute : public SharedServerTest<WorkbookRoute> {
@@ -72,18 +71,8 @@ protected:
 
     static Reply post(const std::string& body) { return server->call({"POST", Route, body, {}}); }
 
-    // Saves the reply's workbook and runs the checker on it; "" when it meets the expectations.
     static std::string check(const std::string& workbook, const boost::json::object& expectations) {
-        const fs::path dir = server->process->workDir();
-        const fs::path file = dir / "reply.xlsx", expect = dir / "expect.json", out = dir / "check.out";
-        writeFile(file, workbook);
-        writeFile(expect, boost::json::serialize(expectations));
-        const std::string command =
-            Python + " " + Checker + " '" + file.string() + "' '" + expect.string() + "' > '" + out.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        const std::string printed = readFile(out);
-        if (status == 0) return "";
-        return printed.empty() ? "checker failed with status " + std::to_string(status) : printed;
+        return checkWorkbook(server->process->workDir(), workbook, expectations);
     }
 };
 

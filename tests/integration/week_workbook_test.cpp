@@ -12,6 +12,7 @@
 
 #include "refusing_port.hpp"
 #include "server_fixture.hpp"
+#include "workbook_check.hpp"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -19,8 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string WorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
-const std::string Python = "/usr/bin/python3";  // Debian's, for which python3-openpyxl is installed
-const std::string Checker = std::string(TIMETABLE_SOURCE_DIR) + "/tests/xlsx/check_workbook.py";
 
 class WeekWorkbook : public SharedServerTest<WeekWorkbook> {
 public:
@@ -51,18 +50,8 @@ protected:
             " (1, 6, 2, 2, '', 2, 2, 2), (1, 5, 0, 3, '', 1, 1, 1), (3, 3, 0, 2, '', 2, 2, 2)");
     }
 
-    // Runs the checker on the workbook; "" when it meets the expectations, else what it printed.
     static std::string check(const std::string& workbook, const boost::json::object& expectations) {
-        const fs::path dir = server->process->workDir();
-        const fs::path file = dir / "week.xlsx", expect = dir / "expect.json", out = dir / "check.out";
-        writeFile(file, workbook);
-        writeFile(expect, boost::json::serialize(expectations));
-        const std::string command =
-            Python + " " + Checker + " '" + file.string() + "' '" + expect.string() + "' > '" + out.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        const std::string printed = readFile(out);
-        if (status == 0) return "";
-        return printed.empty() ? "checker failed with status " + std::to_string(status) : printed;
+        return checkWorkbook(server->process->workDir(), workbook, expectations);
     }
 };
 
