@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "console/lines.hpp"
 #include "console/request_log.hpp"
 #include "db/pool.hpp"
+#include "http/inherited_listener.hpp"
 #include "http/router.hpp"
 #include "http/server.hpp"
 #include "outcome/result.hpp"
@@ -100,9 +102,15 @@ int main(int argc, char** argv) {
     registerRoutes(router, context, config);
     console::PrintConsole("Server is starting...");
 
-    http::Server server(router, http::ServerOptions{});
+    http::ServerOptions options;
+    options.listenAddress = config.listenAddress;
+    options.trustedProxies = config.trustedProxies;
+    http::Server server(router, options);
     server.stopOnSignals({SIGTERM, SIGINT}, StopGrace, [] { console::PrintConsole("Server is stopping..."); });
-    outcome::Done served = server.listen(argv[1]);
+    // A socket handed over by the service manager (timetable-server.socket) is served in place of
+    // the port and listen address: the manager keeps it open across restarts.
+    const std::optional<int> handedOver = http::takeHandedOverSocket();
+    outcome::Done served = handedOver ? server.adopt(*handedOver) : server.listen(argv[1]);
     if (served) served = server.run();
     if (!served) {
         console::printError(served.reason());

@@ -13,6 +13,8 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 
+#include "http/forwarded_client.hpp"
+
 namespace http {
 
 namespace asio = boost::asio;
@@ -31,9 +33,10 @@ constexpr auto lingerTime = std::chrono::seconds(1);
 
 Connection::Connection(asio::ip::tcp::socket socket, std::string remoteAddress, const Router& router,
                        asio::thread_pool& workers, ConnectionLimits limits, ConnectionTimeouts timeouts,
-                       ConnectionRegistry* registry)
+                       ConnectionRegistry* registry, bool viaProxy)
     : socket_(std::move(socket)),
       remoteAddress_(std::move(remoteAddress)),
+      viaProxy_(viaProxy),
       router_(router),
       workers_(workers),
       limits_(limits),
@@ -62,9 +65,16 @@ void Connection::finishAndClose() {
 
 void Connection::onFinishAndClose() {
     closing_ = true;
-    // A lingering connection is left to close by itself: cutting it short could reset the
-    // connection before the client has read the answer already sent.
-    if (!answering_ && !lingering_) closeNow();
+    if (!answering_ && !lingering_) return closeNow();
+    // A lingering connection whose client is still sending (a body that was refused) is left to
+    // close by itself: closing on unread bytes resets the connection, which could discard the
+    // answer before the client has read it. One that has sent nothing since is closed now, with
+    // no reset: the answer is already with the kernel, and waiting for the client to close would
+    // hold the stop for the whole linger time.
+    if (lingering_ && !drained_) {
+        error_code ec;
+        if (socket_.available(ec) == 0 && !ec) closeNow();
+    }
 }
 
 void Connection::readHeader() {
@@ -127,6 +137,8 @@ void Connection::onHeader(error_code ec, std::size_t headBytes) {
     keepAlive_ = parser_->keep_alive();
     request_.remoteAddress = remoteAddress_;
     if (const int status = admitHead(*parser_, router_, limits_, request_)) return answerError(status);
+    if (viaProxy_)
+        if (auto client = forwardedClient(request_.headers)) request_.remoteAddress = std::move(*client);
 
     if (parser_->is_done()) return dispatch();
     body_.emplace(limits_.headLimit, headBytes);
@@ -284,8 +296,9 @@ void Connection::closeGracefully() {
 
 void Connection::drain() {
     discard_.resize(16 * 1024);
-    socket_.async_read_some(asio::buffer(discard_), [self = shared_from_this()](error_code ec, std::size_t) {
+    socket_.async_read_some(asio::buffer(discard_), [self = shared_from_this()](error_code ec, std::size_t n) {
         if (ec) return self->closeNow();
+        if (n > 0) self->drained_ = true;
         self->drain();
     });
 }

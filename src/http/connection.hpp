@@ -29,7 +29,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(boost::asio::ip::tcp::socket socket, std::string remoteAddress, const Router& router,
                boost::asio::thread_pool& workers, ConnectionLimits limits, ConnectionTimeouts timeouts = {},
-               ConnectionRegistry* registry = nullptr);
+               ConnectionRegistry* registry = nullptr, bool viaProxy = false);
     ~Connection();
 
     void start();
@@ -63,6 +63,7 @@ private:
 
     boost::asio::ip::tcp::socket socket_;
     const std::string remoteAddress_;
+    const bool viaProxy_;  // the peer is a trusted proxy, which names the client in the headers
     const Router& router_;
     boost::asio::thread_pool& workers_;
     const ConnectionLimits limits_;
@@ -83,6 +84,7 @@ private:
     bool answering_ = false;  // from a handler's start (or an error answer) until its answer is out
     bool closing_ = false;    // the server is stopping: no further request is read or run
     bool lingering_ = false;  // the last answer is out and the connection closes by itself shortly
+    bool drained_ = false;    // while lingering, the client has sent more
 
     std::string head_;
     int file_ = -1;

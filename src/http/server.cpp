@@ -9,6 +9,7 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +23,7 @@
 
 #include "http/connection.hpp"
 #include "http/connection_registry.hpp"
+#include "http/forwarded_client.hpp"
 #include "http/listen_port.hpp"
 #include "http/wire_request.hpp"
 
@@ -82,6 +84,13 @@ bool bindAcceptor(tcp::acceptor& acceptor, const tcp::endpoint& endpoint, bool d
     return !ec;
 }
 
+// "127.0.0.1:8080", "[::1]:8080", or ":8080" for every interface: how a listener is named in its
+// failures.
+std::string listenerName(const std::string& address, std::string_view port) {
+    const bool v6 = address.find(':') != std::string::npos;
+    return (v6 ? "[" + address + "]" : address) + ":" + std::string(port);
+}
+
 }  // namespace
 
 // One io_context per I/O thread, each run by that thread alone: a connection's reads, writes and
@@ -132,6 +141,7 @@ struct Server::State {
     std::optional<asio::signal_set> signals;
     bool closing = false;  // touched on the acceptor's context only
     unsigned short port = 0;
+    std::optional<TrustedProxies> proxies;  // set by listen or adopt
 
     std::mutex errorLock;
     std::string fatalError;
@@ -160,8 +170,9 @@ void Server::State::onAccept(error_code ec, tcp::socket socket) {
     if (!peerError) {
         socket.set_option(tcp::no_delay(true), peerError);
         const ConnectionLimits limits{options.headLimit, options.bodyLimit};
+        const bool viaProxy = proxies->includes(peer.address());
         auto connection = std::make_shared<Connection>(std::move(socket), formatRemoteAddress(peer), router,
-                                                       workers, limits, options.timeouts, &connections);
+                                                       workers, limits, options.timeouts, &connections, viaProxy);
         // Refused only once stopping, when this is the last accept anyway.
         if (!connections.join(connection)) return;
         connection->start();
@@ -221,23 +232,65 @@ Server::~Server() {
 }
 
 outcome::Done Server::listen(std::string_view port) {
+    const std::string& address = state_->options.listenAddress;
+    const std::string name = listenerName(address, port);
+    auto proxies = TrustedProxies::parse(state_->options.trustedProxies);
+    if (!proxies) return outcome::fail("listen tcp " + name + ": " + proxies.reason());
     const auto number = resolveListenPort(port);
     if (!number) return outcome::fail(number.reason());
+    std::optional<asio::ip::address> only;
+    if (!address.empty()) {
+        error_code invalid;
+        only = asio::ip::make_address(address, invalid);
+        if (invalid) return outcome::fail("listen tcp " + name + ": not an IP address");
+    }
     raiseOpenFileLimit();
 
     std::string step;
     error_code ec;
     tcp::acceptor& acceptor = state_->acceptor;
-    if (!bindAcceptor(acceptor, tcp::endpoint(asio::ip::address_v6::any(), *number), true, step, ec)) {
+    error_code ignored;
+    if (only) {
+        if (!bindAcceptor(acceptor, tcp::endpoint(*only, *number), false, step, ec)) {
+            acceptor.close(ignored);
+            return outcome::fail("listen tcp " + name + ": " + step + ": " + ec.message());
+        }
+    } else if (!bindAcceptor(acceptor, tcp::endpoint(asio::ip::address_v6::any(), *number), true, step, ec)) {
         // No IPv6 on this host: plain IPv4 still serves the college network.
-        error_code ignored;
         acceptor.close(ignored);
         if (!bindAcceptor(acceptor, tcp::endpoint(asio::ip::address_v4::any(), *number), false, step, ec)) {
             acceptor.close(ignored);
-            return outcome::fail("listen tcp :" + std::string(port) + ": " + step + ": " + ec.message());
+            return outcome::fail("listen tcp " + name + ": " + step + ": " + ec.message());
         }
     }
     state_->port = acceptor.local_endpoint(ec).port();
+    state_->proxies = std::move(*proxies);
+    return {};
+}
+
+outcome::Done Server::adopt(int fd) {
+    const std::string name = "descriptor " + std::to_string(fd);
+    auto proxies = TrustedProxies::parse(state_->options.trustedProxies);
+    if (!proxies) return outcome::fail("listen tcp " + name + ": " + proxies.reason());
+    int listening = 0;
+    int type = 0;
+    socklen_t size = sizeof listening;
+    socklen_t typeSize = sizeof type;
+    sockaddr_storage local{};
+    socklen_t localSize = sizeof local;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 ||
+        ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeSize) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || !listening ||
+        type != SOCK_STREAM || (local.ss_family != AF_INET && local.ss_family != AF_INET6))
+        return outcome::fail("listen tcp " + name + ": not a listening TCP socket");
+    raiseOpenFileLimit();
+
+    error_code ec;
+    tcp::acceptor& acceptor = state_->acceptor;
+    acceptor.assign(local.ss_family == AF_INET ? tcp::v4() : tcp::v6(), fd, ec);
+    if (ec) return outcome::fail("listen tcp " + name + ": " + ec.message());
+    state_->port = acceptor.local_endpoint(ec).port();
+    state_->proxies = std::move(*proxies);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The HTTP/1.1 server: accepts connections on every interface and has a Router answer them.
+// The HTTP/1.1 server: accepts connections (on every interface, on one address, or on a socket a
+// service manager hands over) and has a Router answer them.
 // Typical use from main:
 //
 //     http::Server server(router, {});
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "http/router.hpp"
 #include "http/timeouts.hpp"
@@ -30,6 +32,11 @@ struct ServerOptions {
     std::size_t headLimit = 16 * 1024;  // request line + header fields; larger gets 431
     std::size_t bodyLimit = 1024 * 1024;  // for routes registered without a limit; larger gets 413
     ConnectionTimeouts timeouts;          // past these a connection closes without an answer
+    std::string listenAddress;            // an IPv4 or IPv6 address to bind; empty: every interface
+    // Peers (IP addresses) whose X-Real-IP or X-Forwarded-For names the client in
+    // Request::remoteAddress (see forwarded_client.hpp); from any other peer those headers are
+    // left to the handlers as they came.
+    std::vector<std::string> trustedProxies;
 };
 
 class Server {
@@ -40,11 +47,17 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Binds every interface (IPv6 and IPv4 alike where the system allows, else IPv4 only).
-    // `port` is a number 0..65535 (0 = any free port, see port()) or a TCP service name.
-    // Never throws; a failure's reason says why ("listen tcp :abc: unknown port").
+    // Binds options.listenAddress, or every interface (IPv6 and IPv4 alike where the system
+    // allows, else IPv4 only). `port` is a number 0..65535 (0 = any free port, see port()) or a
+    // TCP service name. Never throws; a failure's reason says why ("listen tcp :abc: unknown
+    // port", "listen tcp 127.0.0.1:8080: bind: Address already in use").
     // Raises the process's soft limit on open files to its hard limit first: every client holds one.
     outcome::Done listen(std::string_view port);
+
+    // Instead of listen(): accepts on `fd`, a TCP socket already listening (inherited_listener.hpp),
+    // which the server owns from then on. Closing it at a stop leaves the clients queued on the
+    // service manager's copy for the next server.
+    outcome::Done adopt(int fd);
 
     // The bound port, once listen() succeeded.
     unsigned short port() const;

@@ -1,6 +1,9 @@
 #include "settings/settings.hpp"
 
+#include <arpa/inet.h>
+
 #include <boost/json.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -42,6 +45,44 @@ bool parseAuth(std::string_view text, bool& needToken) {
     else return false;
     return true;
 }
+
+// An IPv4 or IPv6 address, rewritten in its usual form ("::1" for "0:0:0:0:0:0:0:1"), so that
+// what the server compares and prints does not depend on how it was typed.
+bool parseAddress(std::string_view text, std::string& address) {
+    const std::string copy(text);
+    unsigned char bytes[16];
+    char shown[INET6_ADDRSTRLEN];
+    for (const int family : {AF_INET, AF_INET6}) {
+        if (::inet_pton(family, copy.c_str(), bytes) == 1 && ::inet_ntop(family, bytes, shown, sizeof shown)) {
+            address = shown;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Addresses separated by commas, blanks or both; none at all is an empty list.
+bool parseAddressList(std::string_view text, std::vector<std::string>& addresses, std::string& offending) {
+    std::vector<std::string> parsed;
+    constexpr std::string_view separators = ", \t";
+    std::size_t at = text.find_first_not_of(separators);
+    while (at != std::string_view::npos) {
+        const std::size_t end = std::min(text.find_first_of(separators, at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        std::string address;
+        if (!parseAddress(word, address)) {
+            offending = std::string(word);
+            return false;
+        }
+        parsed.push_back(std::move(address));
+        at = text.find_first_not_of(separators, end);
+    }
+    addresses = std::move(parsed);
+    return true;
+}
+
+const std::string ListenRule = " must be an IP address such as 127.0.0.1 or ::1";
+const std::string ProxiesRule = " must be IP addresses separated by commas or blanks";
 
 // A string member, when present; a member of another type is an error.
 bool readString(const boost::json::object& object, std::string_view key, std::string_view label,
@@ -104,6 +145,29 @@ bool readFile(Settings& out, const std::string& file, std::string& error) {
             return false;
         }
     }
+    std::string listen;
+    if (!readString(object, "listen", "listen", listen, error)) return false;
+    if (!listen.empty() && !parseAddress(listen, out.listenAddress)) {
+        error = file + ": listen" + ListenRule;
+        return false;
+    }
+    if (const auto* proxies = object.if_contains("trusted_proxies"); proxies && !proxies->is_null()) {
+        const auto* list = proxies->if_array();
+        std::vector<std::string> addresses;
+        for (std::size_t i = 0; list && i < list->size(); ++i) {
+            std::string address;
+            if (!(*list)[i].is_string() || !parseAddress((*list)[i].as_string(), address)) {
+                list = nullptr;
+                break;
+            }
+            addresses.push_back(std::move(address));
+        }
+        if (!list) {
+            error = file + ": trusted_proxies must be an array of IP addresses";
+            return false;
+        }
+        out.trustedProxies = std::move(addresses);
+    }
     return true;
 }
 
@@ -133,6 +197,21 @@ bool loadInto(Settings& out, std::string& error, const std::string& file, const 
     if (auto v = env("TIMETABLE_XLSX_BUILDERS")) {
         if (!parseCount(*v, out.xlsxBuilders)) {
             error = "TIMETABLE_XLSX_BUILDERS must be a number from 1 to 1024";
+            return false;
+        }
+    }
+    // Empty, as an env file line "TIMETABLE_LISTEN=" gives: every interface.
+    if (auto v = env("TIMETABLE_LISTEN")) {
+        out.listenAddress.clear();
+        if (!v->empty() && !parseAddress(*v, out.listenAddress)) {
+            error = "TIMETABLE_LISTEN" + ListenRule + ", not \"" + *v + "\"";
+            return false;
+        }
+    }
+    if (auto v = env("TIMETABLE_TRUSTED_PROXIES")) {
+        std::string offending;
+        if (!parseAddressList(*v, out.trustedProxies, offending)) {
+            error = "TIMETABLE_TRUSTED_PROXIES" + ProxiesRule + " (\"" + offending + "\" is not one)";
             return false;
         }
     }

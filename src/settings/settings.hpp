@@ -10,12 +10,15 @@
 //   board_url          TIMETABLE_BOARD_URL    (empty: /wekan answers not found)
 //   api_auth           TIMETABLE_API_AUTH     "token" (writes need a bearer token) or "off"
 //   xlsx_builders      TIMETABLE_XLSX_BUILDERS  workbooks built at once (0: half the hardware threads, at least 1)
+//   listen             TIMETABLE_LISTEN       the address to listen on (empty: every interface)
+//   trusted_proxies    TIMETABLE_TRUSTED_PROXIES  proxies whose X-Real-IP / X-Forwarded-For name the client
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/pool.hpp"
 #include "outcome/result.hpp"
@@ -27,6 +30,8 @@ struct Settings {
     std::string boardUrl;
     bool writesNeedToken = true;
     unsigned xlsxBuilders = 0;  // 0: chosen from the hardware
+    std::string listenAddress;  // an IPv4 or IPv6 address in its usual form; empty: every interface
+    std::vector<std::string> trustedProxies;  // addresses as listenAddress; empty: none
 };
 
 using Environment = std::function<std::optional<std::string>(std::string_view name)>;
