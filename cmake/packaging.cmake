@@ -16,7 +16,8 @@ install(FILES deploy/nginx/timetable-server.conf DESTINATION ${TIMETABLE_SHARE_D
 install(FILES README.md DESTINATION share/doc/timetable-server)
 # Debian keeps units of packages in /lib/systemd/system and configuration in /etc, whatever the
 # install prefix is.
-install(FILES deploy/systemd/timetable-server.service DESTINATION /lib/systemd/system)
+install(FILES deploy/systemd/timetable-server.service deploy/systemd/timetable-server.socket
+  DESTINATION /lib/systemd/system)
 install(FILES deploy/logrotate/timetable-server DESTINATION /etc/logrotate.d)
 # Holds the database password: no one but root reads it until postinst hands it to the service's
 # group.

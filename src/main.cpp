@@ -22,6 +22,7 @@
 #include "console/request_log.hpp"
 #include "db/pool.hpp"
 #include "http/inherited_listener.hpp"
+#include "http/listen_port.hpp"
 #include "http/router.hpp"
 #include "http/server.hpp"
 #include "outcome/result.hpp"
@@ -68,6 +69,18 @@ void boundHeap() {
     ::mallopt(M_ARENA_MAX, static_cast<int>(2 * std::max(1u, std::thread::hardware_concurrency())));
 }
 
+// The socket unit and the env file both name the address and port; when they disagree the
+// socket's wins, and the operator is told so rather than left to wonder.
+void tellHandedOverSocket(const http::Server& server, std::string_view port, const std::string& address) {
+    const auto argument = http::resolveListenPort(port);
+    const std::string served = server.localAddress();  // "127.0.0.1:8080", "[::1]:8080"
+    const std::string host = served.substr(0, served.rfind(':'));
+    const bool sameHost = address.empty() || host == address || host == "[" + address + "]";
+    if (argument && *argument == server.port() && sameHost) return;
+    console::PrintConsole("Listening on " + served + ", the socket handed over by the service manager, not on " +
+                          address + ":" + std::string(port));
+}
+
 // Long enough for any write the API makes; a service manager waits a little longer before it kills.
 constexpr auto StopGrace = std::chrono::seconds(10);
 }  // namespace
@@ -111,6 +124,7 @@ int main(int argc, char** argv) {
     // the port and listen address: the manager keeps it open across restarts.
     const std::optional<int> handedOver = http::takeHandedOverSocket();
     outcome::Done served = handedOver ? server.adopt(*handedOver) : server.listen(argv[1]);
+    if (served && handedOver) tellHandedOverSocket(server, argv[1], config.listenAddress);
     if (served) served = server.run();
     if (!served) {
         console::printError(served.reason());

@@ -296,6 +296,12 @@ outcome::Done Server::adopt(int fd) {
 
 unsigned short Server::port() const { return state_->port; }
 
+std::string Server::localAddress() const {
+    error_code ec;
+    const tcp::endpoint local = state_->acceptor.local_endpoint(ec);
+    return ec ? std::string() : formatRemoteAddress(local);
+}
+
 outcome::Done Server::run() {
     if (!state_->acceptor.is_open()) return outcome::fail("http: run called before a successful listen");
     asio::post(state_->acceptor.get_executor(), [state = state_.get()] { state->accept(); });

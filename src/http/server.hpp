@@ -59,8 +59,10 @@ public:
     // service manager's copy for the next server.
     outcome::Done adopt(int fd);
 
-    // The bound port, once listen() succeeded.
+    // The bound port, once listen() or adopt() succeeded.
     unsigned short port() const;
+    // The bound address as clients are shown ("127.0.0.1:8080", "[::]:8080"), likewise.
+    std::string localAddress() const;
 
     // Serves until stop() (done) or until accepting fails for good (the reason). Call once, after
     // listen().

@@ -42,9 +42,14 @@ fi
 
 for setting in 'proxy_http_version 1.1;' 'proxy_set_header Connection "";' \
   'proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for;' 'proxy_set_header X-Real-IP $remote_addr;' \
-  'client_max_body_size 16m;' 'return 301 https://$host$request_uri;' 'keepalive 32;'; do
+  'client_max_body_size 16m;' 'return 301 https://$host$request_uri;' 'keepalive 32;' \
+  'proxy_next_upstream error non_idempotent;'; do
   grep -qF "$setting" "$site" || fail "the site lacks: $setting"
 done
+# Every location that reaches the server sets X-Real-IP itself: the server believes it from nginx.
+passes="$(grep -c 'proxy_pass http://timetable_server;' "$site")"
+sets="$(grep -cF 'proxy_set_header X-Real-IP $remote_addr;' "$site")"
+((passes == sets)) || fail "$passes locations reach the server, $sets set X-Real-IP"
 grep -q 'add_header Strict-Transport-Security "max-age=[0-9]*.*" always;' "$site" || fail "no HSTS header"
 # The head nginx takes stays within the server's 16 KiB: the first buffer and every large one.
 small="$(sed -n 's/^ *client_header_buffer_size \([0-9]*\)k;/\1/p' "$site")"

@@ -48,7 +48,8 @@ for path in usr/bin/timetable-server usr/share/timetable-server/html/login.html 
   usr/share/timetable-server/db/schema.sql usr/share/timetable-server/db/demo.sql \
   usr/share/timetable-server/db/migrations usr/share/timetable-server/deploy/backup.sh \
   usr/share/timetable-server/deploy/nginx/timetable-server.conf usr/lib/timetable-server/prepare-state \
-  lib/systemd/system/timetable-server.service etc/logrotate.d/timetable-server etc/timetable-server/env; do
+  lib/systemd/system/timetable-server.service lib/systemd/system/timetable-server.socket \
+  etc/logrotate.d/timetable-server etc/timetable-server/env; do
   [[ -e "$root/$path" ]] || fail "the package has no /$path"
 done
 env_mode="$(dpkg-deb -c "$deb" | awk '$6 == "./etc/timetable-server/env" { print $1 }')"
@@ -58,9 +59,22 @@ env_mode="$(dpkg-deb -c "$deb" | awk '$6 == "./etc/timetable-server/env" { print
 # the unit's default dependencies name (those come from this machine's systemd).
 unit="$root/lib/systemd/system/timetable-server.service"
 cp -n /lib/systemd/system/*.target "$root/lib/systemd/system/"
-if ! verified="$(systemd-analyze verify --root="$root" timetable-server.service 2>&1)" || [[ -n "$verified" ]]; then
-  fail "systemd-analyze verify: $verified"
-fi
+for shipped in timetable-server.service timetable-server.socket; do
+  if ! verified="$(systemd-analyze verify --root="$root" "$shipped" 2>&1)" || [[ -n "$verified" ]]; then
+    fail "systemd-analyze verify $shipped: $verified"
+  fi
+done
+# One address and port for the server: the socket unit's, the env file's and nginx's upstream.
+socket_unit="$root/lib/systemd/system/timetable-server.socket"
+listen_stream="$(sed -n 's/^ListenStream=//p' "$socket_unit")"
+env_listen="$(sed -n 's/^TIMETABLE_LISTEN=//p' "$root/etc/timetable-server/env"):$(sed -n 's/^TIMETABLE_PORT=//p' "$root/etc/timetable-server/env")"
+upstream="$(sed -n 's/^ *server \([0-9.:]*\);/\1/p' "$root/usr/share/timetable-server/deploy/nginx/timetable-server.conf")"
+[[ "$listen_stream" == 127.0.0.1:8080 && "$env_listen" == "$listen_stream" && "$upstream" == "$listen_stream" ]] ||
+  fail "the socket listens on '$listen_stream', the env file says '$env_listen', nginx reaches '$upstream'"
+grep -qxF 'Requires=timetable-server.socket' "$unit" || fail "the service does not take the socket unit's socket"
+[[ "$(sed -n 's/^TIMETABLE_TRUSTED_PROXIES=//p' "$root/etc/timetable-server/env")" == 127.0.0.1 ]] ||
+  fail "the env file does not trust nginx on 127.0.0.1"
+
 for setting in User=timetable-server EnvironmentFile=/etc/timetable-server/env \
   WorkingDirectory=/var/lib/timetable-server 'ExecStart=/usr/bin/timetable-server ${TIMETABLE_PORT}' \
   Restart=on-failure NoNewPrivileges=yes ProtectSystem=strict ProtectHome=yes PrivateTmp=yes \
