@@ -13,8 +13,9 @@ namespace testing_support {
 
 class RawConnection {
 public:
-    // Connects to 127.0.0.1:port; connected() tells whether that worked.
-    explicit RawConnection(unsigned short port);
+    // Connects to host:port (an IPv4 address, by default the loopback's 127.0.0.1); connected()
+    // tells whether that worked.
+    explicit RawConnection(unsigned short port, const char* host = "127.0.0.1");
     ~RawConnection();
     RawConnection(RawConnection&& other) noexcept;
     RawConnection& operator=(RawConnection&& other) noexcept;

@@ -149,6 +149,20 @@ TEST_F(GracefulStop, WithNothingUnderWayReturnsAtOnce) {
     EXPECT_TRUE(idle.closedByServer(1s));
 }
 
+// The last answer of a connection is out and the client has not closed yet (it read the answer
+// and is about to, or keeps the socket open for a while): nothing is under way, so the stop does
+// not wait the second that such a connection otherwise lingers before it closes by itself.
+TEST_F(GracefulStop, DoesNotWaitForClientsThatHaveTheirLastAnswer) {
+    RawConnection done(server_->port());
+    ASSERT_TRUE(done.send("GET /count HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n"));
+    const auto answer = done.receive();
+    ASSERT_EQ(answer.body, "1");
+    ASSERT_EQ(answer.header("Connection"), "close");
+    server_->stopGracefully(10s);
+    EXPECT_TRUE(runReturnsWithin(500ms)) << "the stop waited for a client that had its answer";
+    EXPECT_TRUE(ran_) << ran_.reason();
+}
+
 TEST_F(GracefulStop, GraceTimeBoundsTheWaitForAHandler) {
     RawConnection busy(server_->port());
     ASSERT_TRUE(busy.send(post("/hold", "late")));
