@@ -32,6 +32,7 @@ ENV_FILE = os.path.join(REPO, "deploy", "env")
 CLIENTS = 4
 RESTARTS = 2
 SECONDS_BETWEEN = 1.0
+NO_DATABASE = 1  # a port nothing listens on
 
 
 def free_port():
@@ -110,9 +111,10 @@ class Generation:
     """One server process; with `listener`, started as systemd starts a socket-activated service."""
 
     def __init__(self, binary, state, port, listener, number):
-        self.out = open(os.path.join(state, f"..{os.sep}server-{number}.out"), "w+")
+        self.out = open(os.path.join(os.path.dirname(state), f"server-{number}.out"), "w+")
         env = dict(os.environ)
-        env.update(TIMETABLE_DB_HOST="127.0.0.1", TIMETABLE_DB_PORT=str(closed_port),
+        # No database: the requests below need none, and one that refuses costs the start nothing.
+        env.update(TIMETABLE_DB_HOST="127.0.0.1", TIMETABLE_DB_PORT=str(NO_DATABASE),
                    TIMETABLE_TRUSTED_PROXIES=shipped_setting("TIMETABLE_TRUSTED_PROXIES"))
         pid = os.fork()
         if pid == 0:
@@ -130,8 +132,10 @@ class Generation:
         self.pid = pid
 
     def stop(self):
+        began = time.monotonic()
         os.kill(self.pid, signal.SIGTERM)
         _, status = os.waitpid(self.pid, 0)
+        self.stopped_in = time.monotonic() - began
         return os.waitstatus_to_exitcode(status)
 
     def output(self):
@@ -247,7 +251,9 @@ def main():
             failed.append(f"the last server exited {status} on SIGTERM")
 
         print(f"requests lost across {RESTARTS} restarts: {len(traffic.lost)} of {traffic.sent}"
-              f" ({'socket handed over' if handover else 'each server binds the port'})")
+              f" ({'socket handed over' if handover else 'each server binds the port'});"
+              f" stops under traffic took at most {max(g.stopped_in for g in generations[:-1]) * 1000:.0f} ms,"
+              f" the idle one after it {generations[-1].stopped_in * 1000:.0f} ms")
         if traffic.lost:
             shown = sorted(set(traffic.lost))
             failed.append(f"{len(traffic.lost)} requests lost: {', '.join(shown[:5])}")
@@ -283,8 +289,6 @@ def main():
         sys.exit(1)
     print("restart handover: all checks passed" if not failed else "")
 
-
-closed_port = free_port()  # a database port nothing listens on: the server needs none here
 
 if __name__ == "__main__":
     main()
