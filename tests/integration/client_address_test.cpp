@@ -39,12 +39,12 @@ TEST(ClientAddress, FromATrustedProxyIsTheClientItNames) {
     const struct {
         const char* what;
         std::string headers;
-        std::string shown;
+        std::string shown;  // a pattern
     } cases[] = {
-        {"X-Real-IP", Named, "203.0.113.5:0"},
-        {"the last X-Forwarded-For entry", "X-Forwarded-For: 198.51.100.7, 192.0.2.1\r\n", "192.0.2.1:0"},
-        {"IPv6", "X-Real-IP: 2001:db8::5\r\n", "[2001:db8::5]:0"},
-        {"no address at all: the proxy's own", "X-Real-IP: unknown\r\n", "127.0.0.1:[1-9][0-9]*"},
+        {"X-Real-IP", Named, R"(203\.0\.113\.5:0)"},
+        {"the last X-Forwarded-For entry", "X-Forwarded-For: 198.51.100.7, 192.0.2.1\r\n", R"(192\.0\.2\.1:0)"},
+        {"IPv6", "X-Real-IP: 2001:db8::5\r\n", R"(\[2001:db8::5\]:0)"},
+        {"no address at all: the proxy's own", "X-Real-IP: unknown\r\n", R"(127\.0\.0\.1:[1-9][0-9]*)"},
     };
     for (const auto& c : cases) {
         const Told told = requestWith(server, c.headers);
