@@ -37,7 +37,7 @@ struct Request {
     std::string query;        // after '?', without it; empty when none
     Headers headers;
     std::string body;
-    std::string remoteAddress;  // "1.2.3.4:5678" or "[::1]:5678"
+    std::string remoteAddress;  // "1.2.3.4:5678" or "[::1]:5678"; port 0 for a client a trusted proxy names
 };
 
 class OpenFile;
