@@ -108,7 +108,7 @@ function readControl(control, field) {
 }
 
 // The standard routes answer {"Result"} or {"Error"} with status 200, in English: the clerk reads
-// what happened in Russian instead.
+// what happened in Russian instead; a refusal by the load's rules (400, 404) is Russian already.
 function reportWrite(result, isNew, id) {
   if (result.ok) {
     showMessage(isNew ? "Нагрузка добавлена." : `Нагрузка № ${id} изменена.`, "ok");
@@ -116,7 +116,10 @@ function reportWrite(result, isNew, id) {
   }
   if (result.status === 401) showUnauthorized();
   else if (result.status === 0) showMessage(`Не сохранено: ${result.text}`, "error");
-  else {
+  else if (result.status === 400 || result.status === 404) {
+    // The load's own refusals are in Russian and name the field: «Hoursquantity: не больше 2000 часов».
+    showMessage(`${isNew ? "Нагрузка не добавлена" : "Изменение нагрузки не сохранено"}: ${result.text}`, "error");
+  } else {
     const what = isNew ? "Нагрузка не добавлена" : "Изменение нагрузки не сохранено";
     const status = result.status === 200 ? "" : ` (ошибка ${result.status})`;
     showMessage(`${what}: сервер отклонил запись${status}. Проверьте поля и попробуйте снова.`, "error");
