@@ -121,9 +121,15 @@ void takePlaces(Built& b, std::vector<int>& units, std::vector<Found>& found, co
     std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.time < y.time; });
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (i == units.size()) {
-            // More than the counters ask (no placement makes that): kept as they stand.
+            // One of the lessons asked beyond the week's size, placed after all: it becomes a unit
+            // and is no longer counted beyond. Otherwise more than the counters ask (no placement
+            // makes that): kept as they stand.
+            const auto beyond = std::find_if(p.beyond.begin(), p.beyond.end(), [&](const Beyond& left) {
+                return left.count > 0 && left.like.subject == pattern.subject && left.like.who == pattern.who;
+            });
             units.push_back(static_cast<int>(p.units.size()));
-            p.units.push_back(pattern);
+            p.units.push_back(beyond != p.beyond.end() ? beyond->like : pattern);
+            if (beyond != p.beyond.end()) --beyond->count;
         }
         Unit& unit = p.units[units[i]];
         const auto roomNumber = [&](const std::string& name, std::vector<int>& rooms) {

@@ -306,7 +306,8 @@ void explain(const Problem& problem, RepairResult& result) {
     };
     for (const Unit& u : problem.units)
         if (u.time == None) leaveOut(u, 1);
-    for (const Beyond& b : problem.beyond) leaveOut(b.like, b.count);
+    for (const Beyond& b : problem.beyond)
+        if (b.count > 0) leaveOut(b.like, b.count);
     for (auto& [key, entry] : out) result.unplaced.push_back(std::move(entry));
 }
 
