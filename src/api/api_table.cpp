@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "api/endpoints.hpp"
+#include "api/load_row_rules.hpp"
 #include "api/models.hpp"
 #include "api/operations.hpp"
 #include "api/own_operations.hpp"
@@ -30,11 +31,12 @@ enum class Writes { CreateAndUpdate, UpdateOnly, None };
 // The usual resource: create by "POST", update by "UPDATE" or "PATCH"; the list (logged twice) on
 // the bare prefix for any method, sent only to "GET"; then the resource's own `forms`; then "GET"
 // of an id within the bound; any other method on an id is refused once the id passed its check.
-template <StoredRecord R, Bound bound = Bound::RowCount>
+// `checks` are the rules its writes must keep (write_rules.hpp), when it has any.
+template <StoredRecord R, Bound bound = Bound::RowCount, const WriteRules<R>& checks = NoRules<R>>
 std::vector<Rule> standard(Writes writes = Writes::CreateAndUpdate, std::initializer_list<Rule> forms = {}) {
     std::vector<Rule> rules;
-    if (writes == Writes::CreateAndUpdate) rules.push_back({Post, anySuffix, create<R>});
-    if (writes != Writes::None) rules.push_back({Update, anySuffix, update<R>});
+    if (writes == Writes::CreateAndUpdate) rules.push_back({Post, anySuffix, create<R, checks>});
+    if (writes != Writes::None) rules.push_back({Update, anySuffix, update<R, checks>});
     rules.push_back({AnyMethod, emptySuffix, listLoggedAgain<R>});
     rules.insert(rules.end(), forms);
     if constexpr (bound == Bound::RowCount)
@@ -178,11 +180,13 @@ const Resource GetSubjectByModule{"/api/subject/module/", {},
                                   getOnly(rowsOfId<Subject, "id_professionalmodule">)};
 
 // The teaching load: a subject taught to one group by one teacher in one semester, with its hours.
+// Its writes keep the rules of load_row_rules.hpp: a row the generation could not use is refused
+// with 400 (an update of no row with 404) and a Russian text naming the field.
 const Resource SubjectofgroupRoute{
     "/api/subjectofgroup/",
     {.create = {"error add new Subjectofgroup", "added new Subjectofgroup", Report::Console},
      .update = {"error update Subjectofgroup", "updated Subjectofgroup", Report::ShowError}},
-    standard<Subjectofgroup>()};
+    standard<Subjectofgroup, Bound::RowCount, LoadRowRules>()};
 const Resource LoadOfGroup{"/api/subjectofgroup/group/", {}, getOnly(rowsOfId<Subjectofgroup, "id_group">)};
 const Resource LoadOfTeacher{"/api/subjectofgroup/teacher/", {}, getOnly(rowsOfId<Subjectofgroup, "id_teacher">)};
 

@@ -18,6 +18,7 @@
 #include "api/query_reply.hpp"
 #include "api/reply.hpp"
 #include "api/storage.hpp"
+#include "api/write_rules.hpp"
 #include "auth/token.hpp"
 #include "console/lines.hpp"
 #include "console/request_log.hpp"
@@ -227,19 +228,38 @@ inline void answerWrite(Call& call, const outcome::Result<db::Written>& written,
     sendResult(call.response, texts.success);
 }
 
-template <StoredRecord R>
+// A write the resource's rules refuse (write_rules.hpp) is answered here with the refusal's
+// status and text; true when the rules let it through. A database that does not answer the
+// rules' reads fails the write as a failed statement would.
+inline bool passesRules(Call& call, const WriteTexts& texts, const outcome::Result<std::optional<Refusal>>& refusal) {
+    if (!refusal) {
+        console::showError(call.request, refusal.reason());
+        sendError(call.response, texts.failure);
+        return false;
+    }
+    if (!*refusal) return true;
+    sendFailure(call.response, (*refusal)->status, (*refusal)->text);
+    return false;
+}
+
+// `rules`, when the resource has them, decide before anything is written.
+template <StoredRecord R, const WriteRules<R>& rules = NoRules<R>>
 void create(Call& call) {
     const WriteTexts& texts = call.resource.texts.create;
     R record;
-    if (acceptWrite(call, texts, record)) answerWrite(call, insert(call.context.DB, record), texts);
+    if (!acceptWrite(call, texts, record)) return;
+    if (!rules.none() && !passesRules(call, texts, refusalOfCreate(call.context.DB, rules, record))) return;
+    answerWrite(call, insert(call.context.DB, record), texts);
 }
 
 // Writes the body's non-zero fields to the row named by the body's ID.
-template <StoredRecord R>
+template <StoredRecord R, const WriteRules<R>& rules = NoRules<R>>
 void update(Call& call) {
     const WriteTexts& texts = call.resource.texts.update;
     R record;
-    if (acceptWrite(call, texts, record)) answerWrite(call, updateNonZero(call.context.DB, record), texts);
+    if (!acceptWrite(call, texts, record)) return;
+    if (!rules.none() && !passesRules(call, texts, refusalOfUpdate(call.context.DB, rules, record))) return;
+    answerWrite(call, updateNonZero(call.context.DB, record), texts);
 }
 
 }  // namespace api

@@ -1,6 +1,7 @@
 #pragma once
 // The API's replies: one compact JSON value and a line feed, labelled application/json, status 200
-// (the API tells failures in its ErrorReply texts, not in the status).
+// (the API tells failures in its ErrorReply texts, not in the status; a write a resource's rules
+// refuse, write_rules.hpp, and the routes added beside the API use sendFailure).
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 #include "schedule/repair_model.hpp"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <unordered_map>
 
@@ -42,6 +43,8 @@ struct Built {
     std::unordered_map<std::string, int> teacherNumbers;
     // per group, the subject's number by name
     std::vector<std::map<std::string, int>> subjectsOf;
+    // per group, the units its halves A and B may still be given (MostUnitsOfHalf each)
+    std::vector<std::array<std::uint64_t, 2>> unitsLeft;
 };
 
 void addUnits(Built& b, int group, const Group& record, const Subject& subject, const TeacherMap& teachers,
@@ -82,7 +85,13 @@ void addUnits(Built& b, int group, const Group& record, const Subject& subject, 
             unit.teacher2 = teacherOf(subject.Teacher2);
             if (unit.teacher2 != None) unit.rooms2 = roomsOf(subject.Teacher2, needsComputers);
         }
-        for (std::uint64_t i = 0; i < count; ++i) {
+        // A whole-group unit takes a place of both halves.
+        std::array<std::uint64_t, 2>& left = b.unitsLeft[group];
+        const std::size_t first = who == Audience::SubgroupB ? 1 : 0, last = who == Audience::SubgroupA ? 0 : 1;
+        const std::uint64_t made = std::min({count, left[first], left[last]});
+        for (std::size_t h = first; h <= last; ++h) left[h] -= made;
+        if (made < count) p.beyond.push_back({unit, count - made});
+        for (std::uint64_t i = 0; i < made; ++i) {
             (kind == LessonKind::Theory ? p.subjects[number].theory : p.subjects[number].practice)
                 .push_back(static_cast<int>(p.units.size()));
             p.units.push_back(unit);
@@ -112,9 +121,15 @@ void takePlaces(Built& b, std::vector<int>& units, std::vector<Found>& found, co
     std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.time < y.time; });
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (i == units.size()) {
-            // More than the counters ask (no placement makes that): kept as they stand.
+            // One of the lessons asked beyond the week's size, placed after all: it becomes a unit
+            // and is no longer counted beyond. Otherwise more than the counters ask (no placement
+            // makes that): kept as they stand.
+            const auto beyond = std::find_if(p.beyond.begin(), p.beyond.end(), [&](const Beyond& left) {
+                return left.count > 0 && left.like.subject == pattern.subject && left.like.who == pattern.who;
+            });
             units.push_back(static_cast<int>(p.units.size()));
-            p.units.push_back(pattern);
+            p.units.push_back(beyond != p.beyond.end() ? beyond->like : pattern);
+            if (beyond != p.beyond.end()) --beyond->count;
         }
         Unit& unit = p.units[units[i]];
         const auto roomNumber = [&](const std::string& name, std::vector<int>& rooms) {
@@ -155,6 +170,7 @@ Problem readProblem(const GroupMap& groups, const TeacherMap& teachers, const Ca
         const int number = b.groups(name);
         b.problem.groups.push_back({name, group.Quantity > 20});
         b.subjectsOf.emplace_back();
+        b.unitsLeft.push_back({MostUnitsOfHalf, MostUnitsOfHalf});
         for (const auto& [subjectName, subject] : group.Subjects) addUnits(b, number, group, subject, teachers, poolRooms);
     }
 

@@ -5,6 +5,7 @@
 // arrays. Read from the groups' counters and the day-by-day week, written back into that week.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,18 @@ struct SubjectOfGroup {
     std::vector<int> theory, practice;  // its units
 };
 
+// A group half holds at most this many units of the week: its slots, whatever the counters ask.
+// No week places more (three a day on six days is far less), so what is asked beyond it is left
+// out before anything is allocated and only counted, which keeps the search's memory within the
+// week's size (groups × days × slots) however large a figure of the load is.
+inline constexpr std::uint64_t MostUnitsOfHalf = Times;
+
+// Lessons asked beyond a half's MostUnitsOfHalf: counted, never made into units, never placed.
+struct Beyond {
+    Unit like;  // what each of them would be, for the reason they are left out
+    std::uint64_t count = 0;
+};
+
 struct GroupOfWeek {
     std::string name;
     bool split = false;  // subgroups A and B take practice apart
@@ -53,6 +66,7 @@ struct Problem {
     std::vector<std::string> teachers;
     std::vector<std::string> rooms;
     std::vector<Unit> units;
+    std::vector<Beyond> beyond;
 };
 
 // The halves a unit sits in: half 2g is group g's subgroup A, 2g+1 its subgroup B; a whole-group

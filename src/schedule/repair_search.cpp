@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <tuple>
@@ -242,26 +243,31 @@ void improveSoft(State& state, Search& search, std::vector<int>& in) {
     }
 }
 
-// Why the units left out are out, and whether any complete week could hold them.
+std::uint64_t saturatingSum(std::uint64_t a, std::uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
+
+// Why the units left out are out, and whether any complete week could hold them. The lessons
+// asked beyond the week's size count as left out as well, with the load they add.
 void explain(const Problem& problem, RepairResult& result) {
-    const int slotsAWeek = [] {
-        int n = 0;
+    const std::uint64_t slotsAWeek = [] {
+        std::uint64_t n = 0;
         for (int t = 0; t < Times; ++t) n += allowedTime(t);
         return n;
     }();
-    std::vector<int> teacherLoad(problem.teachers.size(), 0), halfLoad(problem.groups.size() * 2, 0);
-    for (const Unit& u : problem.units) {
-        if (u.teacher != None) ++teacherLoad[u.teacher];
-        if (u.teacher2 != None) ++teacherLoad[u.teacher2];
-        for (int h = firstHalf(u); h <= lastHalf(u); ++h) ++halfLoad[h];
-    }
+    std::vector<std::uint64_t> teacherLoad(problem.teachers.size(), 0), halfLoad(problem.groups.size() * 2, 0);
+    const auto load = [&](const Unit& u, std::uint64_t count) {
+        for (const int teacher : {u.teacher, u.teacher2})
+            if (teacher != None) teacherLoad[teacher] = saturatingSum(teacherLoad[teacher], count);
+        for (int h = firstHalf(u); h <= lastHalf(u); ++h) halfLoad[h] = saturatingSum(halfLoad[h], count);
+    };
+    for (const Unit& u : problem.units) load(u, 1);
+    for (const Beyond& b : problem.beyond) load(b.like, b.count);
+
     const char* halfNames[] = {"подгруппы А", "подгруппы Б"};
     std::map<std::tuple<int, int, int>, schedule::Unplaced> out;  // by subject, audience, kind
-    for (const Unit& u : problem.units) {
-        if (u.time != None) continue;
+    const auto leaveOut = [&](const Unit& u, std::uint64_t count) {
         schedule::Unplaced& entry = out[{u.subject, static_cast<int>(u.who), static_cast<int>(u.kind)}];
-        ++entry.count;
-        if (!entry.reason.empty()) continue;
+        entry.count = saturatingSum(entry.count, count);
+        if (!entry.reason.empty()) return;
         entry.group = problem.groups[u.group].name;
         entry.subject = problem.subjects[u.subject].name;
         entry.who = u.who;
@@ -297,7 +303,11 @@ void explain(const Problem& problem, RepairResult& result) {
             entry.impossible = false;
             entry.reason = "поиск не нашёл для них места; полная неделя может найтись с другим номером варианта";
         }
-    }
+    };
+    for (const Unit& u : problem.units)
+        if (u.time == None) leaveOut(u, 1);
+    for (const Beyond& b : problem.beyond)
+        if (b.count > 0) leaveOut(b.like, b.count);
     for (auto& [key, entry] : out) result.unplaced.push_back(std::move(entry));
 }
 
@@ -337,6 +347,8 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
         if (!search.places[u].empty()) unplaced.add(u);
     }
     result.asked = problem.units.size();
+    for (const Beyond& b : problem.beyond)
+        result.asked = static_cast<std::size_t>(saturatingSum(result.asked, b.count));
     result.placedBefore = state.placedCount();
 
     Snapshot kept = snapshot(problem, state.placedCount());

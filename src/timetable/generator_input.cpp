@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "api/load_row_rules.hpp"
 #include "timetable/load_rules.hpp"
 #include "timetable/names.hpp"
 
@@ -74,6 +75,11 @@ outcome::Result<GeneratorInput> generatorInput(const College& college) {
     };
 
     for (const api::Subjectofgroup* row : rows) {
+        // Rows stored before their writes were checked, or by hand: a figure beyond what a term or
+        // a week holds is refused as the load route refuses it, before the week is asked for it.
+        if (const auto broken = api::brokenLimit(api::LoadRowRules, *row))
+            return outcome::fail(rowText(*row) + ": " + std::string(broken->field) + " = " +
+                                 std::to_string(broken->value) + ", а можно " + std::string(broken->text));
         const auto group = groups.find(row->IDGroup);
         if (group == groups.end())
             return outcome::fail(rowText(*row) + ": нет группы с ID " + std::to_string(row->IDGroup));

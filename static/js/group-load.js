@@ -24,15 +24,16 @@ const yesNo = (flag) => (flag ? "да" : "нет");
 
 // The controls, in the order of the form. kind: "ref" (required choice), "choice" (optional
 // choice, 0 allowed), "hours" (required count), "count" and "nullref"/"flag" (empty = null).
+// `max`: the server's bounds of a load row (what a term and a week hold), told before sending.
 const FIELDS = [
   { key: "IDSubject", label: "Дисциплина", kind: "ref", lookup: "subject" },
   { key: "IDTeacher", label: "Преподаватель", kind: "ref", lookup: "teacher" },
   { key: "IDSemester", label: "Семестр", kind: "ref", lookup: "semester" },
   { key: "IDAttestation", label: "Аттестация", kind: "choice", lookup: "attestation" },
-  { key: "Hoursquantity", label: "Часов за семестр", kind: "hours" },
-  { key: "Lessonsperweek", label: "Пар в неделю", kind: "count", optional: true },
-  { key: "Theorylessons", label: "Теоретических пар за семестр", kind: "count", optional: true },
-  { key: "Practicelessons", label: "Практических пар за семестр", kind: "count", optional: true },
+  { key: "Hoursquantity", label: "Часов за семестр", kind: "hours", max: 2000 },
+  { key: "Lessonsperweek", label: "Пар в неделю", kind: "count", optional: true, max: 18 },
+  { key: "Theorylessons", label: "Теоретических пар за семестр", kind: "count", optional: true, max: 1000 },
+  { key: "Practicelessons", label: "Практических пар за семестр", kind: "count", optional: true, max: 1000 },
   { key: "IDSecondteacher", label: "Второй преподаватель (подгруппа Б)", kind: "nullref", lookup: "teacher", optional: true },
   { key: "Iscomputerpractice", label: "Практика в компьютерном классе", kind: "flag", optional: true },
 ];
@@ -102,13 +103,14 @@ function readControl(control, field) {
         return { error: `Поле «${field.label}»: нужно целое число не меньше нуля${field.optional ? " или пусто" : ""}.` };
       }
       if (field.kind === "hours" && Number(text) === 0) return { error: `Поле «${field.label}»: нужно больше нуля.` };
+      if (field.max !== undefined && Number(text) > field.max) return { error: `Поле «${field.label}»: не больше ${field.max}.` };
       return { value: Number(text) };
     }
   }
 }
 
 // The standard routes answer {"Result"} or {"Error"} with status 200, in English: the clerk reads
-// what happened in Russian instead.
+// what happened in Russian instead; a refusal by the load's rules (400, 404) is Russian already.
 function reportWrite(result, isNew, id) {
   if (result.ok) {
     showMessage(isNew ? "Нагрузка добавлена." : `Нагрузка № ${id} изменена.`, "ok");
@@ -116,7 +118,10 @@ function reportWrite(result, isNew, id) {
   }
   if (result.status === 401) showUnauthorized();
   else if (result.status === 0) showMessage(`Не сохранено: ${result.text}`, "error");
-  else {
+  else if (result.status === 400 || result.status === 404) {
+    // The load's own refusals are in Russian and name the field: «Hoursquantity: не больше 2000 часов».
+    showMessage(`${isNew ? "Нагрузка не добавлена" : "Изменение нагрузки не сохранено"}: ${result.text}`, "error");
+  } else {
     const what = isNew ? "Нагрузка не добавлена" : "Изменение нагрузки не сохранено";
     const status = result.status === 200 ? "" : ` (ошибка ${result.status})`;
     showMessage(`${what}: сервер отклонил запись${status}. Проверьте поля и попробуйте снова.`, "error");

@@ -38,9 +38,15 @@ public:
     static constexpr const char* database = "h1_teaching_load";
 
 protected:
-    // Three rows, two of them for group 2, so that the bound (3 + 1) and the group's filter show.
+    // Three rows, two of them for group 2, so that the bound (3 + 1) and the group's filter show;
+    // the records they and the writes name (teacher 9 is row 3's second teacher).
     void prepare() override {
         server->database->exec(
+            "DELETE FROM `group`; INSERT INTO `group` (id, groupnumber) VALUES (2, 'ИС-21'), (3, 'ИС-22');"
+            "DELETE FROM subject; INSERT INTO subject (id, name) VALUES (10,'А'), (11,'Б'), (12,'В'), (13,'Г'), (14,'Д');"
+            "DELETE FROM teacher; INSERT INTO teacher (id, surname) VALUES (5,'Иванова'), (6,'Петров'), (9,'Сидоров');"
+            "DELETE FROM semester; INSERT INTO semester (id, weeksquantity) VALUES (1, 18), (2, 17);"
+            "DELETE FROM attestation; INSERT INTO attestation (id, name) VALUES (1, 'Зачёт'), (2, 'Экзамен');"
             "DELETE FROM subjectofgroup; ALTER TABLE subjectofgroup AUTO_INCREMENT = 1;"
             "INSERT INTO subjectofgroup (id, id_subject, id_group, id_teacher, id_semester, id_attestation, "
             "hoursquantity) VALUES (1,10,2,5,1,1,72), (2,11,3,6,1,2,36), (3,12,2,6,1,1,48);"
@@ -77,7 +83,9 @@ TEST_F(TeachingLoad, WritesAreStoredWithTheirTexts) {
         {"POST", "/api/subjectofgroup/",
          R"({"IDSubject":13,"IDGroup":3,"IDTeacher":5,"IDSemester":2,"IDAttestation":1,"Hoursquantity":64})",
          result("added new Subjectofgroup")},
-        {"POST", "/api/subjectofgroup/", R"({"ID":1})", error("error add new Subjectofgroup")},
+        // the rules pass a row that names its own id; the database refuses the id taken
+        {"POST", "/api/subjectofgroup/", R"({"ID":1,"IDSubject":10,"IDGroup":2,"IDTeacher":5,"IDSemester":1})",
+         error("error add new Subjectofgroup")},
         {"POST", "/api/subjectofgroup/", R"({"Hoursquantity":-2})", error("error add new Subjectofgroup")},
         {"PATCH", "/api/subjectofgroup/", R"({"ID":2,"Hoursquantity":40})", result("updated Subjectofgroup")},
         // A partial update writes a nullable field that carries a value, 0 included, and leaves
@@ -99,6 +107,85 @@ TEST_F(TeachingLoad, WritesAreStoredWithTheirTexts) {
                                        "practicelessons, id_secondteacher, iscomputerpractice) ORDER BY id) "
                                        "FROM subjectofgroup"),
               "1,2,3|2|0|7|9|0,4,5|0|1");
+}
+
+// Writes the load cannot hold are refused before anything is stored, with 400 (404 for an update
+// of no row) and a Russian text that starts with the field: figures beyond what a term or a week
+// holds, records that do not exist, a subject a group already has in that semester, an update
+// that names no row. An update is held only to what it writes, so an old row can be mended.
+TEST_F(TeachingLoad, WritesTheLoadCannotHoldAreRefusedNamingTheField) {
+    const std::string valid = R"("IDSubject":13,"IDGroup":3,"IDTeacher":5,"IDSemester":1,"Hoursquantity":64)";
+    const struct {
+        std::string method, body;
+        int status;
+        std::string error;
+    } cases[] = {
+        {"POST", R"({"IDSubject":13,"IDGroup":3,"IDTeacher":5,"IDSemester":1,"Hoursquantity":18446744073709551615})", 400,
+         "Hoursquantity: не больше 2000 часов"},
+        {"POST", R"({"IDSubject":13,"IDGroup":3,"IDTeacher":5,"IDSemester":1,"Hoursquantity":2001})", 400,
+         "Hoursquantity: не больше 2000 часов"},
+        {"POST", "{" + valid + R"(,"Lessonsperweek":19})", 400,
+         "Lessonsperweek: не больше 18 пар в неделю (по три в день, шесть дней)"},
+        {"POST", "{" + valid + R"(,"Theorylessons":1000000000})", 400, "Theorylessons: не больше 1000 пар за семестр"},
+        {"POST", "{" + valid + R"(,"Practicelessons":1001})", 400, "Practicelessons: не больше 1000 пар за семестр"},
+        {"POST", R"({"IDSubject":13,"IDTeacher":5,"IDSemester":1,"Hoursquantity":64})", 400, "IDGroup: не указана группа"},
+        {"POST", R"({"IDSubject":13,"IDGroup":99,"IDTeacher":5,"IDSemester":1})", 400, "IDGroup: нет группы с ID 99"},
+        {"POST", R"({"IDSubject":99,"IDGroup":3,"IDTeacher":5,"IDSemester":1})", 400, "IDSubject: нет дисциплины с ID 99"},
+        {"POST", R"({"IDSubject":13,"IDGroup":3,"IDSemester":1})", 400, "IDTeacher: не указан преподаватель"},
+        {"POST", R"({"IDSubject":13,"IDGroup":3,"IDTeacher":99,"IDSemester":1})", 400, "IDTeacher: нет преподавателя с ID 99"},
+        {"POST", R"({"IDSubject":13,"IDGroup":3,"IDTeacher":5,"IDSemester":99})", 400, "IDSemester: нет семестра с ID 99"},
+        {"POST", "{" + valid + R"(,"IDAttestation":99})", 400, "IDAttestation: нет формы аттестации с ID 99"},
+        {"POST", "{" + valid + R"(,"IDSecondteacher":99})", 400, "IDSecondteacher: нет преподавателя с ID 99"},
+        // row 1 gives group 2 subject 10 in semester 1
+        {"POST", R"({"IDSubject":10,"IDGroup":2,"IDTeacher":6,"IDSemester":1,"Hoursquantity":10})", 400,
+         "IDSubject: эта дисциплина у группы в этом семестре уже есть; второй преподаватель указывается в "
+         "IDSecondteacher (строка №1)"},
+        {"PATCH", R"({"Hoursquantity":40})", 400, "ID: не указан ID строки нагрузки"},
+        {"UPDATE", R"({"ID":0,"Hoursquantity":40})", 400, "ID: не указан ID строки нагрузки"},
+        {"PATCH", R"({"ID":77,"Hoursquantity":40})", 404, "ID: нет строки нагрузки с ID 77"},
+        {"PATCH", R"({"ID":77})", 404, "ID: нет строки нагрузки с ID 77"},
+        {"PATCH", R"({"ID":2,"Hoursquantity":1000000000})", 400, "Hoursquantity: не больше 2000 часов"},
+        {"PATCH", R"({"ID":2,"Lessonsperweek":100})", 400,
+         "Lessonsperweek: не больше 18 пар в неделю (по три в день, шесть дней)"},
+        {"PATCH", R"({"ID":2,"IDTeacher":99})", 400, "IDTeacher: нет преподавателя с ID 99"},
+        {"PATCH", R"({"ID":2,"IDSecondteacher":99})", 400, "IDSecondteacher: нет преподавателя с ID 99"},
+        // row 3 moved to row 1's subject, or row 1 to row 3's group and subject
+        {"PATCH", R"({"ID":3,"IDSubject":10})", 400,
+         "IDSubject: эта дисциплина у группы в этом семестре уже есть; второй преподаватель указывается в "
+         "IDSecondteacher (строка №1)"},
+        {"PATCH", R"({"ID":1,"IDSubject":12})", 400,
+         "IDSubject: эта дисциплина у группы в этом семестре уже есть; второй преподаватель указывается в "
+         "IDSecondteacher (строка №3)"},
+    };
+    const auto checksum = [&] { return server->database->rows("CHECKSUM TABLE subjectofgroup").at(0).at(1); };
+    const std::string before = checksum();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method + " " + c.body);
+        const Reply reply = server->call({c.method, "/api/subjectofgroup/", c.body, WithToken});
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.header("Content-Type"), "application/json");
+        EXPECT_EQ(reply.body, error(c.error));
+    }
+    EXPECT_EQ(checksum(), before) << "nothing was stored";
+
+    // What passes: the bounds themselves; a row's own key kept; a subject of another semester; a
+    // second teacher of none; an old row naming a teacher that is gone mended in another field.
+    server->database->exec("UPDATE subjectofgroup SET id_teacher = 99 WHERE id = 2");
+    const std::vector<WriteCase> passing = {
+        {"POST", "/api/subjectofgroup/",
+         R"({"IDSubject":13,"IDGroup":3,"IDTeacher":5,"IDSemester":1,"Hoursquantity":2000,"Lessonsperweek":18,)"
+         R"("Theorylessons":1000,"Practicelessons":1000,"IDSecondteacher":0})",
+         result("added new Subjectofgroup")},
+        {"POST", "/api/subjectofgroup/", R"({"IDSubject":10,"IDGroup":2,"IDTeacher":6,"IDSemester":2})",
+         result("added new Subjectofgroup")},
+        {"PATCH", "/api/subjectofgroup/", R"({"ID":1,"IDSubject":10,"IDGroup":2,"Hoursquantity":80})",
+         result("updated Subjectofgroup")},
+        {"PATCH", "/api/subjectofgroup/", R"({"ID":2,"Hoursquantity":50})", result("updated Subjectofgroup")},
+    };
+    expectWriteReplies(*server, passing);
+    EXPECT_EQ(server->database->scalar("SELECT GROUP_CONCAT(CONCAT_WS('|', id, id_subject, id_group, id_teacher, "
+                                       "id_semester, hoursquantity) ORDER BY id) FROM subjectofgroup"),
+              "1|10|2|5|1|80,2|11|3|99|1|50,3|12|2|6|1|48,4|13|3|5|1|2000,5|10|2|6|2|0");
 }
 
 }  // namespace

@@ -219,26 +219,66 @@ TEST_F(TimetableGenerate, AGroupAddedWithItsLoadIsInTheNextWeek) {
     server->database->exec(
         "INSERT INTO `group` (id, groupnumber, studentsquantity) VALUES (5, 'НОВ-1', 12);"
         "INSERT INTO subjectofgroup (id, id_subject, id_group, id_teacher, id_semester, hoursquantity, lessonsperweek)"
-        " VALUES (7, 1, 5, 1, 1, 40, 1), (8, 3, 5, 3, 1, 40, 40)");
+        " VALUES (7, 1, 5, 1, 1, 40, 2), (8, 3, 5, 3, 1, 40, 18)");
     const auto body = parsed(generate(R"({"semester":1,"seed":3})")).as_object();
     bool seen = false;
     for (const auto& schedule : body.at("week").as_array()[0].as_array()) seen = seen || text(schedule.at("Group")) == "НОВ-1";
     EXPECT_TRUE(seen);
-    // 40 lessons a week cannot fit into six days of three: the report says what is missing, and why.
+    // 2 + 18 lessons a week cannot fit into six days of three: the report says what is missing, and why.
+    std::int64_t asked = 0, placed = 0;
     for (const auto& entry : body.at("report").as_array()) {
         const auto& e = entry.as_object();
-        if (text(e.at("group")) != "НОВ-1" || text(e.at("subject")) != "Ин. яз.") continue;
-        EXPECT_EQ(e.at("asked").as_int64(), 40);  // 20 pairs of the semester, each for both halves
-        EXPECT_LT(e.at("placed").as_int64(), 40);
+        if (text(e.at("group")) != "НОВ-1") continue;
+        asked += e.at("asked").as_int64();
+        placed += e.at("placed").as_int64();
+        if (e.at("placed").as_int64() == e.at("asked").as_int64()) continue;
         // No week holds it, and the report says so rather than blaming the search.
         EXPECT_EQ(text(e.at("reason")).rfind("полная неделя невозможна: у группы ", 0), 0u) << text(e.at("reason"));
-        bool named = false;
-        for (const auto& u : body.at("repair").at("unplaced").as_array())
-            named = named || (text(u.at("group")) == "НОВ-1" && u.at("impossible").as_bool());
-        EXPECT_TRUE(named);
-        return;
     }
-    ADD_FAILURE() << "no report entry for НОВ-1, Ин. яз.";
+    EXPECT_EQ(asked, 2 * (2 + 18)) << "each lesson of the undivided group counts for both halves";
+    EXPECT_LE(placed, 2 * 18);
+    bool named = false;
+    for (const auto& u : body.at("repair").at("unplaced").as_array())
+        named = named || (text(u.at("group")) == "НОВ-1" && u.at("impossible").as_bool());
+    EXPECT_TRUE(named);
+}
+
+// Figures no term or week can hold, stored by hand or before the load route checked its writes,
+// are refused with the row's number and the bound, as the route refuses them, before the week
+// is asked for them; the server stays up and the mended row generates again.
+TEST_F(TimetableGenerate, FiguresBeyondTheWeekStoredInTheDatabaseAreRefusedNamingTheRow) {
+    const struct {
+        const char* set;
+        const char* error;
+    } cases[] = {
+        {"hoursquantity = 18446744073709551615",
+         "строка нагрузки №2: Hoursquantity = 18446744073709551615, а можно не больше 2000 часов"},
+        {"hoursquantity = 1000000000", "строка нагрузки №2: Hoursquantity = 1000000000, а можно не больше 2000 часов"},
+        {"lessonsperweek = 18446744073709551615",
+         "строка нагрузки №2: Lessonsperweek = 18446744073709551615, а можно не больше 18 пар в неделю"},
+        {"lessonsperweek = 19", "строка нагрузки №2: Lessonsperweek = 19, а можно не больше 18 пар в неделю"},
+        {"theorylessons = 10000000, lessonsperweek = 10",
+         "строка нагрузки №2: Theorylessons = 10000000, а можно не больше 1000 пар за семестр"},
+        {"practicelessons = 1001", "строка нагрузки №2: Practicelessons = 1001, а можно не больше 1000 пар за семестр"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        prepare();
+        server->database->exec(std::string("UPDATE subjectofgroup SET ") + c.set + " WHERE id = 2");
+        for (const char* body : {R"({"semester":1})", R"({"semester":1,"repair":false})"}) {
+            const Reply reply = generate(body);
+            EXPECT_EQ(reply.status, 400) << body;
+            EXPECT_EQ(reply.header("Content-Type"), "application/json");
+            EXPECT_EQ(reply.body.rfind("{\"Error\":\"" + std::string(c.error), 0), 0u) << reply.body;
+        }
+        EXPECT_EQ(server->get("/healthz").status, 200) << "the server is up";
+    }
+    // The same figures at their bounds are a week.
+    prepare();
+    server->database->exec("UPDATE subjectofgroup SET hoursquantity = 2000, lessonsperweek = 18, theorylessons = 1000,"
+                           " practicelessons = 1000 WHERE id = 2");
+    const Reply week = generate(R"({"semester":1,"seed":2})");
+    EXPECT_EQ(week.status, 200) << week.body;
 }
 
 TEST_F(TimetableGenerate, StatementsPerRequestDoNotGrowWithTheCollege) {

@@ -31,6 +31,11 @@ struct Resource {
     std::string key;
     std::string column;
     bool number = false;
+    // What a create carries besides the key, for a resource whose rules refuse a row that names
+    // nothing (the teaching load), and the SQL that clears the rows an earlier create stored, whose
+    // key a create must not repeat.
+    std::string createFields = "";
+    std::string beforeWrite = "";
 };
 
 const std::vector<Resource> Resources{
@@ -49,8 +54,10 @@ const std::vector<Resource> Resources{
     {"/api/subjectofplan/", "subjectofplan", "added new Subjectofplan", "updated Subjectofplan", "Hoursquantitytotal",
      "hoursquantitytotal", true},
     {"/api/subjecttype/", "subjecttype", "added new Subjecttype", "updated subjecttype", "Name", "name"},
+    // the hours stay within the load's 2000 as long as the tests send fewer writes than that
     {"/api/subjectofgroup/", "subjectofgroup", "added new Subjectofgroup", "updated Subjectofgroup", "Hoursquantity",
-     "hoursquantity", true},
+     "hoursquantity", true, R"("IDGroup":1,"IDSubject":1,"IDTeacher":1,"IDSemester":1,)",
+     "DELETE FROM subjectofgroup WHERE id <> 1"},
 };
 
 // A route that replaces a list as a whole: the body is a JSON array of ids, the reply the list as
@@ -159,8 +166,10 @@ protected:
         const bool group = r.table == "group";
         const std::string value = r.number ? std::to_string(n) : "\"m" + std::to_string(n) + "\"";
         const std::string stored = r.number ? std::to_string(n) : "m" + std::to_string(n);
+        if (!r.beforeWrite.empty()) server.database->exec(r.beforeWrite);
         std::string body = "{";
         if (!w.create) body += "\"ID\":1,";
+        else body += r.createFields;
         body += "\"" + r.key + "\":" + value;
         // a group's specialty lists it from the mirror, so a write that got there would show
         if (group) body += ",\"IDSpecialty\":" + std::to_string(n);

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "planted_college.hpp"
+#include "schedule/generator.hpp"
 #include "schedule/repair.hpp"
 #include "week_check.hpp"
 #include "week_count.hpp"
@@ -99,6 +103,46 @@ TEST(Repair, NamesWhatNoCompleteWeekCanHoldAndPlacesTheRest) {
             EXPECT_NE(u.reason.find(f.reasonHas), std::string::npos) << u.reason;
         }
         EXPECT_EQ(left, r.asked - r.placed);
+    }
+}
+
+// Counters no week can hold (a load row's figures are numbers a client wrote) cost no more than
+// a week's worth of lessons: the search places what a week holds and counts the rest as impossible.
+TEST(Repair, AsksNoMoreOfTheWeekThanItsSlotsWhateverTheCountersSay) {
+    constexpr std::uint64_t absurd = UINT64_MAX;
+    schedule::TeacherMap teachers;
+    teachers["Иванова А.С."] = {"Иванова А.С.", {{"101", true}}};
+    teachers["Петров Б.В."] = {"Петров Б.В.", {{"102", false}}};
+    schedule::GroupMap groups;
+    for (const auto& [name, students] : {std::pair{"Г-1", 18}, std::pair{"Г-2", 25}}) {
+        schedule::Group group{name, static_cast<std::uint64_t>(students), {}};
+        group.Subjects["Инф."] = {"Инф.", false, "Иванова А.С.", "", absurd, {absurd, {absurd, absurd}, {absurd, absurd}}};
+        group.Subjects["Ист."] = {"Ист.", false, "Петров Б.В.", "", absurd, {0, {absurd, absurd}, {absurd, absurd}}};
+        groups[group.Name] = group;
+    }
+    // From nothing, and from the day-by-day week, which places lessons of a subject the search
+    // made no units of (the first subject took the halves' places).
+    schedule::Generator generator = schedule::NewGenerator(groups, teachers);
+    schedule::WeekList generated;
+    for (int day = 0; day < 7; ++day) generated.push_back(generator.Generate());
+    for (const bool fromNothing : {true, false}) {
+        SCOPED_TRACE(fromNothing ? "from nothing" : "from the day-by-day week");
+        schedule::WeekList week = fromNothing ? emptyWeek(groups) : generated;
+        const schedule::RepairResult r = schedule::repairWeek(groups, teachers, {}, week, seeded(1));
+        if (!fromNothing) {
+            EXPECT_GT(r.placedBefore, 0u) << "the search takes over what the placement placed";
+        }
+        EXPECT_TRUE(planted::checkWeek(groups, teachers, week).empty());
+        EXPECT_EQ(r.asked, SIZE_MAX) << "what is asked is counted, up to the largest count";
+        EXPECT_GT(r.placed, 0u);
+        EXPECT_GE(r.placed, r.placedBefore);
+        EXPECT_LE(r.placed, 2u * 2 * 18) << "two groups of at most two halves, three lessons a day";
+        ASSERT_FALSE(r.unplaced.empty());
+        for (const schedule::Unplaced& u : r.unplaced) {
+            EXPECT_GT(u.count, 0u);
+            EXPECT_TRUE(u.impossible) << u.group << " " << u.subject << ": " << u.reason;
+            EXPECT_NE(u.reason.find("пар в неделю"), std::string::npos) << u.reason;
+        }
     }
 }
 

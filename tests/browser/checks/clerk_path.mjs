@@ -13,11 +13,12 @@ const GROUP = `ТЕСТ-${Date.now() % 100000}`;
 const SEED = "18446744073709551557";
 
 // Demo teachers with little load in semester 2, so that most of the new group's lessons fit.
-// A group has at most 3 pairs a day on 6 days: 20 pairs a week of law cannot all be placed.
+// A group has at most 3 pairs a day on 6 days: 18 pairs a week of law (the most a row may ask)
+// and the others' cannot all be placed.
 const LOAD = [
   { subject: "Основы безопасности жизнедеятельности (ОБЖ)", short: "ОБЖ", teacher: "Козлов В.С.", hours: "34", attestation: "Зачёт" },
   { subject: "Физика (Физ.)", short: "Физ.", teacher: "Волков А.М.", hours: "68" },
-  { subject: "Основы права (Право)", short: "Право", teacher: "Орлова Ю.Д.", hours: "68", perWeek: "20" },
+  { subject: "Основы права (Право)", short: "Право", teacher: "Орлова Ю.Д.", hours: "68", perWeek: "18" },
 ];
 
 async function addGroup(page, base) {
@@ -73,7 +74,7 @@ export async function clerkPlacesANewGroup({ base, token, artifacts, page }) {
   const stored = await getJson(base, `/api/subjectofgroup/group/${groupId}`);
   assert.deepEqual(
     stored.map((r) => [r.IDSemester, r.Hoursquantity, r.Lessonsperweek, r.Theorylessons, r.IDSecondteacher, r.Iscomputerpractice]),
-    [[2, 34, null, null, null, null], [2, 68, null, null, null, null], [2, 68, 20, null, null, null]]);
+    [[2, 34, null, null, null, null], [2, 68, null, null, null, null], [2, 68, 18, null, null, null]]);
   assert.equal(await page.locator("#group-load tbody tr", { hasText: "Физика" }).getByText("авто").count(), 5);
 
   // An edit goes to the row it started from.
@@ -103,8 +104,8 @@ export async function clerkPlacesANewGroup({ base, token, artifacts, page }) {
     .map((e) => `Не размещено: ${e.group}, ${e.subject} — ${e.asked - e.placed} из ${e.asked}${e.reason ? ` (${e.reason})` : ""}`);
   assert.deepEqual(missing, expected, "one line per entry with lessons missing");
   assert.ok(
-    missing.some((line) => line.startsWith(`Не размещено: ${GROUP}, Право — `) && /\(.+\)$/.test(line)),
-    `the over-asked subject is reported with a reason: ${JSON.stringify(missing)}`);
+    missing.some((line) => line.startsWith(`Не размещено: ${GROUP}, `) && /\(.+\)$/.test(line)),
+    `the over-asked group is reported with a reason: ${JSON.stringify(missing)}`);
   const asked = reply.report.reduce((n, e) => n + e.asked, 0);
   const placed = reply.report.reduce((n, e) => n + e.placed, 0);
   assert.match(await page.locator("#report-summary").textContent(), new RegExp(`^Размещено ${placed} из ${asked} `));
