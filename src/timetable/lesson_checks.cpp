@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "timetable/load_rules.hpp"
+
 namespace timetable {
 namespace {
 
@@ -36,6 +38,10 @@ std::optional<std::string> clashIn(const api::Weeklesson& lesson, const std::vec
                    " уже есть занятие " + when + ": " + nameOf(names.subjects, other.IDSubject);
     }
     return std::nullopt;
+}
+
+bool needsComputers(const api::Subjectofgroup* load, const api::Semester& semester, const api::Subject& subject) {
+    return load && figuresOf(*load, semester, subject).computerPractice;
 }
 
 std::optional<std::string> roomUnfit(const api::Weeklesson& lesson, const api::Classroom& room,
