@@ -73,13 +73,6 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, EditResult& result
         lesson.IDTeacher = e.teacher.value_or(lesson.IDTeacher);
     }
     lesson.IDWeek = e.week;
-    // A change to what the lesson already is writes nothing: no new version, no history entry.
-    if (e.kind == EditKind::Change && lesson.Day == before.Day && lesson.Slot == before.Slot &&
-        lesson.IDClassroom == before.IDClassroom && lesson.IDTeacher == before.IDTeacher) {
-        result.version = week.Version;
-        result.lesson = before;
-        return {};
-    }
 
     std::string what;
     if (e.kind == EditKind::Remove) {
@@ -115,6 +108,15 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, EditResult& result
         const bool computer = needsComputers(load->empty() ? nullptr : &load->front(),
                                              semester->empty() ? api::Semester{} : semester->front(), *subject);
         if (const auto unfit = roomUnfit(lesson, *room, *group, computer, names)) return refuse(409, *unfit);
+
+        // A change to what the lesson already is (checked all the same, as any change is) writes
+        // nothing: no new version, no history entry.
+        if (e.kind == EditKind::Change && lesson.Day == before.Day && lesson.Slot == before.Slot &&
+            lesson.IDClassroom == before.IDClassroom && lesson.IDTeacher == before.IDTeacher) {
+            result.version = week.Version;
+            result.lesson = before;
+            return {};
+        }
 
         if (e.kind == EditKind::Add) {
             const auto added = session.execute(
