@@ -71,7 +71,7 @@ std::optional<std::string> refusedInTitle(std::string_view title) {
     return std::nullopt;
 }
 
-// The first problems of a week, each as an edit words it, and how many more there are.
+// The first problems of a week, each as an edit words it, and whether there are more.
 std::string problemsText(const std::vector<std::string>& problems) {
     std::string text = "неделя не сохранена: ";
     for (std::size_t i = 0; i < problems.size() && i < ProblemsShown; ++i) text += (i ? "; " : "") + problems[i];
@@ -282,8 +282,8 @@ void publish(http::Response& response, const http::Request& request, api::Contex
     if (!auth::authorizeWrite(response, request, context.writesNeedToken)) return;
     std::optional<std::uint64_t> version;
     const std::array<jsontext::FieldTarget, 1> fields{{{"Version", &version}}};
-    jsontext::Failure failure;
-    if (request.body.empty() || !jsontext::decodeObject(request.body, fields, failure) || !version)
+    std::string error;
+    if (request.body.empty() || !jsontext::decodeObject(request.body, fields, error) || !version)
         return api::sendFailure(response, 400, "нужна версия недели, которую вы публикуете: {\"Version\": …}");
     const auto published = publishWeek(context.DB, week, *version, auth::writerName(request));
     if (!published) return unavailable(response, request, published.reason());
