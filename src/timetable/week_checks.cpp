@@ -1,6 +1,7 @@
 #include "timetable/week_checks.hpp"
 
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "timetable/lesson_checks.hpp"
@@ -60,6 +61,10 @@ std::vector<std::string> weekProblems(const std::vector<api::Weeklesson>& lesson
     std::map<std::pair<std::uint64_t, std::uint64_t>, const api::Subjectofgroup*> loadOf;  // group, subject
     for (const api::Subjectofgroup& row : records.load) loadOf.emplace(std::pair(row.IDGroup, row.IDSubject), &row);
 
+    // Every lesson of a group in a slot, for telling a double-staffed lesson's halves.
+    std::map<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>, std::vector<api::Weeklesson>> ofGroup;
+    for (const api::Weeklesson& lesson : numbered) ofGroup[{lesson.Day, lesson.Slot, lesson.IDGroup}].push_back(lesson);
+
     std::vector<std::string> problems;
     std::map<std::pair<std::uint64_t, std::uint64_t>, Slot> slots;  // day, slot
     for (const api::Weeklesson& lesson : numbered) {
@@ -76,7 +81,8 @@ std::vector<std::string> weekProblems(const std::vector<api::Weeklesson>& lesson
         if (!group || !subject || !room) continue;
         const auto load = loadOf.find({lesson.IDGroup, lesson.IDSubject});
         const bool computers =
-            needsComputers(load == loadOf.end() ? nullptr : load->second, records.semester, *subject);
+            needsComputers(load == loadOf.end() ? nullptr : load->second, records.semester, *subject) &&
+            !halfOfDoubleStaffed(lesson, ofGroup[{lesson.Day, lesson.Slot, lesson.IDGroup}]);
         if (auto unfit = roomUnfit(lesson, *room, *group, computers, records.names)) problems.push_back(std::move(*unfit));
     }
     return problems;

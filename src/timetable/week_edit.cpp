@@ -106,7 +106,8 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, EditResult& result
         const auto semester = rows<api::Semester>(session, "SELECT * FROM semester WHERE id = ?", {week.IDSemester});
         if (!semester) return outcome::fail(semester.reason());
         const bool computer = needsComputers(load->empty() ? nullptr : &load->front(),
-                                             semester->empty() ? api::Semester{} : semester->front(), *subject);
+                                             semester->empty() ? api::Semester{} : semester->front(), *subject) &&
+                              !halfOfDoubleStaffed(lesson, *sameSlot);
         if (const auto unfit = roomUnfit(lesson, *room, *group, computer, names)) return refuse(409, *unfit);
 
         // A change to what the lesson already is (checked all the same, as any change is) writes

@@ -323,11 +323,13 @@ TEST_F(Weeks, ASaveIsCheckedAsEveryEditIs) {
 
     // What an edit lets stand is saved: two teachers with the halves of one group at once, each in
     // a room of their own; a whole-group lesson beside another group's; computer practice in a
-    // computer room.
+    // computer room; the theory of a computer subject given by two teachers at once (the halves
+    // of one lesson, which needs no computers).
     const Reply saved = save(saveBody(weekOf({{0, "ИС-22", 0, languageA, languageB}, whole(0, "ИС-21", 0, maths),
-                                              {0, "ИС-22", 1, programming, {}}})));
+                                              {0, "ИС-22", 1, programming, {}},
+                                              {0, "ИС-22", 2, {"ОАиП", "Кузнецов А.И.", "101"}, {"ОАиП", "Соколова М.А.", "205"}}})));
     EXPECT_EQ(saved.status, 201) << saved.body;
-    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM weeklesson"), "4");
+    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM weeklesson"), "6");
 }
 
 // Sub-routes are whole segments of the path as sent: a longer word is no sub-route, and an
