@@ -145,10 +145,12 @@ OfficeCollege officeCollege(int groups) {
     }
 
     const auto computerRoom = [](int r) { return r % 4 == 0; };
+    // Every room seats the largest group (30): the generator does not weigh seats, and a save
+    // refuses a week with a group in a room too small for it.
     {
         Inserts rows(sql, "INSERT INTO classroom (id, placequantity, iscomputer, id_building, name)");
         for (int r = 0; r < rooms; ++r)
-            rows.row(n(r + 1) + "," + n(computerRoom(r) ? 15 : 30) + "," + (computerRoom(r) ? "1" : "0") + "," +
+            rows.row(n(r + 1) + ",30," + (computerRoom(r) ? "1" : "0") + "," +
                      n(1 + r / 100) + "," + text((computerRoom(r) ? "К" : "") + n(100 + r)));
     }
 

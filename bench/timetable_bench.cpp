@@ -198,10 +198,10 @@ bool measureWeek(unsigned short port, testing_support::StatementCounter& counter
             if (!timedCall(port, counter, pid, {"GET", weekPath + views[v], "", {}}, out[2 + v], round > 0, false, groups))
                 return false;
 
-    // Kept in its slot, the edit runs every check and writes (200: the lesson does not clash with
-    // itself), so its statements compare between sizes; moved, it may clash (409) at any check. Some
-    // generated lessons fail the checks where they stand (a room too small for the group), so the
-    // edited lesson is the first from the middle on that passes them, found untimed.
+    // Kept in its slot, the edit runs every check and writes nothing (200 with the version as it
+    // was: the lesson does not clash with itself, and nothing changes), so its statements compare
+    // between sizes; moved, it may clash (409) at any check. Should a lesson fail the checks where
+    // it stands, the edited lesson is the first from the middle on that passes them, found untimed.
     std::uint64_t lessonId = 0;
     for (std::size_t at = lesson; at != std::string::npos && lessonId == 0; at = opened.find("{\"ID\":", at + 1)) {
         const std::uint64_t candidate = numberAfter(opened, "{\"ID\":", at);

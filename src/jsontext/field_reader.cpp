@@ -41,6 +41,7 @@ public:
         : list_(list), fields_(single), next_(next) {}
 
     std::string error;
+    const FieldTarget* failedField = nullptr;
 
     bool on_document_begin(error_code&) { return true; }
     bool on_document_end(error_code&) { return true; }
@@ -146,6 +147,7 @@ private:
         return false;
     }
     bool mismatch(error_code& ec, const char* what, const FieldTarget& f) {
+        failedField = &f;
         return fail(ec, std::string("json: cannot unmarshal ") + what + " into field " +
                             std::string(f.name) + " of type " + kindName(f));
     }
@@ -183,9 +185,11 @@ private:
         const auto* end = digits.data() + digits.size();
         const auto result = std::from_chars(digits.data(), end, value);
         if (digits.empty() || digits[0] < '0' || digits[0] > '9' || result.ec != std::errc() ||
-            result.ptr != end)
+            result.ptr != end) {
+            failedField = f;
             return fail(ec, "json: cannot unmarshal number " + digits + " into field " +
                                 std::string(f->name) + " of type " + kindName(*f));
+        }
         if (plain) **plain = value;
         else **nullable = value;
         return true;
@@ -201,7 +205,8 @@ private:
 };
 
 bool run(std::string_view text, bool list, std::span<const FieldTarget> single,
-         const std::function<std::span<const FieldTarget>()>* next, std::string& error) {
+         const std::function<std::span<const FieldTarget>()>* next, std::string& error,
+         const FieldTarget** failedField = nullptr) {
     boost::json::parse_options options;
     options.max_depth = 10000;
     // Text that is not UTF-8 is refused as a whole: storing it with U+FFFD in place of the bad
@@ -219,6 +224,7 @@ bool run(std::string_view text, bool list, std::span<const FieldTarget> single,
         return false;
     }
     if (ec) {
+        if (failedField) *failedField = parser.handler().failedField;
         error = !parser.handler().error.empty() ? parser.handler().error
                 : text.find_first_not_of(" \t\r\n") == std::string_view::npos
                     ? std::string("EOF")
@@ -232,6 +238,11 @@ bool run(std::string_view text, bool list, std::span<const FieldTarget> single,
 
 bool decodeObject(std::string_view text, std::span<const FieldTarget> fields, std::string& error) {
     return run(text, false, fields, nullptr, error);
+}
+
+bool decodeObject(std::string_view text, std::span<const FieldTarget> fields, Failure& failure) {
+    failure = Failure{};
+    return run(text, false, fields, nullptr, failure.text, &failure.field);
 }
 
 bool decodeArray(std::string_view text, const std::function<std::span<const FieldTarget>()>& next,

@@ -31,6 +31,13 @@ struct FieldTarget {
 // Both answer true on success; on failure `error` describes it and the targets hold whatever was
 // filled before the failure (callers discard them).
 bool decodeObject(std::string_view text, std::span<const FieldTarget> fields, std::string& error);
+
+// Why a decoding failed, for a caller that words it for its own clients.
+struct Failure {
+    std::string text;                    // the reader's own words, as the resource routes answer them
+    const FieldTarget* field = nullptr;  // the field whose value did not fit; none when the text as a whole failed
+};
+bool decodeObject(std::string_view text, std::span<const FieldTarget> fields, Failure& failure);
 // `next` is called once per array element and gives the targets of a fresh element.
 bool decodeArray(std::string_view text, const std::function<std::span<const FieldTarget>()>& next,
                  std::string& error);

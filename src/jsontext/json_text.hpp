@@ -21,6 +21,9 @@ std::string encodeMessage(std::string_view member, std::string_view text);
 // start one (overlong forms, surrogates and code points above U+10FFFF are invalid).
 std::size_t validUtf8Length(std::string_view text);
 
+// The code point of the valid UTF-8 sequence `character` (of the length validUtf8Length gives).
+char32_t codePointOf(std::string_view character);
+
 // `text` with every byte that is not part of valid UTF-8 replaced by U+FFFD.
 std::string sanitizeUtf8(std::string_view text);
 

@@ -4,6 +4,7 @@
 
 #include "jsontext/json_text.hpp"
 #include "schedule/workbook.hpp"
+#include "schedule/xml_text.hpp"
 
 namespace schedule {
 namespace {
@@ -23,13 +24,16 @@ std::size_t characterLength(std::string_view text) {
 // The code point of one character as characterLength splits them; a byte of no valid sequence gets
 // one of its own that no character has.
 char32_t codePoint(std::string_view character) {
-    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(character[i])); };
-    switch (character.size()) {
-        case 1: return byte(0) < 0x80 ? byte(0) : 0xDC00 + byte(0);
-        case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-        case 3: return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-        default: return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
-    }
+    if (character.size() == 1 && static_cast<unsigned char>(character[0]) >= 0x80)
+        return 0xDC00 + static_cast<unsigned char>(character[0]);
+    return jsontext::codePointOf(character);
+}
+
+// Control characters, what Excel keeps out of sheet names, and what XML cannot hold at all.
+bool refused(std::string_view character) {
+    const char32_t c = codePoint(character);
+    return c < 0x20 || c == 0x7F || (c < 0x80 && Forbidden.find(static_cast<char>(c)) != std::string_view::npos) ||
+           (c >= 0xDC80 && c <= 0xDCFF) || !xmlAllows(c);
 }
 
 char32_t lower(char32_t c) {
@@ -81,8 +85,11 @@ std::size_t sheetNameLength(std::string_view name) {
 
 bool sheetNameAllowed(std::string_view name) {
     if (name.empty() || sheetNameLength(name) > SheetNameMax || name.front() == '\'' || name.back() == '\'') return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || Forbidden.find(static_cast<char>(c)) != std::string_view::npos) return false;
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t length = characterLength(name.substr(at));
+        if (refused(name.substr(at, length))) return false;
+        at += length;
+    }
     return !sameSheetName(name, Reserved);
 }
 
@@ -99,10 +106,12 @@ bool sameSheetName(std::string_view a, std::string_view b) {
 
 std::string freeSheetName(const Workbook& workbook, std::string_view wanted) {
     std::string clean;
-    for (char c : wanted) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || Forbidden.find(c) != std::string_view::npos) clean += Replacement;
-        else clean += c;
+    for (std::size_t at = 0; at < wanted.size();) {
+        const std::size_t length = characterLength(wanted.substr(at));
+        const std::string_view character = wanted.substr(at, length);
+        if (refused(character)) clean += Replacement;
+        else clean += character;
+        at += length;
     }
     std::string_view base = trimQuotes(cut(trimQuotes(clean), SheetNameMax));
     if (base.empty()) base = Unnamed;

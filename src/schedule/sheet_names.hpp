@@ -12,7 +12,8 @@ inline constexpr std::size_t SheetNameMax = 31;
 // Excel counts a name in UTF-16 units: a character beyond U+FFFF counts twice.
 std::size_t sheetNameLength(std::string_view name);
 
-// Not empty, at most 31 long, none of []:*?/\ or a control character, no ' at either end, and not
+// Not empty, at most 31 long, none of []:*?/\, a control character, a character XML cannot hold
+// (xml_text.hpp) or a byte that is not UTF-8, no ' at either end, and not
 // "History", which Excel keeps for itself.
 bool sheetNameAllowed(std::string_view name);
 

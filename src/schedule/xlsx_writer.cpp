@@ -14,6 +14,7 @@
 #include "schedule/private_folder.hpp"
 #include "schedule/workbook.hpp"
 #include "schedule/xlsx_file.hpp"
+#include "schedule/xml_text.hpp"
 
 namespace schedule {
 namespace {
@@ -41,7 +42,9 @@ lxw_error applyPrintSetup(lxw_worksheet* sheet, const PrintSetup& print) {
 }
 
 // In constant-memory mode a row can no longer be written once a later one was started, so the
-// sheet goes out row by row: the row's height, its cells left to right, then its merges.
+// sheet goes out row by row: the row's height, its cells left to right, then its merges. Every text
+// goes out without what XML cannot hold (xml_text.hpp): names come from records that any client
+// may have written, and one such character would make the whole file unreadable.
 template <class Format>
 lxw_error writeSheet(lxw_worksheet* sheet, const Sheet& model, Format formatOf) {
     const auto styleAt = [&](std::pair<SheetRow, SheetColumn> at) {
@@ -83,16 +86,17 @@ lxw_error writeSheet(lxw_worksheet* sheet, const Sheet& model, Format formatOf) 
                 if (const lxw_error e = worksheet_write_blank(sheet, row, cell->first.second, format)) return e;
                 continue;
             }
-            if (const lxw_error e = worksheet_write_string(sheet, row, cell->first.second, cell->second.c_str(), format))
+            const std::string text = xmlClean(cell->second);
+            if (const lxw_error e = worksheet_write_string(sheet, row, cell->first.second, text.c_str(), format))
                 return e;
         }
         for (; merge != merges.end() && merge->first == row; ++merge) {
             const Merge& m = *merge->second;
             const auto first = model.cells.find({m.row, m.firstColumn});
-            const char* value = first == model.cells.end() ? "" : first->second.c_str();
+            const std::string value = first == model.cells.end() ? "" : xmlClean(first->second);
             lxw_format* format = formatOf(styleAt({m.row, m.firstColumn}));
             if (!format) return LXW_ERROR_MEMORY_MALLOC_FAILED;
-            if (const lxw_error e = worksheet_merge_range(sheet, m.row, m.firstColumn, m.row, m.lastColumn, value, format))
+            if (const lxw_error e = worksheet_merge_range(sheet, m.row, m.firstColumn, m.row, m.lastColumn, value.c_str(), format))
                 return e;
         }
     }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "timetable/load_rules.hpp"
+
 namespace timetable {
 namespace {
 
@@ -36,6 +38,20 @@ std::optional<std::string> clashIn(const api::Weeklesson& lesson, const std::vec
                    " уже есть занятие " + when + ": " + nameOf(names.subjects, other.IDSubject);
     }
     return std::nullopt;
+}
+
+bool halfOfDoubleStaffed(const api::Weeklesson& lesson, const std::vector<api::Weeklesson>& sameSlot) {
+    if (lesson.Subgroup.empty()) return false;
+    for (const api::Weeklesson& other : sameSlot)
+        if (other.ID != lesson.ID && other.Day == lesson.Day && other.Slot == lesson.Slot &&
+            other.IDGroup == lesson.IDGroup && !other.Subgroup.empty() && other.Subgroup != lesson.Subgroup &&
+            other.IDSubject == lesson.IDSubject && other.IDTeacher != lesson.IDTeacher)
+            return true;
+    return false;
+}
+
+bool needsComputers(const api::Subjectofgroup* load, const api::Semester& semester, const api::Subject& subject) {
+    return load && figuresOf(*load, semester, subject).computerPractice;
 }
 
 std::optional<std::string> roomUnfit(const api::Weeklesson& lesson, const api::Classroom& room,

@@ -22,6 +22,15 @@ std::optional<std::string> clashIn(const api::Weeklesson& lesson, const std::vec
 // Seats and equipment of the room for the group (half of it for a subgroup's lesson, rounded up);
 // `computerPractice` asks for a computer room for a subgroup's lesson. Seats of 0 are not known
 // and not checked.
+// Whether a subgroup's lesson is one half of a double-staffed lesson of the whole group: the other
+// subgroup has the same subject in the same slot with another teacher. The generation gives the
+// subject's theory that way (a practice takes its own teacher only), so it needs no computers.
+bool halfOfDoubleStaffed(const api::Weeklesson& lesson, const std::vector<api::Weeklesson>& sameSlot);
+
+// Whether the subject's practice wants a computer room, by the load row of the lesson's group,
+// subject and semester (none: it does not).
+bool needsComputers(const api::Subjectofgroup* load, const api::Semester& semester, const api::Subject& subject);
+
 std::optional<std::string> roomUnfit(const api::Weeklesson& lesson, const api::Classroom& room,
                                      const api::Group& group, bool computerPractice, const WeekNames& names);
 

@@ -4,7 +4,6 @@
 
 #include "api/storage.hpp"
 #include "timetable/lesson_checks.hpp"
-#include "timetable/load_rules.hpp"
 
 namespace timetable {
 namespace {
@@ -106,10 +105,19 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, EditResult& result
         if (!load) return outcome::fail(load.reason());
         const auto semester = rows<api::Semester>(session, "SELECT * FROM semester WHERE id = ?", {week.IDSemester});
         if (!semester) return outcome::fail(semester.reason());
-        const bool computer = !load->empty() &&
-                              figuresOf(load->front(), semester->empty() ? api::Semester{} : semester->front(), *subject)
-                                  .computerPractice;
+        const bool computer = needsComputers(load->empty() ? nullptr : &load->front(),
+                                             semester->empty() ? api::Semester{} : semester->front(), *subject) &&
+                              !halfOfDoubleStaffed(lesson, *sameSlot);
         if (const auto unfit = roomUnfit(lesson, *room, *group, computer, names)) return refuse(409, *unfit);
+
+        // A change to what the lesson already is (checked all the same, as any change is) writes
+        // nothing: no new version, no history entry.
+        if (e.kind == EditKind::Change && lesson.Day == before.Day && lesson.Slot == before.Slot &&
+            lesson.IDClassroom == before.IDClassroom && lesson.IDTeacher == before.IDTeacher) {
+            result.version = week.Version;
+            result.lesson = before;
+            return {};
+        }
 
         if (e.kind == EditKind::Add) {
             const auto added = session.execute(

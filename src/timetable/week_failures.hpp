@@ -2,8 +2,10 @@
 // The refusals every /api/weeks/ route shares, in the added routes' one shape (api::sendFailure).
 
 #include <string>
+#include <string_view>
 
 #include "http/message.hpp"
+#include "jsontext/field_reader.hpp"
 
 namespace timetable {
 
@@ -12,5 +14,10 @@ void unavailable(http::Response& response, const http::Request& request, const s
 
 // 405 with `Allow: allowed`.
 void wrongMethod(http::Response& response, const http::Request& request, const char* allowed);
+
+// A body the field reader refused, in the clerk's words: the field and what it takes when one
+// value did not fit, else `whole` (what the body should be). The reader's own words ("cannot
+// unmarshal … into field Version of type *uint64") name its internals and stay out.
+std::string unreadableBody(const jsontext::Failure& failure, std::string_view whole);
 
 }  // namespace timetable

@@ -29,9 +29,7 @@ struct Cell {
 
 }  // namespace
 
-IdsByName idsByName(const std::vector<api::Group>& groups, const std::vector<api::Subject>& subjects,
-                    const std::vector<api::Teacher>& teachers, const std::vector<api::Classroom>& classrooms) {
-    const WeekNames names = weekNames(groups, subjects, teachers, classrooms);
+IdsByName idsByName(const WeekNames& names) {
     IdsByName ids;
     invert(names.groups, ids.groups);
     invert(names.subjects, ids.subjects);

@@ -10,6 +10,7 @@
 
 #include "api/models.hpp"
 #include "outcome/result.hpp"
+#include "timetable/names.hpp"
 
 namespace timetable {
 
@@ -18,8 +19,7 @@ struct IdsByName {
     std::unordered_map<std::string, std::uint64_t> groups, subjects, teachers, rooms;
 };
 
-IdsByName idsByName(const std::vector<api::Group>& groups, const std::vector<api::Subject>& subjects,
-                    const std::vector<api::Teacher>& teachers, const std::vector<api::Classroom>& classrooms);
+IdsByName idsByName(const WeekNames& names);
 
 // Days 1 to 6 are the first six entries; the seventh (Sunday) must hold no lesson. A row whose two
 // halves are the same lesson is one lesson of the whole group; otherwise each half that holds one

@@ -10,7 +10,9 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "api/json_write.hpp"
@@ -20,10 +22,14 @@
 #include "console/request_log.hpp"
 #include "timetable/routes.hpp"
 #include "jsontext/field_reader.hpp"
+#include "jsontext/json_text.hpp"
+#include "schedule/xml_text.hpp"
+#include "timetable/week_checks.hpp"
 #include "timetable/week_dates.hpp"
 #include "timetable/week_edit.hpp"
 #include "timetable/week_failures.hpp"
 #include "timetable/week_lessons.hpp"
+#include "timetable/week_path.hpp"
 #include "timetable/week_store.hpp"
 
 namespace timetable {
@@ -31,6 +37,7 @@ namespace {
 
 constexpr std::string_view Prefix = "/api/weeks/";
 constexpr std::size_t TitleLimit = 255;
+constexpr std::size_t ProblemsShown = 5;  // of a week refused: enough to see what is wrong, short enough to read
 
 std::optional<std::uint64_t> idOf(std::string_view text) {
     std::uint64_t id = 0;
@@ -38,6 +45,38 @@ std::optional<std::uint64_t> idOf(std::string_view text) {
     const auto parsed = std::from_chars(text.data(), end, id);
     if (text.empty() || parsed.ec != std::errc() || parsed.ptr != end || id == 0) return std::nullopt;
     return id;
+}
+
+// Segments as the path shows them, for a text that names what was not found.
+std::string joined(std::span<const std::string> segments) {
+    std::string text;
+    for (std::size_t i = 0; i < segments.size(); ++i) text += (i ? "/" : "") + segments[i];
+    return text;
+}
+
+// The first character a title may not hold, as "U+FFFE": a title is one line of text (no control
+// characters) that a workbook can show (none that XML cannot hold, schedule/xml_text.hpp).
+std::optional<std::string> refusedInTitle(std::string_view title) {
+    for (std::size_t at = 0; at < title.size();) {
+        const std::size_t length = jsontext::validUtf8Length(title.substr(at));
+        if (length == 0) return std::string("не UTF-8");  // the parser lets none through; no loop without end
+        const char32_t c = jsontext::codePointOf(title.substr(at, length));
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || !schedule::xmlAllows(c)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            return std::string(code);
+        }
+        at += length;
+    }
+    return std::nullopt;
+}
+
+// The first problems of a week, each as an edit words it, and whether there are more.
+std::string problemsText(const std::vector<std::string>& problems) {
+    std::string text = "неделя не сохранена: ";
+    for (std::size_t i = 0; i < problems.size() && i < ProblemsShown; ++i) text += (i ? "; " : "") + problems[i];
+    if (problems.size() > ProblemsShown) text += "; и другие";
+    return text;
 }
 
 // A date YYYY-MM-DD that falls on a Monday.
@@ -78,6 +117,8 @@ void save(http::Response& response, const http::Request& request, api::Context& 
     if (!title || !title->is_string() || title->as_string().empty() || title->as_string().size() > TitleLimit)
         return api::sendFailure(response, 400, "\"title\": название недели, непустой текст до 255 байт");
     week.Title = std::string(title->as_string());
+    if (const auto refused = refusedInTitle(week.Title))
+        return api::sendFailure(response, 400, "название недели: символ " + *refused + " недопустим");
     const auto* monday = fields->if_contains("monday");
     if (!monday || !monday->is_string() || !isMonday(monday->as_string()))
         return api::sendFailure(response, 400, "\"monday\": дата понедельника в виде ГГГГ-ММ-ДД");
@@ -100,8 +141,19 @@ void save(http::Response& response, const http::Request& request, api::Context& 
     auto classrooms = api::findAll<api::Classroom>(context.DB);
     for (const std::string* failure : {&groups.reason(), &subjects.reason(), &teachers.reason(), &classrooms.reason()})
         if (!failure->empty()) return unavailable(response, request, *failure);
-    auto lessons = lessonsOfWeek(*days, idsByName(*groups, *subjects, *teachers, *classrooms));
+    const WeekNames names = weekNames(*groups, *subjects, *teachers, *classrooms);
+    auto lessons = lessonsOfWeek(*days, idsByName(names));
     if (!lessons) return api::sendFailure(response, 400, lessons.reason());
+
+    // The checks of an edit, made of every lesson: a saved week holds nothing an edit would refuse.
+    const auto semesterRow = api::first<api::Semester>(context.DB, "id", db::Value(week.IDSemester));
+    if (!semesterRow) return unavailable(response, request, semesterRow.reason());
+    if (!semesterRow->found) return api::sendFailure(response, 400, "нет семестра с ID " + std::to_string(week.IDSemester));
+    const auto load = api::findWhere<api::Subjectofgroup>(context.DB, "id_semester", db::Value(week.IDSemester));
+    if (!load) return unavailable(response, request, load.reason());
+    const std::vector<std::string> problems =
+        weekProblems(*lessons, {*groups, *subjects, *classrooms, *load, semesterRow->record, names}, ProblemsShown + 1);
+    if (!problems.empty()) return api::sendFailure(response, 409, problemsText(problems));
 
     const auto saved = saveWeek(context.DB, std::move(week), std::move(*lessons));
     if (!saved) return unavailable(response, request, saved.reason());
@@ -197,10 +249,9 @@ void editLesson(http::Response& response, const http::Request& request, api::Con
                                                        {"IDGroup", &group}, {"Subgroup", &subgroup},
                                                        {"IDSubject", &subject}, {"IDTeacher", &teacher},
                                                        {"IDClassroom", &classroom}}};
-    std::string error;
-    if (request.body.empty() || !jsontext::decodeObject(request.body, fields, error))
-        return api::sendFailure(response, 400, "тело запроса должно быть объектом с \"Version\"" +
-                                                   (error.empty() ? std::string() : ": " + error));
+    jsontext::Failure failure;
+    if (request.body.empty() || !jsontext::decodeObject(request.body, fields, failure))
+        return api::sendFailure(response, 400, unreadableBody(failure, "тело запроса должно быть объектом с \"Version\""));
     if (!version) return api::sendFailure(response, 400, "нужна версия недели, которую вы правите: \"Version\"");
     e.version = *version;
     e.who = auth::writerName(request);
@@ -248,18 +299,19 @@ void current(http::Response& response, const http::Request& request, api::Contex
     open(response, request, context, **id);
 }
 
-// The part of the path after /api/weeks/<id>/lessons: "/" or "/<lesson id>".
+// The segments after /api/weeks/<id>/lessons: none or one empty (POST adds a lesson), or the
+// lesson's id (PATCH changes it, DELETE removes it).
 void lessons(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week,
-             std::string_view rest) {
+             std::span<const std::string> rest) {
     LessonEdit e;
     e.week = week;
-    if (rest == "/" || rest.empty()) {
+    if (rest.empty() || (rest.size() == 1 && rest[0].empty())) {
         if (request.method != "POST") return wrongMethod(response, request, "POST");
         e.kind = EditKind::Add;
         return editLesson(response, request, context, e);
     }
-    const auto lesson = idOf(rest.substr(1));
-    if (!lesson) return api::sendFailure(response, 404, "нет такого занятия: " + std::string(rest.substr(1)));
+    const auto lesson = rest.size() == 1 ? idOf(rest[0]) : std::nullopt;
+    if (!lesson) return api::sendFailure(response, 404, "нет такого занятия: " + joined(rest));
     e.lesson = *lesson;
     if (request.method == "PATCH") e.kind = EditKind::Change;
     else if (request.method == "DELETE") e.kind = EditKind::Remove;
@@ -267,55 +319,61 @@ void lessons(http::Response& response, const http::Request& request, api::Contex
     editLesson(response, request, context, e);
 }
 
+void noSuchPath(http::Response& response) {
+    api::sendFailure(response, 404,
+                     "нет такого адреса: /api/weeks/, /api/weeks/<ID>, /api/weeks/<ID>/copy, "
+                     "/api/weeks/<ID>/group/<ID>, …/teacher/<ID>, …/room/<ID>, /api/weeks/<ID>/lessons/…, "
+                     "/api/weeks/<ID>/history, /api/weeks/<ID>/publish, /api/weeks/<ID>/xlsx/group, "
+                     "…/xlsx/teacher, …/xlsx/room, /api/weeks/current");
+}
+
 }  // namespace
 
+// Sub-routes match whole segments of the path as sent (week_path.hpp): "lessonsX1" is no
+// "lessons", and "1%2Fcopy" is no week id.
 void WeeksRoute(http::Response& response, const http::Request& request, api::Context& context) {
     console::showAPIRequest(request);
     api::setJSONType(response);
-    const std::string_view rest = std::string_view(request.path).substr(Prefix.size());
-    if (rest.empty()) {
+    const auto segments = segmentsBelow(request, Prefix);
+    if (!segments) return noSuchPath(response);
+    const std::span<const std::string> path(*segments);
+    if (path.empty()) {
         if (request.method == "GET") return list(response, request, context);
         if (request.method == "POST") return save(response, request, context);
         return wrongMethod(response, request, "GET, POST");
     }
-    if (rest == "current") return current(response, request, context);
-    const std::size_t slash = rest.find('/');
-    const auto id = idOf(rest.substr(0, slash));
-    const std::string_view tail = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
-    if (id && tail.starts_with("/lessons")) return lessons(response, request, context, *id, tail.substr(8));
-    if (id && tail == "/publish") {
-        if (request.method != "POST") return wrongMethod(response, request, "POST");
-        return publish(response, request, context, *id);
-    }
-    if (id && tail.starts_with("/xlsx/")) return WeekWorkbook(response, request, context, *id, tail.substr(6));
-    if (id && tail == "/history") {
-        if (request.method != "GET") return wrongMethod(response, request, "GET");
-        return history(response, request, context, *id);
-    }
-    if (id && !tail.empty() && tail != "/copy") {
-        // /<kind>/<id>: one group's, teacher's or room's view
-        const std::string_view viewPath = tail.substr(1);
-        const std::size_t cut = viewPath.find('/');
-        for (const ViewKind& kind : Views) {
-            if (cut == std::string_view::npos || viewPath.substr(0, cut) != kind.word) continue;
-            const auto of = idOf(viewPath.substr(cut + 1));
-            if (!of) break;
-            if (request.method != "GET") return wrongMethod(response, request, "GET");
-            return view(response, request, context, *id, kind, *of);
-        }
-    }
-    if (!id || (!tail.empty() && tail != "/copy"))
-        return api::sendFailure(response, 404,
-                                "нет такого адреса: /api/weeks/, /api/weeks/<ID>, /api/weeks/<ID>/copy, "
-                                "/api/weeks/<ID>/group/<ID>, …/teacher/<ID>, …/room/<ID>, /api/weeks/<ID>/lessons/…, "
-                                "/api/weeks/<ID>/history, /api/weeks/<ID>/publish, /api/weeks/<ID>/xlsx/group, "
-                                "…/xlsx/teacher, …/xlsx/room, /api/weeks/current");
-    if (tail.empty()) {
+    if (path.size() == 1 && path[0] == "current") return current(response, request, context);
+    const auto id = idOf(path[0]);
+    if (!id) return noSuchPath(response);
+    if (path.size() == 1) {
         if (request.method == "GET") return open(response, request, context, *id);
         return wrongMethod(response, request, "GET");
     }
-    if (request.method == "POST") return copy(response, request, context, *id);
-    wrongMethod(response, request, "POST");
+    const std::string& word = path[1];
+    const std::span<const std::string> rest = path.subspan(2);
+    if (word == "lessons") return lessons(response, request, context, *id, rest);
+    if (word == "xlsx" && !rest.empty()) return WeekWorkbook(response, request, context, *id, joined(rest));
+    if (rest.empty() && word == "publish") {
+        if (request.method != "POST") return wrongMethod(response, request, "POST");
+        return publish(response, request, context, *id);
+    }
+    if (rest.empty() && word == "history") {
+        if (request.method != "GET") return wrongMethod(response, request, "GET");
+        return history(response, request, context, *id);
+    }
+    if (rest.empty() && word == "copy") {
+        if (request.method != "POST") return wrongMethod(response, request, "POST");
+        return copy(response, request, context, *id);
+    }
+    // /<kind>/<id>: one group's, teacher's or room's view
+    for (const ViewKind& kind : Views) {
+        if (rest.size() != 1 || word != kind.word) continue;
+        const auto of = idOf(rest[0]);
+        if (!of) break;
+        if (request.method != "GET") return wrongMethod(response, request, "GET");
+        return view(response, request, context, *id, kind, *of);
+    }
+    noSuchPath(response);
 }
 
 }  // namespace timetable

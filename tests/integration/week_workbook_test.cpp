@@ -151,6 +151,38 @@ TEST_F(WeekWorkbook, AWeekWithoutLessonsIsOneSheetThatSaysSoAndAMondayOfNoDateLe
     EXPECT_EQ(check(undated.body, {{"sheets", boost::json::array{"ИС-21"}}, {"checks", {{"ИС-21", sheet}}}}), "");
 }
 
+// Names and titles written into the database by any means may hold what XML cannot (U+FFFE,
+// U+FFFF, control characters, a NUL): the workbook still opens, its texts without them and its
+// sheet names with "_" in their place.
+TEST_F(WeekWorkbook, TextsThatXmlCannotHoldLeaveTheWorkbookReadable) {
+    server->database->exec(
+        "UPDATE savedweek SET title = CONCAT('Неделя', CONVERT(X'EFBFBE' USING utf8mb4), ' с 14.12.2026', '\\0', '!') WHERE id = 1;"
+        "UPDATE `group` SET groupnumber = CONCAT('ИС-21', CONVERT(X'EFBFBE' USING utf8mb4), CHAR(1 USING utf8mb4),"
+        " CONVERT(X'EFBFBF' USING utf8mb4)) WHERE id = 2;"
+        "UPDATE teacher SET surname = CONCAT('Куз', CHAR(11 USING utf8mb4), 'нецов') WHERE id = 2;"
+        "UPDATE classroom SET name = CONCAT('Лаб-1', CHAR(27 USING utf8mb4)) WHERE id = 2");
+    const std::string title = "Неделя с 14.12.2026!";
+    const struct {
+        std::string view;
+        boost::json::array sheets;
+        std::string sheet;
+        boost::json::object cells;
+    } views[] = {
+        {"group", {"ИС-21___", "ИС-22", "ис-22 (2)"}, "ИС-21___",
+         {{"A1", title}, {"A2", "Группа ИС-21 — неделя с 14.12.2026 по 19.12.2026"}, {"H6", "ОАиП\nКузнецов А.И., ауд. Лаб-1"}}},
+        {"teacher", {"Егорова С.И.", "Иванова А.С.", "Куз_нецов А.И.", "Соколова М.А."}, "Куз_нецов А.И.",
+         {{"A1", title}, {"A2", "Преподаватель Кузнецов А.И. — неделя с 14.12.2026 по 19.12.2026"}, {"H6", "ОАиП\nИС-21, ауд. Лаб-1"}}},
+        {"room", {"101", "101 №4", "205", "Лаб-1_"}, "Лаб-1_",
+         {{"A2", "Аудитория Лаб-1 — неделя с 14.12.2026 по 19.12.2026"}, {"H6", "ОАиП\nИС-21, Кузнецов А.И."}}},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.view);
+        const Reply reply = server->get("/api/weeks/1/xlsx/" + v.view);
+        ASSERT_EQ(reply.status, 200) << reply.body.substr(0, 300);
+        EXPECT_EQ(check(reply.body, {{"sheets", v.sheets}, {"checks", {{v.sheet, boost::json::object{{"cells", v.cells}}}}}}), "");
+    }
+}
+
 TEST_F(WeekWorkbook, WhatCannotBeAnsweredIsRefusedWithItsStatus) {
     const struct {
         const char* method;

@@ -5,6 +5,7 @@
 
 #include <boost/json.hpp>
 #include <map>
+#include <vector>
 #include <set>
 #include <tuple>
 
@@ -226,6 +227,192 @@ TEST_F(Weeks, AGroupsATeachersAndARoomsViewHoldTheirLessonsWithTheirBells) {
                    {"GET", "/api/weeks/" + id + "/pupil/2", 404}, {"GET", "/api/weeks/" + id + "/room/x", 404},
                    {"POST", "/api/weeks/" + id + "/teacher/1", 405}};
     for (const auto& r : refused) EXPECT_EQ(server->call({r.method, r.target, "", WithToken}).status, r.status) << r.target;
+}
+
+// One lesson of a week laid out by hand, in the form the generation answers: a group's row on a day
+// and at a pair, with its two halves (the same for a whole-group lesson).
+struct Half {
+    std::string subject, teacher, room;
+};
+struct Placed {
+    std::size_t day;  // 0 is Monday
+    std::string group;
+    std::size_t slot;
+    Half a, b;
+};
+Placed whole(std::size_t day, std::string group, std::size_t slot, Half lesson) {
+    return {day, std::move(group), slot, lesson, lesson};
+}
+
+// Each Placed is a group table of its own, so that a group may be given twice on one day.
+boost::json::value weekOf(const std::vector<Placed>& lessons) {
+    boost::json::array days(7, boost::json::array());
+    for (const Placed& p : lessons) {
+        boost::json::array table;
+        for (std::size_t s = 0; s < 11; ++s) {
+            const Half none;
+            const Half& a = s == p.slot ? p.a : none;
+            const Half& b = s == p.slot ? p.b : none;
+            table.push_back(boost::json::object{{"Subject", boost::json::array{a.subject, b.subject}},
+                                                {"Teacher", boost::json::array{a.teacher, b.teacher}},
+                                                {"Cabinet", boost::json::array{a.room, b.room}}});
+        }
+        days[p.day].as_array().push_back(boost::json::object{{"Group", p.group}, {"Table", table}});
+    }
+    return days;
+}
+
+// A save is checked as an edit is, every lesson where it stands, and a refused week stores
+// nothing: the first problems are named in the words of an edit.
+TEST_F(Weeks, ASaveIsCheckedAsEveryEditIs) {
+    server->database->exec("UPDATE classroom SET placequantity = 20 WHERE id = 3");
+    const Half maths{"Матем.", "Иванова А.С.", "101"}, programming{"ОАиП", "Кузнецов А.И.", "Лаб-1"};
+    const Half languageA{"Ин. яз.", "Соколова М.А.", "205"}, languageB{"Ин. яз.", "Егорова С.И.", "101 №4"};
+    const auto withSemester = [](const boost::json::value& week, std::int64_t semester) {
+        return boost::json::serialize(boost::json::object{
+            {"title", "Неделя"}, {"monday", "2026-12-14"}, {"semester", semester}, {"week", week}});
+    };
+    const struct {
+        const char* what;
+        std::string body;
+        int status;
+        std::string error;
+    } cases[] = {
+        {"one teacher and one room in two groups at once",
+         saveBody(weekOf({whole(0, "ИС-21", 0, maths), whole(0, "ИС-22", 0, maths)})), 409,
+         "неделя не сохранена: преподаватель Иванова А.С. уже ведёт ИС-21 в понедельник, 1 пара"},
+        {"one room in two groups at once",
+         saveBody(weekOf({whole(0, "ИС-21", 0, maths), whole(0, "ИС-22", 0, {"ОАиП", "Кузнецов А.И.", "101"})})), 409,
+         "аудитория 101 уже занята группой ИС-21 в понедельник, 1 пара"},
+        {"a lesson given twice",
+         saveBody(weekOf({whole(2, "ИС-21", 4, maths), whole(2, "ИС-21", 4, maths)})), 409,
+         "преподаватель Иванова А.С. уже ведёт ИС-21 в среду, 5 пара"},
+        {"two lessons of one group at once",
+         saveBody(weekOf({whole(0, "ИС-21", 1, maths), whole(0, "ИС-21", 1, programming)})), 409,
+         "у группы ИС-21 уже есть занятие в понедельник, 2 пара: Матем."},
+        {"a subgroup's lesson beside the whole group's",
+         saveBody(weekOf({whole(1, "ИС-22", 0, maths), {1, "ИС-22", 0, languageA, {}}})), 409,
+         "у группы ИС-22 уже есть занятие во вторник, 1 пара: Матем."},
+        {"a room too small", saveBody(weekOf({whole(0, "ИС-22", 0, {"Матем.", "Иванова А.С.", "205"})})), 409,
+         "в аудитории 205 20 мест, а на занятии 26 студентов"},
+        {"computer practice outside a computer room",
+         saveBody(weekOf({{0, "ИС-22", 0, {"ОАиП", "Кузнецов А.И.", "101"}, {}}})), 409,
+         "практика по дисциплине ОАиП идёт в компьютерном классе, а аудитория 101 не такая"},
+        {"several problems, the first named",
+         saveBody(weekOf({whole(0, "ИС-21", 0, maths), whole(0, "ИС-22", 0, maths), whole(3, "ИС-21", 2, programming),
+                          whole(3, "ИС-22", 2, programming)})),
+         409,
+         "неделя не сохранена: преподаватель Иванова А.С. уже ведёт ИС-21 в понедельник, 1 пара; "
+         "преподаватель Кузнецов А.И. уже ведёт ИС-21 в четверг, 3 пара"},
+        {"a semester that does not exist", withSemester(weekOf({whole(0, "ИС-21", 0, maths)}), 999999), 400,
+         "нет семестра с ID 999999"},
+        {"a title XML cannot hold", saveBody(weekOf({}), "Неделя \xEF\xBF\xBE"), 400,
+         "название недели: символ U+FFFE недопустим"},
+        {"a title with U+FFFF", saveBody(weekOf({}), "\xEF\xBF\xBF"), 400, "символ U+FFFF недопустим"},
+        {"a title cut by a NUL", saveBody(weekOf({}), std::string("Неделя\0вторая", 25)), 400, "символ U+0000 недопустим"},
+        {"a title of two lines", saveBody(weekOf({}), "Неделя\nвторая"), 400, "символ U+000A недопустим"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reply reply = save(c.body);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_NE(reply.body.find(c.error), std::string::npos) << c.error << " in " << reply.body;
+    }
+    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM savedweek"), "0");
+    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM weeklesson"), "0");
+
+    // What an edit lets stand is saved: two teachers with the halves of one group at once, each in
+    // a room of their own; a whole-group lesson beside another group's; computer practice in a
+    // computer room; the theory of a computer subject given by two teachers at once (the halves
+    // of one lesson, which needs no computers).
+    const Reply saved = save(saveBody(weekOf({{0, "ИС-22", 0, languageA, languageB}, whole(0, "ИС-21", 0, maths),
+                                              {0, "ИС-22", 1, programming, {}},
+                                              {0, "ИС-22", 2, {"ОАиП", "Кузнецов А.И.", "101"}, {"ОАиП", "Соколова М.А.", "205"}}})));
+    EXPECT_EQ(saved.status, 201) << saved.body;
+    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM weeklesson"), "6");
+}
+
+// Sub-routes are whole segments of the path as sent: a longer word is no sub-route, and an
+// escaped slash is never a separator.
+TEST_F(Weeks, SubRoutesMatchWholeSegmentsOnly) {
+    server->database->exec(
+        "INSERT INTO savedweek (id, title, monday, id_semester, version) VALUES (1, 'Пути', '2026-12-14', 1, 1);"
+        "INSERT INTO weeklesson (id, id_week, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom) VALUES"
+        " (1, 1, 1, 0, 1, '', 1, 1, 1)");
+    const struct {
+        const char* method;
+        const char* target;
+        std::string body;
+        int status;
+    } paths[] = {
+        {"PATCH", "/api/weeks/1/lessonsX1", R"({"Version":1,"Slot":3})", 404},
+        {"PATCH", "/api/weeks/1/lessons/1/x", R"({"Version":1,"Slot":3})", 404},
+        {"PATCH", "/api/weeks/1/lessons%2F1", R"({"Version":1,"Slot":3})", 404},
+        {"PATCH", "/api/weeks/1%2flessons%2f1", R"({"Version":1,"Slot":3})", 404},
+        {"POST", "/api/weeks/1%2fcopy", "", 404},
+        {"POST", "/api/weeks/1%2Fcopy", "", 404},
+        {"POST", "/api/weeks/1/copyX", "", 404},
+        {"POST", "/api/weeks/1/publishX", R"({"Version":1})", 404},
+        {"POST", "/api/weeks/1%2Fpublish", R"({"Version":1})", 404},
+        {"GET", "/api/weeks/1/historyX", "", 404},
+        {"GET", "/api/weeks/1%2Fhistory", "", 404},
+        {"GET", "/api/weeks/1/group%2F1", "", 404},
+        {"GET", "/api/weeks/1/xlsxX/group", "", 404},
+        {"GET", "/api/weeks/1%2Fxlsx%2Fgroup", "", 404},
+        {"GET", "/api/weeks/currentX", "", 404},
+        {"GET", "/api/weeks/1/", "", 404},
+        // An escape of anything but a slash is the character it stands for.
+        {"GET", "/api/weeks/%31", "", 200},
+        {"GET", "/api/weeks/1/%68istory", "", 200},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(std::string(p.method) + " " + p.target);
+        const Reply reply = server->call({p.method, p.target, p.body, WithToken});
+        EXPECT_EQ(reply.status, p.status) << reply.body;
+    }
+    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM savedweek"), "1") << "no copy was made";
+    EXPECT_EQ(server->database->scalar("SELECT CONCAT(version, '|', published) FROM savedweek"), "1|0");
+    EXPECT_EQ(server->database->scalar("SELECT slot FROM weeklesson WHERE id = 1"), "0") << "no lesson moved";
+}
+
+// A change to what a lesson already is writes nothing; bodies that cannot be read are told in the
+// clerk's words, never in the reader's ("into field Version of type *uint64").
+TEST_F(Weeks, AnEditThatChangesNothingKeepsTheVersionAndRefusalsArePlainRussian) {
+    server->database->exec(
+        "INSERT INTO savedweek (id, title, monday, id_semester, version) VALUES (1, 'Без перемен', '2026-12-14', 1, 1);"
+        "INSERT INTO weeklesson (id, id_week, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom) VALUES"
+        " (1, 1, 1, 0, 1, '', 1, 1, 1)");
+    for (const char* body : {R"({"Version":1})", R"({"Version":1,"Day":1,"Slot":0,"IDTeacher":1,"IDClassroom":1})"}) {
+        SCOPED_TRACE(body);
+        const Reply reply = server->call({"PATCH", "/api/weeks/1/lessons/1", body, WithToken});
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body.rfind(R"({"Version":1,"Lesson":{"ID":1,"IDWeek":1,"Day":1,"Slot":0,)", 0), 0u) << reply.body;
+    }
+    EXPECT_EQ(server->database->scalar("SELECT version FROM savedweek WHERE id = 1"), "1");
+    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM weekedit"), "0");
+
+    const struct {
+        const char* method;
+        const char* target;
+        const char* body;
+        const char* error;  // the whole {"Error"}
+    } refused[] = {
+        {"PATCH", "/api/weeks/1/lessons/1", R"({"Version":"1"})", R"("Version": нужно целое число от 0)"},
+        {"PATCH", "/api/weeks/1/lessons/1", R"({"Version":1,"Slot":-1})", R"("Slot": нужно целое число от 0)"},
+        {"PATCH", "/api/weeks/1/lessons/1", R"({"Version":1.5})", R"("Version": нужно целое число от 0)"},
+        {"PATCH", "/api/weeks/1/lessons/1", R"({"Version":[1]})", R"("Version": нужно целое число от 0)"},
+        {"POST", "/api/weeks/1/lessons/", R"({"Version":1,"Subgroup":1})", R"("Subgroup": нужен текст)"},
+        {"PATCH", "/api/weeks/1/lessons/1", R"({"Version":)", R"(тело запроса должно быть объектом с "Version")"},
+        {"DELETE", "/api/weeks/1/lessons/1", R"([1])", R"(тело запроса должно быть объектом с "Version")"},
+        {"POST", "/api/weeks/1/publish", R"({"Version":true})", R"(нужна версия недели, которую вы публикуете: {"Version": …})"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(r.method) + " " + r.body);
+        const Reply reply = server->call({r.method, r.target, r.body, WithToken});
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_EQ(reply.body, boost::json::serialize(boost::json::object{{"Error", r.error}}) + "\n");
+    }
+    EXPECT_EQ(server->database->scalar("SELECT version FROM savedweek WHERE id = 1"), "1");
 }
 
 // Hand edits, one after another on one week: each is checked where the lesson would stand, a

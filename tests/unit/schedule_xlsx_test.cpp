@@ -407,6 +407,26 @@ TEST_F(Workbooks, APostedWeekGivesTheSheetsOfTheWholeWeekLaidOutAtOnce) {
     EXPECT_EQ(check(file, expectations), "");
 }
 
+// A posted week is anyone's text: what XML cannot hold (U+FFFE, U+FFFF, control characters) is left
+// out of the cells, so the workbook still opens.
+TEST_F(Workbooks, APostedWeekWithTextsXmlCannotHoldStillOpens) {
+    const std::string row = R"({"Subject":["\u0000Матем.\ufffe",""],"Teacher":["Ив\u0001анова",""],"Cabinet":["101\uffff",""]})";
+    std::string table = "[" + row;
+    for (int i = 1; i < 11; ++i) table += "," + row;
+    const std::string text = R"([null,[{"Day":2,"Group":"ИС\u000b-21","Table":)" + table + "]}],null,null,null,null,null]";
+    std::string problem;
+    auto posted = PostedWeek::parse(text, problem);
+    ASSERT_TRUE(posted) << problem;
+    std::string bytes;
+    ASSERT_FALSE(postedWeekWorkbook(std::move(posted), dir_.string(), bytes));
+    const fs::path file = root_ / "posted.xlsx";
+    std::ofstream(file, std::ios::binary) << bytes;
+    const boost::json::object tuesday{
+        {"cells", boost::json::object{{"B1", "Группа ИС-21"}, {"B3", "Матем. (A)"}, {"C3", "Иванова"}, {"D3", "101"}}}};
+    const boost::json::array sheets{"Monday-1", "Tuesday-2", "Wednesday-3", "Thursday-4", "Friday-5", "Saturday-6"};
+    EXPECT_EQ(check(file, {{"sheets", sheets}, {"checks", {{"Tuesday-2", tuesday}}}}), "");
+}
+
 TEST(PostedWeek, TextsWithBracketsQuotesAndEscapesComeThroughWhole) {
     const std::string row = R"({"Subject":["a],[b","{\"c\"}"],"Teacher":["\u0416 \\",""],"Cabinet":["",""]})";
     std::string table = "[" + row;
@@ -447,6 +467,8 @@ TEST(WorkbookModel, RefusesSheetNamesThatSpreadsheetsRefuse) {
         {"a/b", WorkbookError::SheetNameInvalid},
         {"a[1]", WorkbookError::SheetNameInvalid},
         {"'quoted'", WorkbookError::SheetNameInvalid},
+        {"a\xEF\xBF\xBE", WorkbookError::SheetNameInvalid},  // U+FFFE: no XML holds it
+        {"a\xFF", WorkbookError::SheetNameInvalid},           // not UTF-8
         {"it's", {}},
     };
     for (const auto& c : cases) {

@@ -29,6 +29,8 @@ TEST(FreeSheetName, MakesAnyNameValid) {
         {"a teacher", "Иванова А.С.", "Иванова А.С."},
         {"forbidden characters", "ИС/21*[a]:b?\\c", "ИС_21__a__b__c"},
         {"control characters", "a\tb\nc", "a_b_c"},
+        {"what XML cannot hold", "a\xEF\xBF\xBE" "b\xEF\xBF\xBF", "a_b_"},
+        {"a byte that is not UTF-8", "a\xFF" "b", "a_b"},
         {"quotes at either end", "'quoted''", "quoted"},
         {"a quote inside", "it's", "it's"},
         {"nothing", "", "Лист"},

@@ -1,0 +1,30 @@
+#pragma once
+// The checks of an edit (lesson_checks.hpp) made of a whole week before it is saved: every lesson
+// against the lessons before it in its slot (teacher, room, group and subgroups), and its room
+// against its group (seats, computers), so that a saved week holds nothing an edit would refuse.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "api/models.hpp"
+#include "timetable/names.hpp"
+
+namespace timetable {
+
+// What the lessons refer to, read once for the whole week.
+struct WeekRecords {
+    const std::vector<api::Group>& groups;
+    const std::vector<api::Subject>& subjects;
+    const std::vector<api::Classroom>& rooms;
+    const std::vector<api::Subjectofgroup>& load;  // the semester's rows
+    const api::Semester& semester;
+    const WeekNames& names;
+};
+
+// The first `limit` problems, each in the words an edit would answer it with; empty when the
+// week may be stored. A lesson whose room is 0 (none given) has no room to check.
+std::vector<std::string> weekProblems(const std::vector<api::Weeklesson>& lessons, const WeekRecords& records,
+                                      std::size_t limit);
+
+}  // namespace timetable
