@@ -90,10 +90,8 @@ TEST_F(GroupResource, ReadsAndDispatch) {
         {"get", "/api/group/specialty/3", ""},
     };
     expectJsonReplies(*server, cases);
-    // The listing by specialty reads the table (ids 1 and 2 share a specialty; the order within
-    // the reply is not promised).
-    const std::string three = bySpecialty(3);
-    EXPECT_TRUE(three == "[" + Group1 + "," + Group2 + "]\n" || three == "[" + Group2 + "," + Group1 + "]\n") << three;
+    // The listing by specialty reads the table, in id order (ids 1 and 2 share a specialty).
+    EXPECT_EQ(bySpecialty(3), "[" + Group1 + "," + Group2 + "]\n");
     // The full list is read from the table, in its order.
     const std::string all = server->get("/api/group/").body;
     EXPECT_EQ(all.rfind("[" + Group1 + "," + Group2 + "," + Group3 + ",", 0), 0u) << all;
