@@ -105,9 +105,8 @@ int main(int argc, char** argv) {
     // until the database answers, never a restart. What the handlers work with lives as long as the
     // process: handler threads may still be finishing when main returns.
     static db::Pool pool(config.database);
-    static api::GroupMirror groups;
     static const std::shared_ptr<api::BuildGate> workbooks = api::workbookBuilders(config.xlsxBuilders);
-    static api::Context context{pool, groups, config.writesNeedToken, *workbooks};
+    static api::Context context{pool, config.writesNeedToken, *workbooks};
     if (const outcome::Done probed = pool.probe(); !probed) console::consoleText(probed.reason());
 
     http::Router router;

@@ -157,14 +157,14 @@ const Resource GetClassroomByComputer{"/api/classroom/computer", {}, getOnly(roo
 const Resource GetClassroomByLecture{"/api/classroom/lecture", {}, getOnly(roomsOfType<false>)};
 const Resource ClassroomByNumber{"/api/classroom/name/", {}, getOnly(classroomByName)};
 
-// Only "GET" reads; ids from 0 up, with nothing shown to the operator for a bad one. The writes
-// keep the group mirror in step; an update replaces the whole record.
+// Only "GET" reads; ids from 0 up, with nothing shown to the operator for a bad one. An update
+// replaces the whole record of a group in the table.
 const Resource GroupRoute{"/api/group/",
                           {.create = {"error add new Group", "added new Group", Report::None},
                            .update = {"error update Group", "Successfully updated Group", Report::None},
                            .notSupported = "It is not GET method"},
                           {
-                              {Post, anySuffix, createGroup},
+                              {Post, anySuffix, create<Group>},
                               {Update, anySuffix, updateGroup},
                               {NotGet, anySuffix, notSupported},
                               {Get, emptySuffix, all<Group>},

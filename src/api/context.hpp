@@ -3,7 +3,6 @@
 // handler reaches for a process-wide value. Tests build one of their own (a pool aimed at their
 // database, or at nothing at all).
 
-#include "api/groups_mirror.hpp"
 #include "db/pool.hpp"
 
 namespace api {
@@ -12,7 +11,6 @@ class BuildGate;
 
 struct Context {
     db::Pool& DB;
-    GroupMirror& groups;
     // Whether creates and updates need a bearer token from tokens.json.
     bool writesNeedToken = true;
     // The workbooks built at once.

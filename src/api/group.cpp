@@ -1,5 +1,8 @@
-// Groups: the writes that keep the group mirror equal to table `group`, and the listing by
-// specialty that reads the mirror.
+// Groups: the whole-record update of a group that exists, and the listing by specialty. Both read
+// table `group` itself, so every server on one database answers alike from the moment a change
+// is committed.
+
+#include <algorithm>
 
 #include "api/models.hpp"
 #include "api/operations.hpp"
@@ -7,49 +10,33 @@
 
 namespace api {
 
-void createGroup(Call& call) {
-    const WriteTexts& texts = call.resource.texts.create;
-    Group group;
-    if (!acceptWrite(call, texts, group)) return;
-    // Loaded first, so that the new entry is not mistaken for the whole table.
-    if (const auto loaded = call.context.groups.load(call.context.DB); !loaded)
-        console::showError(call.request, loaded.reason());
-    const auto written = insert(call.context.DB, group);
-    if (written) {
-        if (group.ID == 0) group.ID = written->insertId;
-        call.context.groups.put(group);
-    }
-    answerWrite(call, written, texts);
-}
-
-// The whole record replaces the row and then the entry: fields left out become zero in both.
+// The whole record replaces the row: fields left out become zero. A group that is not in the
+// table is refused, and nothing is written; groups are never deleted, so one found stays there
+// until the write.
 void updateGroup(Call& call) {
     const WriteTexts& texts = call.resource.texts.update;
     Group group;
     if (!acceptWrite(call, texts, group)) return;
-    if (const auto loaded = call.context.groups.load(call.context.DB); !loaded) {
-        console::showError(call.request, loaded.reason());
+    const auto existing = first<Group>(call.context.DB, "id", db::Value(group.ID));
+    if (!existing) {
+        console::showError(call.request, existing.reason());
         return sendError(call.response, texts.failure);
     }
-    outcome::Result<db::Written> written = db::Written{};  // replaced by the write, which runs when known
-    const bool known = call.context.groups.update(group, [&] {
-        written = updateAll(call.context.DB, group);
-        return written.ok();
-    });
-    if (!known) return sendError(call.response, texts.failure);
-    answerWrite(call, written, texts);
+    if (!existing->found) return sendError(call.response, texts.failure);
+    answerWrite(call, updateAll(call.context.DB, group), texts);
 }
 
+// In id order; `null` when the specialty has no group, or the table cannot be read.
 void groupsOfSpecialty(Call& call) {
     const auto specialty = quietNonNegativeId(call, call.suffix);
     if (!specialty) return;
-    if (const auto loaded = call.context.groups.load(call.context.DB); !loaded)
-        console::showError(call.request, loaded.reason());
-    const std::vector<Group> matching = call.context.groups.ofSpecialty(*specialty);
+    std::vector<Group> matching =
+        valueOrShown(findWhere<Group>(call.context.DB, "id_specialty", db::Value(*specialty)), call.request);
     if (matching.empty()) {
         call.response.body = "null\n";
         return;
     }
+    std::sort(matching.begin(), matching.end(), [](const Group& a, const Group& b) { return a.ID < b.ID; });
     sendList(call.response, matching);
 }
 

@@ -13,7 +13,8 @@ http::Handler healthCheck(Context& context) {
             response.headers.set("Allow", "GET, HEAD");
             return sendFailure(response, 405, "only GET and HEAD");
         }
-        // A round trip on a pooled session: a database that is up but not answering counts as down.
+        // A round trip on one of the pool's probe sessions, whose short time-out makes a database
+        // that is up but not answering count as down within a second or two.
         const bool up = static_cast<bool>(context.DB.probe());
         response.status = up ? 200 : 503;
         response.body = up ? "{\"database\":\"up\"}\n" : "{\"database\":\"down\"}\n";

@@ -12,9 +12,7 @@ template <bool computerRooms>
 void roomsOfType(Call& call);
 void classroomByName(Call& call);
 
-// Groups: the create and the whole-record update that keep the group mirror equal to the table;
-// the groups of one specialty, from the mirror.
-void createGroup(Call& call);
+// Groups: the whole-record update of a group in the table; the groups of one specialty.
 void updateGroup(Call& call);
 void groupsOfSpecialty(Call& call);
 

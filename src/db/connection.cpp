@@ -5,6 +5,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 
@@ -17,9 +18,6 @@ namespace {
 // The server caps prepared statements across all sessions (max_prepared_stmt_count); a caller
 // that builds SQL texts on the fly must not be able to exhaust it through the cache.
 constexpr std::size_t maxCachedStatements = 256;
-
-constexpr unsigned connectTimeoutSeconds = 5;
-constexpr unsigned ioTimeoutSeconds = 30;
 
 Failure handleFailure(MYSQL* handle, Stage stage) {
     return Failure{mysql_errno(handle), mysql_error(handle), stage};
@@ -44,16 +42,17 @@ Connection::Opened Connection::open(const Config& config) {
         return {nullptr, Failure{CR_OUT_OF_MEMORY, "out of memory", Stage::connect}};
 
     const unsigned protocol = MYSQL_PROTOCOL_TCP;
-    const unsigned connectTimeout = connectTimeoutSeconds;
-    const unsigned ioTimeout = ioTimeoutSeconds;
+    // The client library waits this long for each part of the handshake and of every answer, and
+    // for the request to be taken; 0 would mean for ever.
+    const unsigned timeout = std::max(config.timeoutSeconds, 1u);
     // A silent reconnect would lose the prepared statements and the session settings unnoticed;
     // the pool replaces lost connections itself.
     const my_bool reconnect = 0;
     mysql_options(handle, MYSQL_OPT_PROTOCOL, &protocol);
     mysql_options(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
-    mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &ioTimeout);
-    mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &ioTimeout);
+    mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &timeout);
+    mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
     mysql_options(handle, MYSQL_OPT_RECONNECT, &reconnect);
 
     const char* database = config.database.empty() ? nullptr : config.database.c_str();

@@ -47,6 +47,10 @@ struct Pool::Impl {
     explicit Impl(Config c) : config(std::move(c)) {}
 
     std::size_t limit() const { return std::max<std::size_t>(config.maxConnections, 1); }
+    // A little under the client library's time-out, which counts whole seconds.
+    std::chrono::milliseconds stallAfter() const {
+        return std::chrono::milliseconds(900) * std::max(config.timeoutSeconds, 1u);
+    }
 
     struct Acquired {
         std::unique_ptr<Connection> connection;
@@ -122,6 +126,7 @@ struct Pool::Impl {
             // A write cannot be repeated once it may have reached the server, so a connection
             // the server has closed, or one that sat idle long enough for the server to have gone
             // unnoticed, is found out before it.
+            const auto sent = std::chrono::steady_clock::now();
             std::optional<Failure> failure = lease.connection->checkOpen();
             if (!failure && !isRead && acquired.idleAWhile) failure = lease.connection->ping();
             if (!failure) failure = op(*lease.connection);
@@ -130,8 +135,11 @@ struct Pool::Impl {
                 giveBack(std::move(lease.connection));
                 return failure;
             }
-            const bool retry = attempt == 0 && (failure->stage == Stage::prepare ||
-                                                detail::requestUnsent(failure->code) || isRead);
+            // A session that stayed silent for the whole time-out belongs to a stalled database,
+            // not to one that closed it: a fresh session would only wait as long again.
+            const bool stalled = std::chrono::steady_clock::now() - sent >= stallAfter();
+            const bool retry = attempt == 0 && !stalled &&
+                               (failure->stage == Stage::prepare || detail::requestUnsent(failure->code) || isRead);
             if (!retry) return failure;
         }
     }
@@ -209,7 +217,19 @@ outcome::Done Pool::transaction(const std::function<outcome::Done(Session&)>& wo
     }
 }
 
-Pool::Pool(Config config) : impl_(std::make_unique<Impl>(std::move(config))) {}
+namespace {
+// Probes are rare (start-up, a monitor every few seconds): a few sessions are enough.
+constexpr std::size_t ProbeSessions = 4;
+
+Config forProbes(Config config) {
+    config.timeoutSeconds = std::min(config.timeoutSeconds, Pool::ProbeTimeoutSeconds);
+    config.maxConnections = ProbeSessions;
+    return config;
+}
+}  // namespace
+
+Pool::Pool(Config config)
+    : impl_(std::make_unique<Impl>(config)), probes_(std::make_unique<Impl>(forProbes(std::move(config)))) {}
 
 Pool::~Pool() = default;
 
@@ -218,8 +238,8 @@ const Config& Pool::config() const { return impl_->config; }
 outcome::Done Pool::probe() {
     try {
         std::optional<Failure> failure =
-            impl_->run(true, [](Connection& connection) { return connection.ping(); });
-        if (failure) return outcome::fail(impl_->text(*failure));
+            probes_->run(true, [](Connection& connection) { return connection.ping(); });
+        if (failure) return outcome::fail(probes_->text(*failure));
         return {};
     } catch (const std::exception& e) {
         return outcome::fail(unexpected(&e));

@@ -29,6 +29,13 @@ struct Config {
     std::string password;
     std::string database = "Schedule";
     std::size_t maxConnections = 16;
+    // How long the pool waits for the database to accept a connection, to take a request or to
+    // send the next part of an answer, in seconds. A database that stalls (up but not answering)
+    // then costs a failed statement after this long instead of holding the request; the session
+    // is closed, since what it was in the middle of is unknown. The longest statement the
+    // system sends (a publish of a whole college) must fit well within it.
+    static constexpr unsigned DefaultTimeoutSeconds = 5;
+    unsigned timeoutSeconds = DefaultTimeoutSeconds;
 };
 
 // A bound parameter. monostate binds SQL NULL.
@@ -71,8 +78,11 @@ public:
     Pool& operator=(const Pool&) = delete;
 
     // Opens (or checks) one connection now: done when the database answered, else the reason.
-    // Used at start-up to tell the operator early; the pool works either way.
+    // Used at start-up to tell the operator early, and by the health route; the pool works
+    // either way. A probe has connections of its own with a short time-out (ProbeTimeoutSeconds),
+    // so that it tells a stalled database within about twice that, whatever the statements' bound.
     outcome::Done probe();
+    static constexpr unsigned ProbeTimeoutSeconds = 1;
 
     // A failure's reason is the server's or client library's text ("Error 1146: Table ...
     // doesn't exist"), never empty and never holding the password.
@@ -92,6 +102,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl> probes_;
 };
 
 }  // namespace db

@@ -39,6 +39,24 @@ bool parseCount(std::string_view text, unsigned& count) {
     return true;
 }
 
+// Whole seconds from 1 to an hour, as text: 0 would make the client library wait for ever.
+bool parseSeconds(std::string_view text, unsigned& seconds) {
+    unsigned value = 0;
+    const auto end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || value == 0 || value > 3600) return false;
+    seconds = value;
+    return true;
+}
+
+// A member given as a JSON number or as text, as text; empty for anything else.
+std::string numberText(const boost::json::value& value) {
+    return value.is_string() ? std::string(value.as_string())
+           : value.is_int64() ? std::to_string(value.as_int64())
+           : value.is_uint64() ? std::to_string(value.as_uint64())
+                               : std::string();
+}
+
 bool parseAuth(std::string_view text, bool& needToken) {
     if (text == "token") needToken = true;
     else if (text == "off") needToken = false;
@@ -119,12 +137,14 @@ bool readFile(Settings& out, const std::string& file, std::string& error) {
             !readString(d, "name", "database.name", out.database.database, error))
             return false;
         if (const auto* port = d.if_contains("port"); port && !port->is_null()) {
-            const auto number = port->is_string() ? std::string(port->as_string())
-                                : port->is_int64() ? std::to_string(port->as_int64())
-                                : port->is_uint64() ? std::to_string(port->as_uint64())
-                                                    : std::string();
-            if (!parsePort(number, out.database.port)) {
+            if (!parsePort(numberText(*port), out.database.port)) {
                 error = file + ": database.port must be a port number";
+                return false;
+            }
+        }
+        if (const auto* timeout = d.if_contains("timeout"); timeout && !timeout->is_null()) {
+            if (!parseSeconds(numberText(*timeout), out.database.timeoutSeconds)) {
+                error = file + ": database.timeout must be a number of seconds from 1 to 3600";
                 return false;
             }
         }
@@ -187,6 +207,12 @@ bool loadInto(Settings& out, std::string& error, const std::string& file, const 
     if (auto v = env("TIMETABLE_DB_USER")) out.database.user = *v;
     if (auto v = env("TIMETABLE_DB_PASSWORD")) out.database.password = *v;
     if (auto v = env("TIMETABLE_DB_NAME")) out.database.database = *v;
+    if (auto v = env("TIMETABLE_DB_TIMEOUT")) {
+        if (!parseSeconds(*v, out.database.timeoutSeconds)) {
+            error = "TIMETABLE_DB_TIMEOUT must be a number of seconds from 1 to 3600";
+            return false;
+        }
+    }
     if (auto v = env("TIMETABLE_BOARD_URL")) out.boardUrl = *v;
     if (auto v = env("TIMETABLE_API_AUTH")) {
         if (!parseAuth(*v, out.writesNeedToken)) {

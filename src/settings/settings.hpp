@@ -7,6 +7,7 @@
 //   database.user      TIMETABLE_DB_USER      timetable
 //   database.password  TIMETABLE_DB_PASSWORD  (empty)
 //   database.name      TIMETABLE_DB_NAME      Schedule
+//   database.timeout   TIMETABLE_DB_TIMEOUT   5 (seconds the pool waits for the database, 1 to 3600)
 //   board_url          TIMETABLE_BOARD_URL    (empty: /wekan answers not found)
 //   api_auth           TIMETABLE_API_AUTH     "token" (writes need a bearer token) or "off"
 //   xlsx_builders      TIMETABLE_XLSX_BUILDERS  workbooks built at once (0: half the hardware threads, at least 1)

@@ -45,7 +45,7 @@ TEST(Browser, PagesInHeadlessChromium) {
     ServerUnderTest server;
     server.start("browser_pages");
     ASSERT_TRUE(server.process);
-    // The demo rows go in before any request could fill the server's group mirror.
+    // The demo rows go in before the first page asks for them.
     server.database->exec(readFile(sourceDir / "db" / "demo.sql"));
     ASSERT_FALSE(::testing::Test::HasFailure());
     linkRepositoryFiles(server.process->workDir());

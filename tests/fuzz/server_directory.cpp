@@ -138,9 +138,8 @@ void enterServerDirectory(int* argc, char*** argv) {
 
 const http::Router& serverRouter() {
     static db::Pool pool(site().database);
-    static api::GroupMirror groups;
     static const auto workbooks = api::workbookBuilders(site().xlsxBuilders);
-    static api::Context context{pool, groups, site().writesNeedToken, *workbooks};
+    static api::Context context{pool, site().writesNeedToken, *workbooks};
     static const http::Router router = [] {
         http::Router r;
         registerRoutes(r, context, site());

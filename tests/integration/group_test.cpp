@@ -1,9 +1,9 @@
 // Groups over real HTTP against a real database: the route's own dispatch, reads without an upper
-// bound, and `Groups`, the in-memory table that the listing by specialty reads and that creates
-// and updates keep equal to table `group`.
+// bound, the listing by specialty and the whole-record update, and two servers on one database
+// that must agree about both.
 //
-// `Groups` lives as long as the server, so the suite does not reset the table between tests:
-// every test works on groups and specialties of its own.
+// The suite does not reset the table between tests: every test works on groups and specialties
+// of its own.
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ std::string group(int id, int specialty, int year, int teacher, const std::strin
            ",\"Groupnumber\":\"" + number + "\",\"Studentsquantity\":" + std::to_string(students) + "}";
 }
 
-// Stored before the server's first look at `Groups`, which loads the table then.
+// Stored when the suite's server has started.
 const std::string Group1 = group(1, 3, 1, 1, "101", 25);
 const std::string Group2 = group(2, 3, 2, 2, "201", 20);
 const std::string Group3 = group(3, 4, 1, 3, "П-11", 15);
@@ -90,10 +90,8 @@ TEST_F(GroupResource, ReadsAndDispatch) {
         {"get", "/api/group/specialty/3", ""},
     };
     expectJsonReplies(*server, cases);
-    // The listing by specialty comes from the loaded table (ids 1 and 2 share a specialty; the
-    // order within the reply is not promised).
-    const std::string three = bySpecialty(3);
-    EXPECT_TRUE(three == "[" + Group1 + "," + Group2 + "]\n" || three == "[" + Group2 + "," + Group1 + "]\n") << three;
+    // The listing by specialty reads the table, in id order (ids 1 and 2 share a specialty).
+    EXPECT_EQ(bySpecialty(3), "[" + Group1 + "," + Group2 + "]\n");
     // The full list is read from the table, in its order.
     const std::string all = server->get("/api/group/").body;
     EXPECT_EQ(all.rfind("[" + Group1 + "," + Group2 + "," + Group3 + ",", 0), 0u) << all;
@@ -194,16 +192,10 @@ TEST_F(GroupResource, ConcurrentUpdatesLeaveTableAndListingAlike) {
 }
 
 TEST_F(GroupResource, UpdateOfAGroupNotInTheTableWritesNothing) {
-    bySpecialty(0);  // `Groups` is loaded by now
-    // a row stored behind the server's back is no entry of `Groups`
-    server->database->exec(
-        "INSERT INTO `group` (id, id_specialty, year, id_teacher, groupnumber, studentsquantity) VALUES "
-        "(50,15,1,1,'вне',10)");
     const struct {
         const char* method;
         std::string body;
     } cases[] = {
-        {"PATCH", R"({"ID":50,"IDSpecialty":16,"Groupnumber":"внутри"})"},
         {"UPDATE", R"({"ID":999,"IDSpecialty":16})"},
         {"PATCH", R"({"IDSpecialty":16})"},  // no ID
         {"PATCH", R"({"ID":5,"IDSpecialty":16,"Groupnumber":")" + std::string(300, 'x') + "\"}"},  // refused by the database
@@ -213,17 +205,15 @@ TEST_F(GroupResource, UpdateOfAGroupNotInTheTableWritesNothing) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(server->call({c.method, "/api/group/", c.body, WithToken}).body, UpdateFailed) << c.body;
-    EXPECT_EQ(row(50), "50|15|1|1|вне|10");
     EXPECT_EQ(row(5), "5|14|2|5|Т<1>|22");
     EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM `group` WHERE id = 999 OR id_specialty = 16"), "0");
     EXPECT_EQ(bySpecialty(16), "null\n");
-    EXPECT_EQ(bySpecialty(15), "null\n");
     EXPECT_EQ(bySpecialty(14), "[" + group(5, 14, 2, 5, "Т\\u003c1\\u003e", 22) + "]\n");
 }
 
-// The database may be away when the server starts: `Groups` is then loaded on the first use at
-// which the database answers, and until then nothing is listed or updated.
-TEST(GroupsMirror, LoadedOnceTheDatabaseAnswers) {
+// The database may be away when the server starts: until it answers nothing is listed or
+// updated, and from then on its rows are.
+TEST(GroupsWithTheDatabaseAway, ListedAndUpdatedOnceTheDatabaseAnswers) {
     const std::string lateName = "tt_h2_group_late_db";
     ServerUnderTest server;
     server.start("h2_group_late", {{"TIMETABLE_DB_NAME", lateName}});
@@ -247,6 +237,63 @@ TEST(GroupsMirror, LoadedOnceTheDatabaseAnswers) {
     EXPECT_EQ(server.get("/api/group/specialty/3").body, "[" + Group1 + "," + group(2, 3, 0, 0, "202", 0) + "]\n");
     EXPECT_EQ(late.scalar("SELECT groupnumber FROM `group` WHERE id = 2"), "202");
     server.stop();
+}
+
+// Two servers on one database, as behind one proxy: what one of them wrote, or what reached the
+// table by other means, the other lists and updates at once.
+TEST(GroupsOnTwoServers, EachListsAndUpdatesWhatTheOtherCreatedAtOnce) {
+    ServerUnderTest first, second;
+    first.start("h2_group_pair");
+    ASSERT_TRUE(first.process);
+    second.startBeside(first, "h2_group_pair_beside");
+    ASSERT_TRUE(second.process);
+    const auto listing = [](const ServerUnderTest& s, int specialty) {
+        return s.get("/api/group/specialty/" + std::to_string(specialty)).body;
+    };
+    const auto patch = [](const ServerUnderTest& s, int id, int specialty, const std::string& number) {
+        return s.call({"PATCH", "/api/group/",
+                       group(id, specialty, 1, 0, number, 0), WithToken}).body;
+    };
+    // Both have answered a listing before anything is written, so neither reads the table late.
+    for (const ServerUnderTest* s : {&first, &second}) EXPECT_EQ(listing(*s, 30), "null\n");
+
+    // Clients at once, each with a group and a specialty of its own: created through one server,
+    // listed and updated through the other straight after, and the update seen back through the first.
+    std::vector<std::thread> clients;
+    for (int client = 0; client < 8; ++client) {
+        clients.emplace_back([&, client] {
+            const ServerUnderTest& one = client % 2 == 0 ? first : second;
+            const ServerUnderTest& other = client % 2 == 0 ? second : first;
+            const int id = 800 + client, specialty = 30 + client;
+            const std::string number = "Г-" + std::to_string(client);
+            for (int round = 0; round < 5; ++round) {
+                const std::string mine = number + "-" + std::to_string(round);
+                const std::string theirs = mine + "-их";
+                if (round == 0) {
+                    ASSERT_EQ(one.call({"POST", "/api/group/", group(id, specialty, 1, 0, mine, 0), WithToken}).body,
+                              Added);
+                } else {
+                    ASSERT_EQ(patch(one, id, specialty, mine), Updated);
+                }
+                EXPECT_EQ(listing(other, specialty), "[" + group(id, specialty, 1, 0, mine, 0) + "]\n") << mine;
+                EXPECT_EQ(patch(other, id, specialty, theirs), Updated) << theirs;
+                EXPECT_EQ(listing(one, specialty), "[" + group(id, specialty, 1, 0, theirs, 0) + "]\n") << theirs;
+            }
+        });
+    }
+    for (auto& c : clients) c.join();
+
+    // A row stored by other means is listed and updated by both.
+    first.database->exec(
+        "INSERT INTO `group` (id, id_specialty, year, id_teacher, groupnumber, studentsquantity) VALUES "
+        "(850,50,1,0,'вне',0)");
+    for (const ServerUnderTest* s : {&first, &second})
+        EXPECT_EQ(listing(*s, 50), "[" + group(850, 50, 1, 0, "вне", 0) + "]\n");
+    EXPECT_EQ(patch(second, 850, 51, "внутри"), Updated);
+    EXPECT_EQ(listing(first, 50), "null\n");
+    EXPECT_EQ(listing(first, 51), "[" + group(850, 51, 1, 0, "внутри", 0) + "]\n");
+    second.stop();
+    first.stop();
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ protected:
     }
 
     // Sends one write with values no other request uses and checks the reply and the tables: a
-    // refused write changed nothing (the group mirror included), an accepted one stored its value.
+    // refused write changed nothing (the listing of groups included), an accepted one stored its value.
     static void expectWrite(const ServerUnderTest& server, const Write& w, const std::string& target,
                             const Headers& headers, bool opens) {
         if (w.list) return expectListWrite(server, w, headers, opens);
@@ -171,7 +171,7 @@ protected:
         if (!w.create) body += "\"ID\":1,";
         else body += r.createFields;
         body += "\"" + r.key + "\":" + value;
-        // a group's specialty lists it from the mirror, so a write that got there would show
+        // a group's specialty lists it, so a write that got there would show
         if (group) body += ",\"IDSpecialty\":" + std::to_string(n);
         body += "}";
         const std::string bySpecialty = "/api/group/specialty/" + std::to_string(n);

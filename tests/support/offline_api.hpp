@@ -56,9 +56,8 @@ protected:
     }
 
     db::Pool pool_{nowhere()};
-    api::GroupMirror groups_;
     api::BuildGate gate_{1, 0, std::chrono::seconds(0)};
-    api::Context context_{pool_, groups_, true, gate_};
+    api::Context context_{pool_, true, gate_};
 
 private:
     std::filesystem::path dir_, previous_;

@@ -9,10 +9,21 @@ namespace testing_support {
 void ServerUnderTest::start(const std::string& name, std::map<std::string, std::optional<std::string>> extraEnv) {
     database = std::make_unique<TestDatabase>("tt_" + name);
     ASSERT_TRUE(database->ready());
-    const auto dir = makeWorkDir(name);
-    writeFile(dir / "tokens.json", R"([{"Name":"tests","Token":")" + WriteToken + R"("},{"Name":"unused","Token":""}])");
     auto env = database->serverEnvironment();
     for (auto& [k, v] : extraEnv) env[k] = v;
+    launch(name, std::move(env));
+}
+
+void ServerUnderTest::startBeside(const ServerUnderTest& first, const std::string& name) {
+    ASSERT_TRUE(first.database && first.database->ready());
+    database = first.database->anotherSession();
+    ASSERT_TRUE(database->ready());
+    launch(name, first.database->serverEnvironment());
+}
+
+void ServerUnderTest::launch(const std::string& name, std::map<std::string, std::optional<std::string>> env) {
+    const auto dir = makeWorkDir(name);
+    writeFile(dir / "tokens.json", R"([{"Name":"tests","Token":")" + WriteToken + R"("},{"Name":"unused","Token":""}])");
     port = freePort();
     process = std::make_unique<ServerProcess>(dir, std::vector<std::string>{std::to_string(port)}, env);
     ASSERT_TRUE(process->waitForOutput("Server is starting...")) << process->output() << process->errors();

@@ -30,6 +30,9 @@ struct ServerUnderTest {
     // Starts everything; fails the test when the server does not come up.
     void start(const std::string& name,
                std::map<std::string, std::optional<std::string>> extraEnv = {});
+    // Starts a second server on the database of `first` (a session of its own on it, which
+    // leaves the database to `first`), as several servers behind one proxy would run.
+    void startBeside(const ServerUnderTest& first, const std::string& name);
     void stop();
 
     Reply call(const Call& c) const { return send(port, c); }
@@ -37,6 +40,9 @@ struct ServerUnderTest {
 
     std::size_t outputMark() const { return process->output().size(); }
     std::string logFile(const std::string& name) const { return readFile(process->workDir() / "log" / name); }
+
+private:
+    void launch(const std::string& name, std::map<std::string, std::optional<std::string>> env);
 };
 
 // One server for all the tests of a suite: started before the first, stopped after the last.
