@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     static db::Pool pool(config.database);
     static api::GroupMirror groups;
     static const std::shared_ptr<api::BuildGate> workbooks = api::workbookBuilders(config.xlsxBuilders);
-    static api::Context context{pool, groups, config.writesNeedToken, *workbooks};
+    static auth::TokenChecks tokenChecks(config.tokenFailuresPerMinute);
+    static api::Context context{pool, groups, config.writesNeedToken, *workbooks, tokenChecks};
     if (const outcome::Done probed = pool.probe(); !probed) console::consoleText(probed.reason());
 
     http::Router router;

@@ -4,6 +4,7 @@
 // database, or at nothing at all).
 
 #include "api/groups_mirror.hpp"
+#include "auth/token_checks.hpp"
 #include "db/pool.hpp"
 
 namespace api {
@@ -17,6 +18,8 @@ struct Context {
     bool writesNeedToken = true;
     // The workbooks built at once.
     BuildGate& workbooks;
+    // Failed token checks per client host, and the malformed tokens.json entries already told.
+    auth::TokenChecks& tokenChecks;
 };
 
 }  // namespace api

@@ -129,6 +129,12 @@ void Connection::onHeader(error_code ec, std::size_t headBytes) {
     if (const int status = admitHead(*parser_, router_, limits_, request_)) return answerError(status);
 
     if (parser_->is_done()) return dispatch();
+    if (router_.answersWithoutBody(request_)) {
+        // Answered from the head alone (and before any "100 Continue"): the body is never read
+        // into memory, only drained for a moment while the connection closes.
+        keepAlive_ = false;
+        return dispatch();
+    }
     body_.emplace(limits_.headLimit, headBytes);
     armDeadline(timeouts_.body);
     if (expectsContinue(*parser_)) {

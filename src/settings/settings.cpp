@@ -27,14 +27,16 @@ bool parsePort(std::string_view text, unsigned& port) {
 }
 
 // A count from 1 to 1024, as text.
-bool parseCount(std::string_view text, unsigned& count) {
+bool parseCount(std::string_view text, unsigned& count, unsigned most = 1024) {
     unsigned value = 0;
     const auto end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || value == 0 || value > 1024) return false;
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || value == 0 || value > most) return false;
     count = value;
     return true;
 }
+
+constexpr unsigned MostTokenFailures = 1000000;
 
 bool parseAuth(std::string_view text, bool& needToken) {
     if (text == "token") needToken = true;
@@ -104,6 +106,15 @@ bool readFile(Settings& out, const std::string& file, std::string& error) {
             return false;
         }
     }
+    if (const auto* failures = object.if_contains("token_failures_per_minute"); failures && !failures->is_null()) {
+        const std::string number = failures->is_int64() ? std::to_string(failures->as_int64())
+                                   : failures->is_uint64() ? std::to_string(failures->as_uint64())
+                                                           : std::string();
+        if (!parseCount(number, out.tokenFailuresPerMinute, MostTokenFailures)) {
+            error = file + ": token_failures_per_minute must be a number from 1 to 1000000";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -133,6 +144,12 @@ bool loadInto(Settings& out, std::string& error, const std::string& file, const 
     if (auto v = env("TIMETABLE_XLSX_BUILDERS")) {
         if (!parseCount(*v, out.xlsxBuilders)) {
             error = "TIMETABLE_XLSX_BUILDERS must be a number from 1 to 1024";
+            return false;
+        }
+    }
+    if (auto v = env("TIMETABLE_TOKEN_FAILURES_PER_MINUTE")) {
+        if (!parseCount(*v, out.tokenFailuresPerMinute, MostTokenFailures)) {
+            error = "TIMETABLE_TOKEN_FAILURES_PER_MINUTE must be a number from 1 to 1000000";
             return false;
         }
     }

@@ -10,6 +10,8 @@
 //   board_url          TIMETABLE_BOARD_URL    (empty: /wekan answers not found)
 //   api_auth           TIMETABLE_API_AUTH     "token" (writes need a bearer token) or "off"
 //   xlsx_builders      TIMETABLE_XLSX_BUILDERS  workbooks built at once (0: half the hardware threads, at least 1)
+//   token_failures_per_minute  TIMETABLE_TOKEN_FAILURES_PER_MINUTE  10: failed token checks a client host
+//                      may make within a minute before the next get 429
 
 #include <functional>
 #include <memory>
@@ -27,6 +29,7 @@ struct Settings {
     std::string boardUrl;
     bool writesNeedToken = true;
     unsigned xlsxBuilders = 0;  // 0: chosen from the hardware
+    unsigned tokenFailuresPerMinute = 10;
 };
 
 using Environment = std::function<std::optional<std::string>(std::string_view name)>;

@@ -12,6 +12,8 @@ void ServerUnderTest::start(const std::string& name, std::map<std::string, std::
     const auto dir = makeWorkDir(name);
     writeFile(dir / "tokens.json", R"([{"Name":"tests","Token":")" + WriteToken + R"("},{"Name":"unused","Token":""}])");
     auto env = database->serverEnvironment();
+    // The suites send many wrong tokens on purpose; the limit on them is the guessing suite's to test.
+    env["TIMETABLE_TOKEN_FAILURES_PER_MINUTE"] = "1000000";
     for (auto& [k, v] : extraEnv) env[k] = v;
     port = freePort();
     process = std::make_unique<ServerProcess>(dir, std::vector<std::string>{std::to_string(port)}, env);
