@@ -75,7 +75,7 @@ TEST_F(TokenGuessing, TheEleventhWrongTokenOfAMinuteIsRefusedAndTheRightOneStill
     for (const std::string* lines : {&log, &console}) {
         EXPECT_EQ(countMatches(*lines, "request from +[^ ]+ +to +/api/session/check"), 6u) << *lines;
         EXPECT_EQ(countMatches(*lines, "POST.* request from +[^ ]+ +to +/api/subjecttype/"), 6u) << *lines;
-        EXPECT_EQ(countMatches(*lines, "to /api/(weeks|teacherroom)/"), 0u) << *lines;
+        EXPECT_EQ(countMatches(*lines, "to +/api/(weeks|teacherroom)/"), 0u) << *lines;
     }
 }
 
