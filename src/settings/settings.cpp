@@ -38,6 +38,13 @@ bool parseCount(std::string_view text, unsigned& count, unsigned most = 1024) {
 
 constexpr unsigned MostTokenFailures = 1000000;
 
+// A JSON integer as the text a setting from the environment would be; anything else as no text.
+std::string integerText(const boost::json::value& value) {
+    if (value.is_int64()) return std::to_string(value.as_int64());
+    if (value.is_uint64()) return std::to_string(value.as_uint64());
+    return {};
+}
+
 bool parseAuth(std::string_view text, bool& needToken) {
     if (text == "token") needToken = true;
     else if (text == "off") needToken = false;
@@ -98,19 +105,13 @@ bool readFile(Settings& out, const std::string& file, std::string& error) {
         return false;
     }
     if (const auto* builders = object.if_contains("xlsx_builders"); builders && !builders->is_null()) {
-        const std::string number = builders->is_int64() ? std::to_string(builders->as_int64())
-                                   : builders->is_uint64() ? std::to_string(builders->as_uint64())
-                                                           : std::string();
-        if (!parseCount(number, out.xlsxBuilders)) {
+        if (!parseCount(integerText(*builders), out.xlsxBuilders)) {
             error = file + ": xlsx_builders must be a number from 1 to 1024";
             return false;
         }
     }
     if (const auto* failures = object.if_contains("token_failures_per_minute"); failures && !failures->is_null()) {
-        const std::string number = failures->is_int64() ? std::to_string(failures->as_int64())
-                                   : failures->is_uint64() ? std::to_string(failures->as_uint64())
-                                                           : std::string();
-        if (!parseCount(number, out.tokenFailuresPerMinute, MostTokenFailures)) {
+        if (!parseCount(integerText(*failures), out.tokenFailuresPerMinute, MostTokenFailures)) {
             error = file + ": token_failures_per_minute must be a number from 1 to 1000000";
             return false;
         }
