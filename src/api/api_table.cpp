@@ -33,8 +33,8 @@ enum class Writes { CreateAndUpdate, UpdateOnly, None };
 template <StoredRecord R, Bound bound = Bound::RowCount>
 std::vector<Rule> standard(Writes writes = Writes::CreateAndUpdate, std::initializer_list<Rule> forms = {}) {
     std::vector<Rule> rules;
-    if (writes == Writes::CreateAndUpdate) rules.push_back({Post, anySuffix, create<R>, true});
-    if (writes != Writes::None) rules.push_back({Update, anySuffix, update<R>, true});
+    if (writes == Writes::CreateAndUpdate) rules.push_back({Post, anySuffix, create<R>, Gated});
+    if (writes != Writes::None) rules.push_back({Update, anySuffix, update<R>, Gated});
     rules.push_back({AnyMethod, emptySuffix, listLoggedAgain<R>});
     rules.insert(rules.end(), forms);
     if constexpr (bound == Bound::RowCount)
@@ -51,8 +51,8 @@ std::vector<Rule> standard(Writes writes = Writes::CreateAndUpdate, std::initial
 template <StoredRecord R>
 std::vector<Rule> lookup(bool refuseOthers) {
     std::vector<Rule> rules{
-        {Post, anySuffix, create<R>, true},
-        {Update, anySuffix, update<R>, true},
+        {Post, anySuffix, create<R>, Gated},
+        {Update, anySuffix, update<R>, Gated},
         {Get, emptySuffix, all<R>},
         {Get, idSuffix, lookUp<R>},
     };
@@ -112,8 +112,8 @@ const Resource SpecialtyRoute{"/api/specialty/",
                                .update = {"error update specialty", "updated specialty", Report::ShowError},
                                .notSupported = "It is not GET method"},
                               {
-                                  {Post, anySuffix, create<Specialty>, true},
-                                  {Update, anySuffix, update<Specialty>, true},
+                                  {Post, anySuffix, create<Specialty>, Gated},
+                                  {Update, anySuffix, update<Specialty>, Gated},
                                   {Get, emptySuffix, all<Specialty>},
                                   {Get, anySuffix, readWithin<Specialty, Bound::NonNegative>},
                                   {AnyMethod, anySuffix, refuseWithin<Specialty, Bound::NonNegative>},
@@ -145,8 +145,8 @@ const Resource ClassroomRoute{"/api/classroom/",
                               {.create = {"error add new classroom", "added new classroom", Report::ShowError},
                                .update = {"error update Classroom", "Successfully updated Classroom", Report::Console}},
                               {
-                                  {Post, anySuffix, createClassroom, true},
-                                  {Update, anySuffix, loggedAgain<update<Classroom>>, true},
+                                  {Post, anySuffix, createClassroom, Gated},
+                                  {Update, anySuffix, loggedAgain<update<Classroom>>, Gated},
                                   {Get, emptySuffix, all<Classroom>},
                                   {NotGet, idSuffix, notSupported},
                                   {Get, idSuffix, readAnyId<Classroom>},
@@ -162,8 +162,8 @@ const Resource GroupRoute{"/api/group/",
                            .update = {"error update Group", "Successfully updated Group", Report::None},
                            .notSupported = "It is not GET method"},
                           {
-                              {Post, anySuffix, createGroup, true},
-                              {Update, anySuffix, updateGroup, true},
+                              {Post, anySuffix, createGroup, Gated},
+                              {Update, anySuffix, updateGroup, Gated},
                               {NotGet, anySuffix, notSupported},
                               {Get, emptySuffix, all<Group>},
                               {Get, idSuffix, readNonNegativeQuietly<Group>},
@@ -200,7 +200,8 @@ void resource(http::Router& router, Context& context, const Resource& declared) 
 void endpoint(http::Router& router, Context& context, std::string path, EndpointHandler handler,
               std::size_t bodyLimit, WriteTest writes) {
     http::HeadCheck check;
-    if (writes) check = [writes, &context](const http::Request& request) { return refusedFromHead(writes, context, request); };
+    if (writes)
+        check = [writes, &context](const http::Request& request) { return refusedFromHead(writes, context, request); };
     router.handle(
         std::move(path),
         [handler, writes, &context](http::Response& response, const http::Request& request) {

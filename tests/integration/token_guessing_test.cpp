@@ -23,7 +23,8 @@ namespace {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 const Headers Wrong{{"Authorization", "Bearer wrong"}};
-const std::string Limited = "\\{\"Error\":\"слишком много неверных токенов с этого адреса: повторите через [0-9]+ с\"\\}\n";
+const std::string Limited =
+    "\\{\"Error\":\"слишком много неверных токенов с этого адреса: повторите через [0-9]+ с\"\\}\n";
 
 class TokenGuessing : public SharedServerTest<TokenGuessing> {
 public:
