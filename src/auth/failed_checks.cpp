@@ -58,6 +58,13 @@ bool FailedChecks::limited(std::string_view host, Clock::time_point now) const {
     return it != hosts_.end() && !over(it->second, now) && it->second.failures >= perMinute_;
 }
 
+std::vector<FailedChecks::Summary> FailedChecks::ended(Clock::time_point now) {
+    std::vector<Summary> ended;
+    const std::lock_guard lock(mutex_);
+    if (now - lastSweep_ >= std::chrono::seconds(1)) sweep(now, ended);
+    return ended;
+}
+
 std::string_view hostOf(std::string_view remoteAddress) {
     if (remoteAddress.starts_with('[')) {
         const std::size_t close = remoteAddress.find(']');

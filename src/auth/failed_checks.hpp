@@ -45,6 +45,10 @@ public:
     // Whether `host` is already beyond its limit: its next failure would get 429. Counts nothing.
     bool limited(std::string_view host, Clock::time_point now) const;
 
+    // The minutes that ended beyond the limit since they were last looked for (at most once a
+    // second, as at every failure), so that they are told soon after they end, failures or not.
+    std::vector<Summary> ended(Clock::time_point now);
+
 private:
     struct Entry {
         Clock::time_point start;

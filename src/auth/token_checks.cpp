@@ -14,14 +14,24 @@ bool TokenChecks::opens(const http::Request& request) {
     return anyEntryMatches(tokens, *presented, false);
 }
 
+namespace {
+
+void tell(const std::vector<FailedChecks::Summary>& ended) {
+    for (const auto& summary : ended) console::showRefusedGuesses(summary.host, summary.refused);
+}
+
+}  // namespace
+
 FailedChecks::Verdict TokenChecks::failed(const http::Request& request) {
     FailedChecks::Verdict verdict = failures_.fail(hostOf(request.remoteAddress), FailedChecks::Clock::now());
-    for (const auto& summary : verdict.ended) console::showRefusedGuesses(summary.host, summary.refused);
+    tell(verdict.ended);
     return verdict;
 }
 
-bool TokenChecks::limited(const http::Request& request) const {
-    return failures_.limited(hostOf(request.remoteAddress), FailedChecks::Clock::now());
+bool TokenChecks::limited(const http::Request& request) {
+    const auto now = FailedChecks::Clock::now();
+    tell(failures_.ended(now));
+    return failures_.limited(hostOf(request.remoteAddress), now);
 }
 
 }  // namespace auth

@@ -23,8 +23,9 @@ public:
     // beyond the limit.
     FailedChecks::Verdict failed(const http::Request& request);
 
-    // Whether the request's host is already beyond its limit, so its next failure gets 429.
-    bool limited(const http::Request& request) const;
+    // Whether the request's host is already beyond its limit, so its next failure gets 429. Also
+    // tells the operator of the minutes that ended beyond the limit.
+    bool limited(const http::Request& request);
 
 private:
     FailedChecks failures_;

@@ -49,6 +49,13 @@ TEST(FailedChecks, AMinuteBeyondTheLimitEndsInOneSummary) {
     EXPECT_EQ(later.ended[0].host, "10.0.0.1");
     EXPECT_EQ(later.ended[0].refused, 997u);
     EXPECT_TRUE(checks.fail("10.0.0.3", T0 + 2min + 1s).ended.empty());
+    // Without any failure after it, the minute is told when the table is next looked at.
+    FailedChecks quiet(1);
+    quiet.fail("q", T0);
+    quiet.fail("q", T0 + 1s);
+    EXPECT_TRUE(quiet.ended(T0 + 30s).empty());
+    ASSERT_EQ(quiet.ended(T0 + 61s).size(), 1u);
+    EXPECT_TRUE(quiet.ended(T0 + 70s).empty());
     // The host's own next failure closes its minute too.
     FailedChecks own(1);
     own.fail("h", T0);
