@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
     // process: handler threads may still be finishing when main returns.
     static db::Pool pool(config.database);
     static const std::shared_ptr<api::BuildGate> workbooks = api::workbookBuilders(config.xlsxBuilders);
-    static api::Context context{pool, config.writesNeedToken, *workbooks};
+    static auth::TokenChecks tokenChecks(config.tokenFailuresPerMinute);
+    static api::Context context{pool, config.writesNeedToken, *workbooks, tokenChecks};
     if (const outcome::Done probed = pool.probe(); !probed) console::consoleText(probed.reason());
 
     http::Router router;

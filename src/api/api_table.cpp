@@ -35,8 +35,8 @@ enum class Writes { CreateAndUpdate, UpdateOnly, None };
 template <StoredRecord R, Bound bound = Bound::RowCount, const WriteRules<R>& checks = NoRules<R>>
 std::vector<Rule> standard(Writes writes = Writes::CreateAndUpdate, std::initializer_list<Rule> forms = {}) {
     std::vector<Rule> rules;
-    if (writes == Writes::CreateAndUpdate) rules.push_back({Post, anySuffix, create<R, checks>});
-    if (writes != Writes::None) rules.push_back({Update, anySuffix, update<R, checks>});
+    if (writes == Writes::CreateAndUpdate) rules.push_back({Post, anySuffix, create<R, checks>, Gated});
+    if (writes != Writes::None) rules.push_back({Update, anySuffix, update<R, checks>, Gated});
     rules.push_back({AnyMethod, emptySuffix, listLoggedAgain<R>});
     rules.insert(rules.end(), forms);
     if constexpr (bound == Bound::RowCount)
@@ -53,8 +53,8 @@ std::vector<Rule> standard(Writes writes = Writes::CreateAndUpdate, std::initial
 template <StoredRecord R>
 std::vector<Rule> lookup(bool refuseOthers) {
     std::vector<Rule> rules{
-        {Post, anySuffix, create<R>},
-        {Update, anySuffix, update<R>},
+        {Post, anySuffix, create<R>, Gated},
+        {Update, anySuffix, update<R>, Gated},
         {Get, emptySuffix, all<R>},
         {Get, idSuffix, lookUp<R>},
     };
@@ -114,8 +114,8 @@ const Resource SpecialtyRoute{"/api/specialty/",
                                .update = {"error update specialty", "updated specialty", Report::ShowError},
                                .notSupported = "It is not GET method"},
                               {
-                                  {Post, anySuffix, create<Specialty>},
-                                  {Update, anySuffix, update<Specialty>},
+                                  {Post, anySuffix, create<Specialty>, Gated},
+                                  {Update, anySuffix, update<Specialty>, Gated},
                                   {Get, emptySuffix, all<Specialty>},
                                   {Get, anySuffix, readWithin<Specialty, Bound::NonNegative>},
                                   {AnyMethod, anySuffix, refuseWithin<Specialty, Bound::NonNegative>},
@@ -147,8 +147,8 @@ const Resource ClassroomRoute{"/api/classroom/",
                               {.create = {"error add new classroom", "added new classroom", Report::ShowError},
                                .update = {"error update Classroom", "Successfully updated Classroom", Report::Console}},
                               {
-                                  {Post, anySuffix, createClassroom},
-                                  {Update, anySuffix, loggedAgain<update<Classroom>>},
+                                  {Post, anySuffix, createClassroom, Gated},
+                                  {Update, anySuffix, loggedAgain<update<Classroom>>, Gated},
                                   {Get, emptySuffix, all<Classroom>},
                                   {NotGet, idSuffix, notSupported},
                                   {Get, idSuffix, readAnyId<Classroom>},
@@ -164,8 +164,8 @@ const Resource GroupRoute{"/api/group/",
                            .update = {"error update Group", "Successfully updated Group", Report::None},
                            .notSupported = "It is not GET method"},
                           {
-                              {Post, anySuffix, create<Group>},
-                              {Update, anySuffix, updateGroup},
+                              {Post, anySuffix, create<Group>, Gated},
+                              {Update, anySuffix, updateGroup, Gated},
                               {NotGet, anySuffix, notSupported},
                               {Get, emptySuffix, all<Group>},
                               {Get, idSuffix, readNonNegativeQuietly<Group>},
@@ -191,21 +191,28 @@ const Resource LoadOfGroup{"/api/subjectofgroup/group/", {}, getOnly(rowsOfId<Su
 const Resource LoadOfTeacher{"/api/subjectofgroup/teacher/", {}, getOnly(rowsOfId<Subjectofgroup, "id_teacher">)};
 
 void resource(http::Router& router, Context& context, const Resource& declared) {
-    router.handle(std::string(declared.prefix), [&declared, &context](http::Response& response, const http::Request& request) {
-        answer(declared, context, response, request);
-    });
+    router.handle(
+        std::string(declared.prefix),
+        [&declared, &context](http::Response& response, const http::Request& request) {
+            answer(declared, context, response, request);
+        },
+        0, [&declared, &context](const http::Request& request) { return refusedFromHead(declared, context, request); });
 }
 
 }  // namespace
 
 void endpoint(http::Router& router, Context& context, std::string path, EndpointHandler handler,
-              std::size_t bodyLimit) {
+              std::size_t bodyLimit, WriteTest writes) {
+    http::HeadCheck check;
+    if (writes)
+        check = [writes, &context](const http::Request& request) { return refusedFromHead(writes, context, request); };
     router.handle(
         std::move(path),
-        [handler, &context](http::Response& response, const http::Request& request) {
+        [handler, writes, &context](http::Response& response, const http::Request& request) {
+            if (writes && writes(request) && refusedAsGuessing(context, response, request)) return;
             handler(response, request, context);
         },
-        bodyLimit);
+        bodyLimit, std::move(check));
 }
 
 void registerApi(http::Router& router, Context& context) {
@@ -236,8 +243,8 @@ void registerApi(http::Router& router, Context& context) {
     endpoint(router, context, "/api/schedule/xlsx", ScheduleXLSX, ScheduleXLSXBodyLimit);
     endpoint(router, context, "/api/getteachers", GetDataTeachers);
     endpoint(router, context, "/api/getgroups/", GetDataGroups);
-    endpoint(router, context, "/api/teacherroom/teacher/", TeacherRoomsRoute);
-    endpoint(router, context, "/api/archive/", ArchiveRoute);
+    endpoint(router, context, "/api/teacherroom/teacher/", TeacherRoomsRoute, 0, TeacherRoomsWrites);
+    endpoint(router, context, "/api/archive/", ArchiveRoute, 0, ArchiveWrites);
     endpoint(router, context, "/api/session/check", SessionCheck);
 }
 

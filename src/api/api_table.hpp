@@ -14,8 +14,12 @@ namespace api {
 void registerApi(http::Router& router, Context& context);
 
 // Registers one route answered by `handler` with `context`; a body limit of 0 is the server's.
-// The layers above the API register their own /api routes with it.
+// `writes` tells which of its requests go through the write gate: those are refused from their
+// head without a valid token, and answered 429 unlogged while their host is beyond its limit of
+// failed checks. It may name more than the gate sees, where the route's other answers to them
+// need no body either (a method it does not serve). The layers above the API register their own
+// /api routes with it.
 void endpoint(http::Router& router, Context& context, std::string path, EndpointHandler handler,
-              std::size_t bodyLimit = 0);
+              std::size_t bodyLimit = 0, WriteTest writes = nullptr);
 
 }  // namespace api

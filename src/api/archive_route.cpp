@@ -106,6 +106,8 @@ bool isRead(std::string_view method) { return method == "GET" || method == "HEAD
 
 }  // namespace
 
+bool ArchiveWrites(const http::Request& request) { return request.method == "PUT" || request.method == "DELETE"; }
+
 void ArchiveRoute(http::Response& response, const http::Request& request, Context& context) {
     console::showAPIRequest(request);
     setJSONType(response);
@@ -115,7 +117,7 @@ void ArchiveRoute(http::Response& response, const http::Request& request, Contex
     if (isRecord && request.method != "PUT" && request.method != "DELETE")
         return methodNotAllowed(response, request, "PUT, DELETE");
     if (!isRecord && !isRead(request.method)) return methodNotAllowed(response, request, "GET, HEAD");
-    if (isRecord && !auth::authorizeWrite(response, request, context.writesNeedToken)) return;
+    if (isRecord && !auth::authorizeWrite(response, request, context.writesNeedToken, context.tokenChecks)) return;
 
     if (target.kind.empty() && !target.rest) return listAll(response, request, context);
     const ArchiveKind* kind = archiveKind(target.kind);

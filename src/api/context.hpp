@@ -3,6 +3,7 @@
 // handler reaches for a process-wide value. Tests build one of their own (a pool aimed at their
 // database, or at nothing at all).
 
+#include "auth/token_checks.hpp"
 #include "db/pool.hpp"
 
 namespace api {
@@ -15,6 +16,8 @@ struct Context {
     bool writesNeedToken = true;
     // The workbooks built at once.
     BuildGate& workbooks;
+    // Failed token checks per client host, and the malformed tokens.json entries already told.
+    auth::TokenChecks& tokenChecks;
 };
 
 }  // namespace api

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "api/reply.hpp"
+#include "auth/token.hpp"
 #include "console/request_log.hpp"
 
 namespace api {
@@ -18,16 +19,47 @@ bool anySuffix(std::string_view) { return true; }
 bool emptySuffix(std::string_view suffix) { return suffix.empty(); }
 bool idSuffix(std::string_view suffix) { return !suffix.empty(); }
 
-void answer(const Resource& resource, Context& context, http::Response& response, const http::Request& request) {
-    console::showAPIRequest(request);
-    setJSONType(response);
+namespace {
+
+std::string_view suffixOf(const Resource& resource, const http::Request& request) {
     // The router hands a resource only the paths beneath its prefix.
     std::string_view suffix = request.path;
     suffix.remove_prefix(std::min(resource.prefix.size(), suffix.size()));
-    Call call{response, request, context, resource, suffix};
+    return suffix;
+}
+
+const Rule* ruleFor(const Resource& resource, const http::Request& request) {
+    const std::string_view suffix = suffixOf(resource, request);
     const Method method = methodOf(request.method);
     for (const Rule& rule : resource.rules)
-        if ((rule.methods & method) && rule.suffix(suffix)) return rule.answer(call);
+        if ((rule.methods & method) && rule.suffix(suffix)) return &rule;
+    return nullptr;
+}
+
+}  // namespace
+
+void answer(const Resource& resource, Context& context, http::Response& response, const http::Request& request) {
+    const Rule* rule = ruleFor(resource, request);
+    if (rule && rule->writes && refusedAsGuessing(context, response, request)) return;
+    console::showAPIRequest(request);
+    setJSONType(response);
+    Call call{response, request, context, resource, suffixOf(resource, request)};
+    if (rule) rule->answer(call);
+}
+
+bool refusedFromHead(const Resource& resource, Context& context, const http::Request& request) {
+    const Rule* rule = ruleFor(resource, request);
+    return rule && rule->writes && context.writesNeedToken && !context.tokenChecks.opens(request);
+}
+
+bool refusedAsGuessing(Context& context, http::Response& response, const http::Request& request) {
+    if (!context.writesNeedToken || !auth::refuseWhileLimited(response, request, context.tokenChecks)) return false;
+    setJSONType(response);
+    return true;
+}
+
+bool refusedFromHead(WriteTest writes, Context& context, const http::Request& request) {
+    return writes && writes(request) && context.writesNeedToken && !context.tokenChecks.opens(request);
 }
 
 }  // namespace api

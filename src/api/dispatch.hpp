@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/context.hpp"
+#include "api/endpoints.hpp"
 #include "http/message.hpp"
 
 namespace api {
@@ -71,7 +72,12 @@ struct Rule {
     unsigned methods;
     SuffixTest suffix;
     Operation answer;
+    // The operation passes the write gate before it looks at anything else (creates, updates):
+    // such a request without a valid token is refused from its head, its body unread.
+    bool writes = false;
 };
+// The `writes` of a rule whose operation passes the write gate first.
+inline constexpr bool Gated = true;
 
 struct Resource {
     std::string_view prefix;
@@ -81,5 +87,18 @@ struct Resource {
 
 // Answers a request whose path starts with the resource's prefix.
 void answer(const Resource& resource, Context& context, http::Response& response, const http::Request& request);
+
+// The resource's head check (http::HeadCheck): the request goes to a rule that writes, and its
+// token does not open the write gate.
+bool refusedFromHead(const Resource& resource, Context& context, const http::Request& request);
+
+// Before a request that goes through the write gate is logged: a host beyond its limit of failed
+// checks whose token opens nothing is answered 429 at once, with no request line (see
+// auth/failed_checks.hpp). True when the response is that answer.
+bool refusedAsGuessing(Context& context, http::Response& response, const http::Request& request);
+
+// The head check of a route that is not a resource: `writes` tells which of its requests go
+// through the write gate, and such a request whose token opens nothing is answered from its head.
+bool refusedFromHead(WriteTest writes, Context& context, const http::Request& request);
 
 }  // namespace api

@@ -14,6 +14,8 @@
 namespace api {
 
 using EndpointHandler = void (*)(http::Response& response, const http::Request& request, Context& context);
+// Which of a route's requests go through the write gate (see api::endpoint).
+using WriteTest = bool (*)(const http::Request& request);
 
 // /api/schedule/generate
 void Generate(http::Response& response, const http::Request& request, Context& context);
@@ -24,10 +26,14 @@ void GetDataGroups(http::Response& response, const http::Request& request, Conte
 // /api/teacherroom/teacher/<id>: a teacher's rooms in order of preference; GET reads, PUT or
 // POST (behind the write gate) replaces the list.
 void TeacherRoomsRoute(http::Response& response, const http::Request& request, Context& context);
+// Its requests that go through the write gate: PUT and POST.
+bool TeacherRoomsWrites(const http::Request& request);
 
 // /api/archive/: records put aside from the pages' lists (GET all, GET /<kind>/ ids); PUT
 // /<kind>/<id> archives and DELETE restores, behind the write gate.
 void ArchiveRoute(http::Response& response, const http::Request& request, Context& context);
+// Its requests that may go through the write gate: PUT and DELETE (of a record; elsewhere 405).
+bool ArchiveWrites(const http::Request& request);
 
 // /api/session/check: POST with `Authorization: Bearer <token>` answers whether the write gate
 // would let that token write (200 {"Result":"valid"}, 401 otherwise; {"Result":"off"} when the

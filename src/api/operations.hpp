@@ -210,7 +210,8 @@ void rowsOfId(Call& call) {
 // otherwise the reply is already made.
 template <Record R>
 bool acceptWrite(Call& call, const WriteTexts& texts, R& record) {
-    if (!auth::authorizeWrite(call.response, call.request, call.context.writesNeedToken)) return false;
+    if (!auth::authorizeWrite(call.response, call.request, call.context.writesNeedToken, call.context.tokenChecks))
+        return false;
     std::string error;
     if (json::decode(call.request.body, record, error)) return true;
     report(texts.decodeFailure, call.request, error);

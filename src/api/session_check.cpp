@@ -12,6 +12,9 @@
 namespace api {
 
 void SessionCheck(http::Response& response, const http::Request& request, Context& context) {
+    const bool compares = request.method == "POST" && context.writesNeedToken;
+    // A host that went on guessing past its limit is answered without a request line each.
+    if (compares && auth::refuseWhileLimited(response, request, context.tokenChecks)) return setJSONType(response);
     console::showAPIRequest(request);
     setJSONType(response);
     if (request.method != "POST") {
@@ -20,11 +23,12 @@ void SessionCheck(http::Response& response, const http::Request& request, Contex
     }
     // A site that turned the gate off writes for anyone: the page says so rather than call a
     // token valid that was never compared.
-    if (!context.writesNeedToken) return sendResult(response, "off");
-    // The gate's own decision, so that this route and every write can never disagree; its reply is
-    // not the one sent, since the clerk reads this one.
-    http::Response gate;
-    if (auth::authorizeWrite(gate, request, true)) return sendResult(response, "valid");
+    if (!compares) return sendResult(response, "off");
+    // The gate's own comparison, so that this route and every write can never disagree, and its
+    // failures count towards the same limit.
+    if (context.tokenChecks.opens(request)) return sendResult(response, "valid");
+    if (const auto verdict = context.tokenChecks.failed(request); verdict.limited)
+        return auth::refuseGuessing(response, verdict.retryAfter);
     response.headers.set("WWW-Authenticate", "Bearer");
     if (!request.headers.get("Authorization"))
         return sendFailure(response, 401, "токен не передан: нет заголовка Authorization");

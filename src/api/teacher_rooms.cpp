@@ -89,7 +89,7 @@ void read(http::Response& response, const http::Request& request, Context& conte
 
 // Statements: the teacher, the classrooms (none for an empty list), the write, the list read back.
 void replace(http::Response& response, const http::Request& request, Context& context) {
-    if (!auth::authorizeWrite(response, request, context.writesNeedToken)) return;
+    if (!auth::authorizeWrite(response, request, context.writesNeedToken, context.tokenChecks)) return;
     const auto teacher = teacherId(request);
     if (!teacher) return sendFailure(response, 400, "номер преподавателя в пути должен быть целым числом не меньше 1");
     const auto rooms = acceptedRooms(response, request);
@@ -121,6 +121,8 @@ void replace(http::Response& response, const http::Request& request, Context& co
 }
 
 }  // namespace
+
+bool TeacherRoomsWrites(const http::Request& request) { return isWrite(request.method); }
 
 void TeacherRoomsRoute(http::Response& response, const http::Request& request, Context& context) {
     console::showAPIRequest(request);

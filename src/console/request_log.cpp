@@ -47,6 +47,15 @@ void showAPIRequest(const http::Request& request) {
     logRequest(line, ApiLogFile, entry, "Error writing to API log file", clock);
 }
 
+void showRefusedGuesses(std::string_view host, std::uint64_t refused) {
+    const std::tm now = localNow();
+    const std::string clock = clockTime(now);
+    const std::string what = "token checks from " + printablePath(host) + ": " + std::to_string(refused) +
+                             " more failed within a minute, answered 429 and not logged one by one";
+    logRequest(joinBlanks({"[", clock, "] ", what}), ApiLogFile, "[" + clockTime12(now) + "] " + what + "\n",
+               "Error writing to API log file", clock);
+}
+
 void showError(const http::Request&, std::string_view error) {
     const std::string clock = clockTime(localNow());
     const std::string line =

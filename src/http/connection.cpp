@@ -141,6 +141,12 @@ void Connection::onHeader(error_code ec, std::size_t headBytes) {
         if (auto client = forwardedClient(request_.headers)) request_.remoteAddress = std::move(*client);
 
     if (parser_->is_done()) return dispatch();
+    if (router_.answersWithoutBody(request_)) {
+        // Answered from the head alone (and before any "100 Continue"): the body is never read
+        // into memory, only drained for a moment while the connection closes.
+        keepAlive_ = false;
+        return dispatch();
+    }
     body_.emplace(limits_.headLimit, headBytes);
     armDeadline(timeouts_.body);
     if (expectsContinue(*parser_)) {

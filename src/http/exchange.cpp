@@ -236,6 +236,11 @@ std::string serveBytes(const Router& router, std::string_view input, const Conne
             refuse(status, request, http10);
             return out;
         }
+        if (!parser->is_done() && router.answersWithoutBody(request)) {
+            Response response = serve(router, request);
+            answer(response, request, false, http10);
+            return out;
+        }
         if (!parser->is_done()) {
             if (expectsContinue(*parser)) out += continueAnswer;
             BodyFeed feed(limits.headLimit, headBytes);

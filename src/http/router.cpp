@@ -28,8 +28,8 @@ void notFound(Response& res) {
 
 }  // namespace
 
-void Router::handle(std::string pattern, Handler handler, std::size_t bodyLimit) {
-    add(std::move(pattern), Route{std::move(handler), bodyLimit, false});
+void Router::handle(std::string pattern, Handler handler, std::size_t bodyLimit, HeadCheck answerWithoutBody) {
+    add(std::move(pattern), Route{std::move(handler), bodyLimit, false, std::move(answerWithoutBody)});
 }
 
 void Router::handleOnIoThread(std::string pattern, Handler handler, std::size_t bodyLimit) {
@@ -55,8 +55,16 @@ const Router::Route* Router::match(std::string_view path) const {
     return nullptr;
 }
 
+const Router::Route* Router::routeServing(const Request& req, const std::string& cleaned) const {
+    const bool registered = exact_.contains(cleaned) || subtrees_.contains(cleaned);
+    if (!registered && subtrees_.contains(cleaned + "/")) return nullptr;
+    if (cleaned != req.path) return nullptr;
+    return match(cleaned);
+}
+
 void Router::serve(Response& res, const Request& req) const {
     const std::string cleaned = cleanPath(req.path);
+    if (const Route* route = routeServing(req, cleaned)) return route->handler(res, req);
     const bool registered = exact_.contains(cleaned) || subtrees_.contains(cleaned);
     if (!registered && subtrees_.contains(cleaned + "/")) {
         redirect(res, req, withQuery(cleaned + "/", req), 301);
@@ -66,10 +74,12 @@ void Router::serve(Response& res, const Request& req) const {
         redirect(res, req, withQuery(cleaned, req), 301);
         return;
     }
-    if (const Route* route = match(cleaned))
-        route->handler(res, req);
-    else
-        notFound(res);
+    notFound(res);
+}
+
+bool Router::answersWithoutBody(const Request& req) const {
+    const Route* route = routeServing(req, cleanPath(req.path));
+    return route != nullptr && route->answerWithoutBody && route->answerWithoutBody(req);
 }
 
 std::size_t Router::bodyLimitFor(std::string_view decodedPath) const {

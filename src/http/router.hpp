@@ -4,6 +4,7 @@
 // root without its "/" are redirected instead of served, so each resource has one URL.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,12 +13,18 @@
 
 namespace http {
 
+// Asked of a request that has a body, once its head is read: true to have the handler answer it at
+// once, with no body, and close the connection after the answer instead of reading the body. For
+// routes whose refusals need no body (a write without a valid token), so that a client cannot
+// have the server hold a large body only to be refused. Runs on an I/O thread: it must be quick.
+using HeadCheck = std::function<bool(const Request&)>;
+
 class Router {
 public:
     // bodyLimit: largest request body this route accepts, in bytes; 0 = the server's default.
     // Registering the same pattern twice, or one not starting with "/", throws
     // std::invalid_argument: that is a wiring mistake to find at start-up.
-    void handle(std::string pattern, Handler handler, std::size_t bodyLimit = 0);
+    void handle(std::string pattern, Handler handler, std::size_t bodyLimit = 0, HeadCheck answerWithoutBody = {});
 
     // For handlers that never wait on anything slower than the page cache (static files): they
     // run on the connection's I/O thread, saving the two thread hand-offs of the worker pool,
@@ -34,14 +41,23 @@ public:
     // Whether the route that would serve this (decoded) path was registered with handleOnIoThread.
     bool runsOnIoThread(std::string_view decodedPath) const;
 
+    // Whether the route's head check (see HeadCheck) has this request answered without its body.
+    // False when the request would be redirected or is not found, as those need no route.
+    bool answersWithoutBody(const Request& req) const;
+
 private:
     struct Route {
         Handler handler;
         std::size_t bodyLimit = 0;
         bool onIoThread = false;
+        HeadCheck answerWithoutBody{};
     };
 
     void add(std::string pattern, Route route);
+
+    // The route whose handler serve() runs for this request, or nullptr when serve() redirects
+    // or answers not found; `cleaned` is the request's cleaned path.
+    const Route* routeServing(const Request& req, const std::string& cleaned) const;
 
     // The route for an already clean path, or nullptr.
     const Route* match(std::string_view path) const;

@@ -30,11 +30,11 @@ bool parsePort(std::string_view text, unsigned& port) {
 }
 
 // A count from 1 to 1024, as text.
-bool parseCount(std::string_view text, unsigned& count) {
+bool parseCount(std::string_view text, unsigned& count, unsigned most = 1024) {
     unsigned value = 0;
     const auto end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || value == 0 || value > 1024) return false;
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || value == 0 || value > most) return false;
     count = value;
     return true;
 }
@@ -55,6 +55,15 @@ std::string numberText(const boost::json::value& value) {
            : value.is_int64() ? std::to_string(value.as_int64())
            : value.is_uint64() ? std::to_string(value.as_uint64())
                                : std::string();
+}
+
+constexpr unsigned MostTokenFailures = 1000000;
+
+// A JSON integer as the text a setting from the environment would be; anything else as no text.
+std::string integerText(const boost::json::value& value) {
+    if (value.is_int64()) return std::to_string(value.as_int64());
+    if (value.is_uint64()) return std::to_string(value.as_uint64());
+    return {};
 }
 
 bool parseAuth(std::string_view text, bool& needToken) {
@@ -157,10 +166,7 @@ bool readFile(Settings& out, const std::string& file, std::string& error) {
         return false;
     }
     if (const auto* builders = object.if_contains("xlsx_builders"); builders && !builders->is_null()) {
-        const std::string number = builders->is_int64() ? std::to_string(builders->as_int64())
-                                   : builders->is_uint64() ? std::to_string(builders->as_uint64())
-                                                           : std::string();
-        if (!parseCount(number, out.xlsxBuilders)) {
+        if (!parseCount(integerText(*builders), out.xlsxBuilders)) {
             error = file + ": xlsx_builders must be a number from 1 to 1024";
             return false;
         }
@@ -187,6 +193,12 @@ bool readFile(Settings& out, const std::string& file, std::string& error) {
             return false;
         }
         out.trustedProxies = std::move(addresses);
+    }
+    if (const auto* failures = object.if_contains("token_failures_per_minute"); failures && !failures->is_null()) {
+        if (!parseCount(integerText(*failures), out.tokenFailuresPerMinute, MostTokenFailures)) {
+            error = file + ": token_failures_per_minute must be a number from 1 to 1000000";
+            return false;
+        }
     }
     return true;
 }
@@ -238,6 +250,12 @@ bool loadInto(Settings& out, std::string& error, const std::string& file, const 
         std::string offending;
         if (!parseAddressList(*v, out.trustedProxies, offending)) {
             error = "TIMETABLE_TRUSTED_PROXIES" + ProxiesRule + " (\"" + offending + "\" is not one)";
+            return false;
+        }
+    }
+    if (auto v = env("TIMETABLE_TOKEN_FAILURES_PER_MINUTE")) {
+        if (!parseCount(*v, out.tokenFailuresPerMinute, MostTokenFailures)) {
+            error = "TIMETABLE_TOKEN_FAILURES_PER_MINUTE must be a number from 1 to 1000000";
             return false;
         }
     }

@@ -13,6 +13,8 @@
 //   xlsx_builders      TIMETABLE_XLSX_BUILDERS  workbooks built at once (0: half the hardware threads, at least 1)
 //   listen             TIMETABLE_LISTEN       the address to listen on (empty: every interface)
 //   trusted_proxies    TIMETABLE_TRUSTED_PROXIES  proxies whose X-Real-IP / X-Forwarded-For name the client
+//   token_failures_per_minute  TIMETABLE_TOKEN_FAILURES_PER_MINUTE  10: failed token checks a client host
+//                      may make within a minute before the next get 429
 
 #include <functional>
 #include <memory>
@@ -33,6 +35,7 @@ struct Settings {
     unsigned xlsxBuilders = 0;  // 0: chosen from the hardware
     std::string listenAddress;  // an IPv4 or IPv6 address in its usual form; empty: every interface
     std::vector<std::string> trustedProxies;  // addresses as listenAddress; empty: none
+    unsigned tokenFailuresPerMinute = 10;
 };
 
 using Environment = std::function<std::optional<std::string>(std::string_view name)>;

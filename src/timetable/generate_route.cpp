@@ -121,7 +121,7 @@ void GenerateFromRecords(http::Response& response, const http::Request& request,
 void registerTimetable(http::Router& router, api::Context& context) {
     using api::endpoint;
     endpoint(router, context, "/api/timetable/generate", GenerateFromRecords);
-    endpoint(router, context, "/api/weeks/", WeeksRoute, WeekBodyLimit);
+    endpoint(router, context, "/api/weeks/", WeeksRoute, WeekBodyLimit, WeeksWrites);
 }
 
 }  // namespace timetable

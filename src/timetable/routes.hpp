@@ -16,6 +16,9 @@ void GenerateFromRecords(http::Response& response, const http::Request& request,
 
 // /api/weeks/…: saved weeks (list, save, open, copy, views, edits, publishing, workbooks).
 void WeeksRoute(http::Response& response, const http::Request& request, api::Context& context);
+// Its requests that may go through the write gate: every method that writes somewhere beneath it
+// (POST, PATCH, DELETE), and PUT, which it refuses; none of them needs its body to be refused.
+bool WeeksWrites(const http::Request& request);
 // /api/weeks/<id>/xlsx/<view>, reached through WeeksRoute: the week as a workbook, one sheet per
 // group, teacher or room (`view` "group", "teacher" or "room") that has lessons in it. GET or HEAD.
 void WeekWorkbook(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week,

@@ -105,7 +105,7 @@ void open(http::Response& response, const http::Request& request, api::Context& 
 
 // {"title", "monday", "semester", "seed"?, "week"}
 void save(http::Response& response, const http::Request& request, api::Context& context) {
-    if (!auth::authorizeWrite(response, request, context.writesNeedToken)) return;
+    if (!auth::authorizeWrite(response, request, context.writesNeedToken, context.tokenChecks)) return;
     boost::system::error_code error;
     const boost::json::value body = boost::json::parse(request.body, error);
     const boost::json::object* fields = error ? nullptr : body.if_object();
@@ -219,7 +219,7 @@ void view(http::Response& response, const http::Request& request, api::Context& 
 }
 
 void copy(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t id) {
-    if (!auth::authorizeWrite(response, request, context.writesNeedToken)) return;
+    if (!auth::authorizeWrite(response, request, context.writesNeedToken, context.tokenChecks)) return;
     const auto copied = copyWeek(context.DB, id);
     if (!copied) return unavailable(response, request, copied.reason());
     if (!*copied) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(id));
@@ -242,7 +242,7 @@ void history(http::Response& response, const http::Request& request, api::Contex
 // …/lessons/<id> {"Version"}, POST …/lessons/ {"Version", "Day", "Slot", "IDGroup", "Subgroup",
 // "IDSubject", "IDTeacher", "IDClassroom"}.
 void editLesson(http::Response& response, const http::Request& request, api::Context& context, LessonEdit e) {
-    if (!auth::authorizeWrite(response, request, context.writesNeedToken)) return;
+    if (!auth::authorizeWrite(response, request, context.writesNeedToken, context.tokenChecks)) return;
     std::optional<std::uint64_t> version, day, slot, group, subject, teacher, classroom;
     std::string subgroup;
     const std::array<jsontext::FieldTarget, 8> fields{{{"Version", &version}, {"Day", &day}, {"Slot", &slot},
@@ -279,7 +279,7 @@ void editLesson(http::Response& response, const http::Request& request, api::Con
 
 // {"Version"}: the week becomes the office's current one.
 void publish(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week) {
-    if (!auth::authorizeWrite(response, request, context.writesNeedToken)) return;
+    if (!auth::authorizeWrite(response, request, context.writesNeedToken, context.tokenChecks)) return;
     std::optional<std::uint64_t> version;
     const std::array<jsontext::FieldTarget, 1> fields{{{"Version", &version}}};
     std::string error;
@@ -328,6 +328,11 @@ void noSuchPath(http::Response& response) {
 }
 
 }  // namespace
+
+bool WeeksWrites(const http::Request& request) {
+    const std::string_view method = request.method;
+    return method == "POST" || method == "PATCH" || method == "DELETE" || method == "PUT";
+}
 
 // Sub-routes match whole segments of the path as sent (week_path.hpp): "lessonsX1" is no
 // "lessons", and "1%2Fcopy" is no week id.

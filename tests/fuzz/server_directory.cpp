@@ -139,7 +139,8 @@ void enterServerDirectory(int* argc, char*** argv) {
 const http::Router& serverRouter() {
     static db::Pool pool(site().database);
     static const auto workbooks = api::workbookBuilders(site().xlsxBuilders);
-    static api::Context context{pool, site().writesNeedToken, *workbooks};
+    static auth::TokenChecks tokenChecks(site().tokenFailuresPerMinute);
+    static api::Context context{pool, site().writesNeedToken, *workbooks, tokenChecks};
     static const http::Router router = [] {
         http::Router r;
         registerRoutes(r, context, site());

@@ -104,6 +104,8 @@ std::vector<Outcome> runClient(unsigned short port, int client) {
                 o.failure = "could not send on a kept connection";
             else
                 o.reply = shared->receive(std::chrono::seconds(60));
+            // A write refused from its head closes the connection, its body unread: go on on a new one.
+            if (o.reply.header("Connection") == "close") shared.reset();
         }
         out.push_back(std::move(o));
     }
@@ -145,6 +147,7 @@ TEST_F(Load, ConcurrentMixedClientsGetWellFormedAnswersAndExactlyTheAcceptedWrit
             const Reply& r = o.reply;
             if (o.kind == Kind::createWithoutToken) {
                 expectUnauthorized(r, what);
+                EXPECT_EQ(r.header("Connection"), "close") << what;
                 continue;
             }
             EXPECT_EQ(r.status, 200) << what;

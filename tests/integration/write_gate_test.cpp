@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "raw_connection.hpp"
 #include "server_fixture.hpp"
 
 using namespace testing_support;
@@ -297,6 +298,7 @@ TEST_F(WriteGate, TokensJsonIsReadAfreshAndFailsShut) {
     const std::string original = readFile(tokens);
     // sha256("test-write-token")
     const std::string hashed = "sha256:4c6fe1d79dd5595d75e9b7c82dbdc4481996f7aea7143e7153c8eb5e9f94ea45";
+    const std::string upper = "sha256:4C6FE1D79DD5595D75E9B7C82DBDC4481996F7AEA7143E7153C8EB5E9F94EA45";
     const std::string listed = R"([{"Name":"a","Token":")" + WriteToken + R"("}])";
     const struct {
         std::string what;
@@ -316,6 +318,14 @@ TEST_F(WriteGate, TokensJsonIsReadAfreshAndFailsShut) {
         {"another token listed instead", R"([{"Name":"b","Token":"other-token"}])", WithToken, false},
         {"another token listed instead, presented", R"([{"Name":"b","Token":"other-token"}])",
          {{"Authorization", "Bearer other-token"}}, true},
+        // a hash in capitals is the same hash; one that is not 64 hex digits is no plain token
+        {"the token hashed in capitals", R"([{"Name":"a","Token":")" + upper + R"("}])", WithToken, true},
+        {"a hash of 63 digits", R"([{"Name":"a","Token":")" + hashed.substr(0, 70) + R"("}])", WithToken, false},
+        {"a hash of 63 digits, its text presented", R"([{"Name":"a","Token":")" + hashed.substr(0, 70) + R"("}])",
+         {{"Authorization", "Bearer " + hashed.substr(0, 70)}}, false},
+        {"a hash with a letter beyond f, its text presented",
+         R"([{"Name":"a","Token":")" + hashed.substr(0, 70) + R"(g"}])",
+         {{"Authorization", "Bearer " + hashed.substr(0, 70) + "g"}}, false},
         {"the test token again", listed, WithToken, true},
     };
     const Write create{&Resources.front(), nullptr, "POST", true};
@@ -326,6 +336,88 @@ TEST_F(WriteGate, TokensJsonIsReadAfreshAndFailsShut) {
         expectWrite(*server, create, create.resource->prefix, c.headers, c.opens);
     }
     writeFile(tokens, original);
+}
+
+// An entry that says it is a hash and is none is told to the operator by its place and Name, once
+// for as long as it stays as it is, however many requests read the file; its Token never.
+TEST_F(WriteGate, AMalformedHashIsToldOnceAndNeverShown) {
+    const fs::path tokens = server->process->workDir() / "tokens.json";
+    const std::string original = readFile(tokens);
+    const std::string shortHash = "sha256:ECFF3D9A";
+    const std::string spaced = "sha256:4c6fe1d79dd5595d75e9b7c82dbdc4481996f7aea7143e7153c8eb5e9f94ea45  -";
+    const auto listing = [&](const std::string& second) {
+        return R"([{"Name":"tests","Token":")" + WriteToken + R"("},{"Name":"Петрова","Token":")" + second +
+               R"("},{"Name":"spaced","Token":")" + spaced + R"("}])";
+    };
+    const auto toldLines = [&](std::size_t mark) {
+        server->call({"POST", "/api/session/check", "", WithToken});  // a line that follows anything told
+        return server->process->outputSince(mark, 1);
+    };
+    std::size_t mark = server->outputMark();
+    writeFile(tokens, listing(shortHash));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(server->call({"POST", "/api/session/check", "", WithToken}).status, 200);
+        expectUnauthorized(server->call({"POST", "/api/subjecttype/", "{}", {{"Authorization", "Bearer " + shortHash}}}),
+                           shortHash);
+    }
+    std::string console = toldLines(mark);
+    EXPECT_EQ(countMatches(console, "tokens\\.json: entry 2 \\(Name \"Петрова\"\\) starts with \"sha256:\""), 1u) << console;
+    EXPECT_EQ(countMatches(console, "tokens\\.json: entry 3 \\(Name \"spaced\"\\)"), 1u) << console;
+    EXPECT_EQ(console.find("ECFF"), std::string::npos) << console;
+    EXPECT_EQ(console.find("4c6fe1d7"), std::string::npos) << console;
+    // Another mistake in the same place is told again; the one left as it was is not.
+    mark = server->outputMark();
+    writeFile(tokens, listing("sha256:ABC"));
+    EXPECT_EQ(server->call({"POST", "/api/session/check", "", WithToken}).status, 200);
+    console = toldLines(mark);
+    EXPECT_EQ(countMatches(console, "entry 2 \\(Name"), 1u) << console;
+    EXPECT_EQ(countMatches(console, "entry 3 \\(Name"), 0u) << console;
+    writeFile(tokens, original);
+}
+
+// A write route checks the token as soon as the head is in: a body without a valid token is
+// refused with the gate's own 401 and Connection: close before a byte of it is sent, and a client
+// waiting for "100 Continue" gets the 401 instead. A valid token still gets its body read.
+TEST_F(WriteGate, ABodyWithoutAValidTokenIsRefusedFromItsHead) {
+    constexpr std::size_t MiB = 1024 * 1024;
+    struct Target {
+        std::string method, target;
+        std::size_t length;  // within the route's body limit, so that only the token decides
+    };
+    std::vector<Target> targets;
+    for (const auto& w : gatedWrites()) targets.push_back({w.method, targetsOf(w).back(), MiB});
+    for (const auto& [method, target] : std::vector<std::pair<std::string, std::string>>{
+             {"POST", "/api/weeks/"}, {"POST", "/api/weeks/1/copy"}, {"POST", "/api/weeks/1/publish"},
+             {"POST", "/api/weeks/1/lessons/"}, {"PATCH", "/api/weeks/1/lessons/1"}, {"DELETE", "/api/weeks/1/lessons/1"}})
+        targets.push_back({method, target, 15 * MiB});
+    targets.push_back({"PUT", "/api/archive/teacher/1", MiB});
+    const std::vector<std::string> refusedHeaders{"", "Authorization: Bearer wrong\r\n",
+                                                  "Authorization: Bearer " + WriteToken + "x\r\n"};
+    for (const auto& t : targets) {
+        for (const std::string& authorization : refusedHeaders) {
+            for (const std::string expect : {"", "Expect: 100-continue\r\n"}) {
+                SCOPED_TRACE(t.method + " " + t.target + " " + authorization + expect);
+                RawConnection connection(server->port);
+                ASSERT_TRUE(connection.connected());
+                connection.send(t.method + " " + t.target + " HTTP/1.1\r\nHost: t\r\n" + authorization + expect +
+                                "Content-Type: application/json\r\nContent-Length: " + std::to_string(t.length) +
+                                "\r\n\r\n");
+                const Reply reply = connection.receive(std::chrono::seconds(3));
+                ASSERT_FALSE(reply.closedWithoutReply) << "no answer before the body";
+                expectUnauthorized(reply, t.target);
+                EXPECT_EQ(reply.header("Connection"), "close");
+                EXPECT_TRUE(connection.closedByServer(std::chrono::seconds(3)));
+            }
+        }
+    }
+    RawConnection open(server->port);
+    open.send("POST /api/subjecttype/ HTTP/1.1\r\nHost: t\r\nAuthorization: Bearer " + WriteToken +
+              "\r\nExpect: 100-continue\r\nContent-Length: 23\r\n\r\n");
+    EXPECT_EQ(open.receive(std::chrono::seconds(3), true).status, 100);
+    open.send(R"({"Name":"голова"})");
+    const Reply stored = open.receive(std::chrono::seconds(3));
+    EXPECT_EQ(stored.status, 200);
+    EXPECT_EQ(stored.body, "{\"Result\":\"added new Subjecttype\"}\n");
 }
 
 // A site behind a login of its own turns the gate off: every write goes through, with or without

@@ -10,6 +10,8 @@ void ServerUnderTest::start(const std::string& name, std::map<std::string, std::
     database = std::make_unique<TestDatabase>("tt_" + name);
     ASSERT_TRUE(database->ready());
     auto env = database->serverEnvironment();
+    // The suites send many wrong tokens on purpose; the limit on them is the guessing suite's to test.
+    env["TIMETABLE_TOKEN_FAILURES_PER_MINUTE"] = "1000000";
     for (auto& [k, v] : extraEnv) env[k] = v;
     launch(name, std::move(env));
 }

@@ -171,6 +171,14 @@ protected:
         };
         router_.handle("/small", size);
         router_.handle("/upload/", size, 3 * MiB);
+        // Bodies up to 16 MiB for a holder of the key; without it the head alone is answered.
+        router_.handle(
+            "/guarded",
+            [](http::Response& res, const http::Request& req) {
+                if (req.headers.get("X-Key") != "open") res.status = 401;
+                res.body = std::to_string(req.body.size());
+            },
+            16 * MiB, [](const http::Request& req) { return req.headers.get("X-Key") != "open"; });
         router_.handle("/file", [this](http::Response& res, const http::Request&) {
             res.file = http::FileBody{filePath_.string(), 1000, 200 * 1024};
         });
@@ -319,6 +327,29 @@ TEST_F(ServerTest, AnswersExpectContinueOnlyForAcceptableBodies) {
     EXPECT_EQ(refused.receive().result_int(), 413);
 }
 
+// A route's head check answers a request from its head: a client that declares 15 MiB and sends
+// none of it, or waits for "100 Continue", gets the refusal at once, and the connection closes;
+// one the check lets through is read and answered as usual.
+TEST_F(ServerTest, AHeadCheckAnswersBeforeTheBody) {
+    const std::string head = "POST /guarded HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string(15 * MiB) + "\r\n";
+    for (const std::string extra : {"", "Expect: 100-continue\r\n"}) {
+        SCOPED_TRACE(extra);
+        Client refused(port());
+        refused.send(head + extra + "\r\n");
+        const Reply reply = refused.receive();
+        EXPECT_EQ(reply.result_int(), 401);
+        EXPECT_EQ(reply.body(), "0");
+        EXPECT_EQ(reply[bhttp::field::connection], "close");
+    }
+    Client open(port());
+    open.send("POST /guarded HTTP/1.1\r\nHost: t\r\nX-Key: open\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n");
+    EXPECT_EQ(open.receive().result_int(), 100);
+    open.send("hello");
+    const Reply reply = open.receive();
+    EXPECT_EQ(reply.result_int(), 200);
+    EXPECT_EQ(reply.body(), "5");
+}
+
 // serveBytes is what the fuzz target drives: it must answer byte for byte as a connection does.
 TEST_F(ServerTest, ServeBytesAnswersAsTheConnectionDoes) {
     const auto withoutDates = [](std::string text) {
@@ -346,6 +377,12 @@ TEST_F(ServerTest, ServeBytesAnswersAsTheConnectionDoes) {
         {"head too large", get("/echo/", "X: " + std::string(20 * 1024, 'a') + "\r\n")},
         {"request cut short", "POST /small HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc", false},
         {"unknown and unclean paths", get("/nothing") + get("//echo/../html")},
+        {"a body refused from its head, then a request never read",
+         "POST /guarded HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc" + get("/html")},
+        {"a head check never answers 100 Continue",
+         "POST /guarded HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\nabc"},
+        {"a body the head check lets through",
+         "POST /guarded HTTP/1.1\r\nX-Key: open\r\nContent-Length: 3\r\n\r\nabc" + get("/html")},
     };
     const http::ConnectionLimits limits{http::ServerOptions{}.headLimit, http::ServerOptions{}.bodyLimit};
     for (const auto& c : cases) {

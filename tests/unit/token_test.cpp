@@ -44,6 +44,7 @@ TEST(Token, PresentedTokenNeedsTheBearerSchemeInAnyCase) {
 TEST(Token, PlainAndHashedEntries) {
     // sha256("secret")
     const std::string hashed = "sha256:2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b";
+    const std::string upper = "sha256:2BB80D537B1DA3E38BD30361AA855686BDE0EACD7162FEF6A25FE97BF527A25B";
     const struct {
         std::string stored;
         std::string presented;
@@ -56,11 +57,41 @@ TEST(Token, PlainAndHashedEntries) {
         {hashed, "secret", true},
         {hashed, "secreT", false},
         {hashed, hashed, false},
-        // not the hash form (upper-case hex): compared as plain text
-        {"sha256:2BB80D537B1DA3E38BD30361AA855686BDE0EACD7162FEF6A25FE97BF527A25B", "secret", false},
-        {"sha256:abc", "sha256:abc", true},
+        // hex digits in any letter case, and the prefix too, are the same hash
+        {upper, "secret", true},
+        {"SHA256:" + hashed.substr(7), "secret", true},
+        {"Sha256:" + upper.substr(7), "secret", true},
+        {upper, upper, false},
     };
     for (const auto& c : cases) EXPECT_EQ(tokenMatches(c.stored, c.presented), c.match) << c.stored;
+}
+
+// An entry that says it is a hash and is none opens nothing: not to the secret it was meant for,
+// not to its own text, not to the empty token.
+TEST(Token, MalformedHashesMatchNothing) {
+    const std::string digits = "2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b";
+    const std::string malformed[] = {
+        "sha256:" + digits.substr(1),                // 63 digits
+        "sha256:" + digits + "0",                    // 65
+        "sha256:" + digits.substr(1) + "g",          // not hex
+        "sha256:" + digits + "  -",                  // what sha256sum prints after the digits
+        " sha256:" + digits,                         // not the prefix: a plain token, below
+        "sha256:",
+        "sha256:abc",
+        "SHA256:ECFF",
+    };
+    for (const auto& stored : malformed) {
+        SCOPED_TRACE(stored);
+        const bool plain = stored.front() == ' ';
+        EXPECT_EQ(isMalformedHash(stored), !plain);
+        EXPECT_FALSE(tokenMatches(stored, "secret"));
+        EXPECT_EQ(tokenMatches(stored, stored), plain);
+        EXPECT_FALSE(tokenMatches(stored, ""));
+        EXPECT_FALSE(anyEntryMatches({{"clerk", stored}}, stored, false) && !plain);
+    }
+    EXPECT_FALSE(isMalformedHash("sha256:" + digits));
+    EXPECT_FALSE(isMalformedHash("secret"));
+    EXPECT_FALSE(isMalformedHash(""));
 }
 
 TEST(TokensFile, TokenLists) {
