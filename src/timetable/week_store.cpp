@@ -149,11 +149,15 @@ outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::ui
     static const std::string days =
         "INSERT INTO schedule (is_short, id_group, is_even_week, weekday) SELECT DISTINCT 0, id_group, 0, " +
         std::string(WeekdayOfDay) + " FROM weeklesson WHERE id_week = ? ORDER BY id_group, day";
-    // The slot's bell: the (slot+1)-th of the bell schedule by id; 0 when it has fewer.
+    // The slot's bell: the (slot+1)-th of the bell schedule by id; 0 when it has fewer. A lesson's
+    // day is found by group and weekday; the key on the weekday alone is kept out of it, since
+    // statistics taken while `schedule` held a few days make it look as good, and a statement
+    // executed again on its connection took it: every group's day read for each lesson, 30 s
+    // instead of 0.1 s for 1,000 groups.
     static const std::string entries =
         "INSERT INTO scheduleofgroup (id_subject, id_group, id_schedule, id_lessonnumber, id_classroom) "
         "SELECT l.id_subject, l.id_group, s.id, COALESCE(b.id, 0), l.id_classroom FROM weeklesson l "
-        "JOIN schedule s ON s.id_group = l.id_group AND s.weekday = ELT(l.day, 'monday', 'tuesday', 'wednesday', "
+        "JOIN schedule s IGNORE INDEX (schedule_weekday) ON s.id_group = l.id_group AND s.weekday = ELT(l.day, 'monday', 'tuesday', 'wednesday', "
         "'thursday', 'friday', 'saturday') "
         "LEFT JOIN (SELECT id, ROW_NUMBER() OVER (ORDER BY id) - 1 AS place FROM lesson) b ON b.place = l.slot "
         "WHERE l.id_week = ? ORDER BY l.id_group, l.day, l.slot, l.subgroup, l.id";
