@@ -157,8 +157,8 @@ outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::ui
     static const std::string entries =
         "INSERT INTO scheduleofgroup (id_subject, id_group, id_schedule, id_lessonnumber, id_classroom) "
         "SELECT l.id_subject, l.id_group, s.id, COALESCE(b.id, 0), l.id_classroom FROM weeklesson l "
-        "JOIN schedule s IGNORE INDEX (schedule_weekday) ON s.id_group = l.id_group AND s.weekday = ELT(l.day, 'monday', 'tuesday', 'wednesday', "
-        "'thursday', 'friday', 'saturday') "
+        "JOIN schedule s IGNORE INDEX (schedule_weekday) ON s.id_group = l.id_group AND s.weekday = ELT(l.day, "
+        "'monday', 'tuesday', 'wednesday', 'thursday', 'friday', 'saturday') "
         "LEFT JOIN (SELECT id, ROW_NUMBER() OVER (ORDER BY id) - 1 AS place FROM lesson) b ON b.place = l.slot "
         "WHERE l.id_week = ? ORDER BY l.id_group, l.day, l.slot, l.subgroup, l.id";
     Published result;
