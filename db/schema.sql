@@ -55,13 +55,16 @@ CREATE TABLE IF NOT EXISTS professionalmodule (
   id_cycle BIGINT UNSIGNED NOT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- A publish replaces the days and entries of its week's groups, found by group (a day by group and
+-- weekday); the group card lists a weekday's days.
 CREATE TABLE IF NOT EXISTS schedule (
   id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
   is_short TINYINT(1) NOT NULL DEFAULT 0,
   id_group BIGINT UNSIGNED NOT NULL DEFAULT 0,
   is_even_week TINYINT(1) NOT NULL DEFAULT 0,
   weekday VARCHAR(255) NOT NULL DEFAULT '',
-  KEY schedule_weekday (weekday)
+  KEY schedule_weekday (weekday),
+  KEY schedule_group_weekday (id_group, weekday)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE IF NOT EXISTS scheduleofgroup (
@@ -70,7 +73,8 @@ CREATE TABLE IF NOT EXISTS scheduleofgroup (
   id_group BIGINT UNSIGNED NOT NULL DEFAULT 0,
   id_schedule BIGINT UNSIGNED NOT NULL DEFAULT 0,
   id_lessonnumber BIGINT UNSIGNED NOT NULL DEFAULT 0,
-  id_classroom BIGINT UNSIGNED NOT NULL DEFAULT 0
+  id_classroom BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  KEY scheduleofgroup_id_group (id_group)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE IF NOT EXISTS semester (
@@ -160,7 +164,8 @@ CREATE TABLE IF NOT EXISTS savedweek (
   seed BIGINT UNSIGNED NOT NULL DEFAULT 0,
   id_semester BIGINT UNSIGNED NOT NULL DEFAULT 0,
   published TINYINT(1) NOT NULL DEFAULT 0,
-  version BIGINT UNSIGNED NOT NULL DEFAULT 0
+  version BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  KEY savedweek_published (published)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- The index per slot lets a check for clashes read one slot of one week, not the whole week; the
@@ -203,4 +208,11 @@ CREATE TABLE IF NOT EXISTS archived (
   at VARCHAR(19) NOT NULL DEFAULT '',
   who VARCHAR(255) NOT NULL DEFAULT '',
   UNIQUE KEY archived_kind_record (kind, id_record)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The row every publish locks first, so that publishes run one after another instead of each
+-- locking part of the other's rows and deadlocking. The publish writes the row itself when it is
+-- missing, so the table starts empty.
+CREATE TABLE IF NOT EXISTS publishlock (
+  id BIGINT UNSIGNED NOT NULL PRIMARY KEY
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -15,6 +15,10 @@ namespace {
 constexpr auto IdleCheckAfter = std::chrono::seconds(5);
 // An error number the pool takes for a lost server (CR_SERVER_LOST), so that it closes the session.
 constexpr unsigned SessionLost = 2013;
+// A transaction chosen as a deadlock's victim (ER_LOCK_DEADLOCK): the server has rolled it back
+// whole, so it may run again, and by then the other one holds its locks. A lock wait time-out
+// (1205) is not run again: a lock held for the whole wait would most likely be held for a second.
+constexpr unsigned DeadlockVictim = 1213;
 
 std::string describe(const detail::Failure& failure, const std::string& password) {
     std::string text = failure.code == 0 ? failure.message
@@ -186,27 +190,35 @@ outcome::Result<Written> Session::execute(std::string_view sql, std::span<const 
 }
 
 outcome::Done Pool::transaction(const std::function<outcome::Done(Session&)>& work) {
+    // One run of `work` between START TRANSACTION and COMMIT (or ROLLBACK).
+    const auto once = [&](Connection& connection) -> std::optional<Failure> {
+        Written ignored;
+        if (auto begun = connection.execute("START TRANSACTION", {}, ignored)) return begun;
+        Session::State state{connection, impl_->config.password, std::nullopt};
+        Session session(state);
+        outcome::Done done = work(session);
+        if (!state.failure && !done) state.failure = Failure{0, done.reason(), Stage::run};
+        if (!state.failure) state.failure = connection.execute("COMMIT", {}, ignored);
+        else if (detail::connectionLost(state.failure->code)) {
+            // The server rolls back a transaction whose session is gone: nothing took effect.
+            state.failure->stage = Stage::prepare;
+        } else if (auto undone = connection.execute("ROLLBACK", {}, ignored)) {
+            // A session left inside a transaction must not be lent again: reported as lost,
+            // the pool closes it (the server then rolls back), and sending nothing more
+            // leaves nothing to repeat.
+            undone->code = SessionLost;
+            undone->message = state.failure->message + "; rollback failed: " + undone->message;
+            return undone;
+        }
+        return state.failure;
+    };
     try {
-        std::optional<Failure> failure = impl_->run(false, [&](Connection& connection) -> std::optional<Failure> {
-            Written ignored;
-            if (auto begun = connection.execute("START TRANSACTION", {}, ignored)) return begun;
-            Session::State state{connection, impl_->config.password, std::nullopt};
-            Session session(state);
-            outcome::Done done = work(session);
-            if (!state.failure && !done) state.failure = Failure{0, done.reason(), Stage::run};
-            if (!state.failure) state.failure = connection.execute("COMMIT", {}, ignored);
-            else if (detail::connectionLost(state.failure->code)) {
-                // The server rolls back a transaction whose session is gone: nothing took effect.
-                state.failure->stage = Stage::prepare;
-            } else if (auto undone = connection.execute("ROLLBACK", {}, ignored)) {
-                // A session left inside a transaction must not be lent again: reported as lost,
-                // the pool closes it (the server then rolls back), and sending nothing more
-                // leaves nothing to repeat.
-                undone->code = SessionLost;
-                undone->message = state.failure->message + "; rollback failed: " + undone->message;
-                return undone;
-            }
-            return state.failure;
+        std::optional<Failure> failure = impl_->run(false, [&](Connection& connection) {
+            std::optional<Failure> failed = once(connection);
+            // Rolled back by the server and again by `once` (a failed ROLLBACK comes back as a
+            // lost session instead), so the same connection runs it once more from nothing.
+            if (failed && failed->code == DeadlockVictim) failed = once(connection);
+            return failed;
         });
         if (failure) return outcome::fail(impl_->text(*failure));
         return {};

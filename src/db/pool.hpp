@@ -93,7 +93,9 @@ public:
     // take effect together or not at all: a failed statement, or a failure `work` answers, rolls
     // all of them back and is the answer. When the connection is lost before COMMIT was sent,
     // nothing took effect and `work` runs once more on a fresh connection, so it must start from
-    // nothing each time it is called. A COMMIT whose answer is lost is reported as a failure,
+    // nothing each time it is called. A transaction the server picks as the victim of a deadlock
+    // (error 1213) is rolled back whole there, and `work` runs once more on the same connection;
+    // a second deadlock is the answer. A COMMIT whose answer is lost is reported as a failure,
     // though it may have taken effect.
     outcome::Done transaction(const std::function<outcome::Done(Session&)>& work);
 

@@ -137,24 +137,34 @@ constexpr std::string_view WeekdayOfDay =
 }  // namespace
 
 outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::uint64_t version, const std::string& who) {
+    // Every publish writes this one row first, so that a second one waits here, before it has
+    // locked anything else, until the first has committed (the row is made by the first publish).
+    static const std::string serialize = "INSERT INTO publishlock (id) VALUES (1) ON DUPLICATE KEY UPDATE id = id";
+    // In the form that names the table (DELETE s FROM …) the optimizer may read the week's groups
+    // first and go through the key on id_group, rather than test every row of the table.
     static const std::string forget =
-        "DELETE FROM scheduleofgroup WHERE id_group IN (SELECT id_group FROM weeklesson WHERE id_week = ?)";
+        "DELETE g FROM scheduleofgroup g WHERE g.id_group IN (SELECT id_group FROM weeklesson WHERE id_week = ?)";
     static const std::string forgetDays =
-        "DELETE FROM schedule WHERE id_group IN (SELECT id_group FROM weeklesson WHERE id_week = ?)";
+        "DELETE s FROM schedule s WHERE s.id_group IN (SELECT id_group FROM weeklesson WHERE id_week = ?)";
     static const std::string days =
         "INSERT INTO schedule (is_short, id_group, is_even_week, weekday) SELECT DISTINCT 0, id_group, 0, " +
         std::string(WeekdayOfDay) + " FROM weeklesson WHERE id_week = ? ORDER BY id_group, day";
-    // The slot's bell: the (slot+1)-th of the bell schedule by id; 0 when it has fewer.
+    // The slot's bell: the (slot+1)-th of the bell schedule by id; 0 when it has fewer. A lesson's
+    // day is found by group and weekday; the key on the weekday alone is kept out of it, since
+    // statistics taken while `schedule` held a few days make it look as good, and a statement
+    // executed again on its connection took it: every group's day read for each lesson, 30 s
+    // instead of 0.1 s for 1,000 groups.
     static const std::string entries =
         "INSERT INTO scheduleofgroup (id_subject, id_group, id_schedule, id_lessonnumber, id_classroom) "
         "SELECT l.id_subject, l.id_group, s.id, COALESCE(b.id, 0), l.id_classroom FROM weeklesson l "
-        "JOIN schedule s ON s.id_group = l.id_group AND s.weekday = ELT(l.day, 'monday', 'tuesday', 'wednesday', "
-        "'thursday', 'friday', 'saturday') "
+        "JOIN schedule s IGNORE INDEX (schedule_weekday) ON s.id_group = l.id_group AND s.weekday = ELT(l.day, "
+        "'monday', 'tuesday', 'wednesday', 'thursday', 'friday', 'saturday') "
         "LEFT JOIN (SELECT id, ROW_NUMBER() OVER (ORDER BY id) - 1 AS place FROM lesson) b ON b.place = l.slot "
         "WHERE l.id_week = ? ORDER BY l.id_group, l.day, l.slot, l.subgroup, l.id";
     Published result;
     const outcome::Done done = pool.transaction([&](db::Session& session) -> outcome::Done {
         result = Published{};
+        if (const auto queued = session.execute(serialize); !queued) return outcome::fail(queued.reason());
         const std::vector<db::Value> week{id};
         const auto found = session.query("SELECT version FROM savedweek WHERE id = ? FOR UPDATE", week);
         if (!found) return outcome::fail(found.reason());
@@ -168,14 +178,16 @@ outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::ui
                                std::to_string(version) + "; откройте её заново", 0};
             return outcome::fail(result.error);
         }
-        for (const std::string* sql : {&forget, &forgetDays, &days, &entries}) {
-            const auto written = session.execute(*sql, week);
-            if (!written) return outcome::fail(written.reason());
-        }
-        const std::vector<db::Value> only{id};
+        // The weeks' rows before the timetable's: an edit of the week published until now holds
+        // its row while it writes lessons, so waiting for that row before reading any lessons
+        // keeps the two from waiting on each other.
         for (const char* sql : {"UPDATE savedweek SET published = 0 WHERE published = 1 AND id <> ?",
                                 "UPDATE savedweek SET published = 1, version = version + 1 WHERE id = ?"}) {
-            const auto written = session.execute(sql, only);
+            const auto written = session.execute(sql, week);
+            if (!written) return outcome::fail(written.reason());
+        }
+        for (const std::string* sql : {&forget, &forgetDays, &days, &entries}) {
+            const auto written = session.execute(*sql, week);
             if (!written) return outcome::fail(written.reason());
         }
         result.version = current + 1;

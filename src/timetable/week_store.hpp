@@ -53,6 +53,8 @@ struct Published {
 // timetable entries (`schedule`, `scheduleofgroup`) of the week's groups with its lessons, in
 // place of what they held: one day entry per group and weekday, one entry per lesson, the slot as
 // the bell of that place by id. The week's version rises and the history says who published it.
+// Publishes run one after another (each waits for a lock row first), on this server or another
+// one on the same database.
 outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::uint64_t version, const std::string& who);
 
 // The published week's id, if one is.

@@ -6,9 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <latch>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -706,6 +708,90 @@ TEST_F(PoolTest, ConcurrentCallersShareAtMostTheConfiguredConnections) {
     EXPECT_EQ(insertIds.size(), std::size_t{threads * rounds});
     EXPECT_EQ(api::count<Group>(shared).valueOr(0), std::uint64_t{threads * rounds});
     EXPECT_LE(connections.size(), 3u);
+}
+
+// Two transactions that take the same two rows in opposite orders deadlock; the server rolls back
+// one of them, which runs once more and then finds the rows free: both succeed.
+TEST_F(PoolTest, ATransactionThatLosesADeadlockRunsAgainWhole) {
+    for (int id : {1, 2}) {
+        Group group = withId(sample, id);
+        ASSERT_EQ(api::insert(pool(), group).reason(), "");
+    }
+    std::latch bothHoldOne(2);
+    std::atomic<int> runs{0};
+    const auto crossing = [&](std::uint64_t first, std::uint64_t second) {
+        bool waited = false;
+        return pool().transaction([&](db::Session& session) -> outcome::Done {
+            ++runs;
+            for (const std::uint64_t id : {first, second}) {
+                const std::vector<db::Value> params{id};
+                const auto locked = session.execute("UPDATE `group` SET year = year + 1 WHERE id = ?", params);
+                if (!locked) {
+                    if (!waited) {  // the other must not wait for ever
+                        waited = true;
+                        bothHoldOne.count_down();
+                    }
+                    return outcome::fail(locked.reason());
+                }
+                if (!waited) {
+                    waited = true;  // a second run takes its rows straight away
+                    bothHoldOne.arrive_and_wait();
+                }
+            }
+            return {};
+        });
+    };
+    outcome::Done one, two;
+    std::thread other([&] { two = crossing(2, 1); });
+    one = crossing(1, 2);
+    other.join();
+    EXPECT_EQ(one.reason(), "");
+    EXPECT_EQ(two.reason(), "");
+    EXPECT_EQ(runs.load(), 3) << "one of them ran twice";
+    const auto years = pool().query("SELECT GROUP_CONCAT(year ORDER BY id) FROM `group`");
+    ASSERT_TRUE(years.ok()) << years.reason();
+    EXPECT_EQ(years->rows.at(0).at(0).value_or(""), "2026,2026") << "each row raised once by each";
+}
+
+// A deadlock is run again once, not twice; a lock wait that timed out is not run again. The errors
+// are raised as the server raises them (SIGNAL), on the runs each case names.
+TEST_F(PoolTest, ADeadlockRunsAgainOnceAndOtherFailuresNot) {
+    struct Case {
+        const char* what;
+        unsigned error;
+        std::set<int> failingRuns;
+        int runs;
+        bool stored;
+    };
+    const std::vector<Case> cases = {
+        {"a deadlock on the first run", 1213, {1}, 2, true},
+        {"a deadlock on both runs", 1213, {1, 2}, 2, false},
+        {"a lock wait time-out", 1205, {1}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(pool().execute("TRUNCATE TABLE `group`").reason(), "");
+        int runs = 0;
+        const auto done = pool().transaction([&](db::Session& session) -> outcome::Done {
+            ++runs;
+            const std::vector<db::Value> id{std::uint64_t(runs)};
+            if (!session.execute("INSERT INTO `group` (id, groupnumber) VALUES (?, 'Т')", id)) return outcome::fail("insert");
+            if (c.failingRuns.contains(runs)) {
+                const auto raised = session.execute("SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = " + std::to_string(c.error) +
+                                                    ", MESSAGE_TEXT = 'raised by the test'");
+                if (!raised) return outcome::fail(raised.reason());
+            }
+            return {};
+        });
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(done.ok(), c.stored) << done.reason();
+        if (!c.stored) {
+            EXPECT_NE(done.reason().find(std::to_string(c.error)), std::string::npos) << done.reason();
+        }
+        const auto ids = pool().query("SELECT COALESCE(GROUP_CONCAT(id), '') FROM `group`");
+        ASSERT_TRUE(ids.ok()) << ids.reason();
+        EXPECT_EQ(ids->rows.at(0).at(0).value_or("?"), c.stored ? std::to_string(c.runs) : "") << "only the last run's row";
+    }
 }
 
 }  // namespace
