@@ -25,10 +25,17 @@
 
 namespace http {
 
+// The threads that run the handlers: `workers` for most routes, `longWork` for those registered
+// with Router::handleLongWork.
+struct HandlerPools {
+    boost::asio::thread_pool& workers;
+    boost::asio::thread_pool& longWork;
+};
+
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(boost::asio::ip::tcp::socket socket, std::string remoteAddress, const Router& router,
-               boost::asio::thread_pool& workers, ConnectionLimits limits, ConnectionTimeouts timeouts = {},
+               HandlerPools pools, ConnectionLimits limits, ConnectionTimeouts timeouts = {},
                ConnectionRegistry* registry = nullptr);
     ~Connection();
 
@@ -64,7 +71,7 @@ private:
     boost::asio::ip::tcp::socket socket_;
     const std::string remoteAddress_;
     const Router& router_;
-    boost::asio::thread_pool& workers_;
+    const HandlerPools pools_;
     const ConnectionLimits limits_;
     const ConnectionTimeouts timeouts_;
     ConnectionRegistry* const registry_;

@@ -29,11 +29,19 @@ void notFound(Response& res) {
 }  // namespace
 
 void Router::handle(std::string pattern, Handler handler, std::size_t bodyLimit) {
-    add(std::move(pattern), Route{std::move(handler), bodyLimit, false});
+    handle(std::move(pattern), std::move(handler), bodyLimit, Lane::Workers);
 }
 
 void Router::handleOnIoThread(std::string pattern, Handler handler, std::size_t bodyLimit) {
-    add(std::move(pattern), Route{std::move(handler), bodyLimit, true});
+    handle(std::move(pattern), std::move(handler), bodyLimit, Lane::IoThread);
+}
+
+void Router::handleLongWork(std::string pattern, Handler handler, std::size_t bodyLimit) {
+    handle(std::move(pattern), std::move(handler), bodyLimit, Lane::LongWork);
+}
+
+void Router::handle(std::string pattern, Handler handler, std::size_t bodyLimit, Lane lane) {
+    add(std::move(pattern), Route{std::move(handler), bodyLimit, lane});
 }
 
 void Router::add(std::string pattern, Route route) {
@@ -77,9 +85,9 @@ std::size_t Router::bodyLimitFor(std::string_view decodedPath) const {
     return route ? route->bodyLimit : 0;
 }
 
-bool Router::runsOnIoThread(std::string_view decodedPath) const {
+Lane Router::laneFor(std::string_view decodedPath) const {
     const Route* route = match(cleanPath(decodedPath));
-    return route != nullptr && route->onIoThread;
+    return route ? route->lane : Lane::Workers;
 }
 
 }  // namespace http

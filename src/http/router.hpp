@@ -12,6 +12,9 @@
 
 namespace http {
 
+// Where a route's handler runs: see Router::handle, handleOnIoThread and handleLongWork.
+enum class Lane { Workers, IoThread, LongWork };
+
 class Router {
 public:
     // bodyLimit: largest request body this route accepts, in bytes; 0 = the server's default.
@@ -24,6 +27,14 @@ public:
     // which cost more than such a handler's own work.
     void handleOnIoThread(std::string pattern, Handler handler, std::size_t bodyLimit = 0);
 
+    // For handlers that keep a thread for seconds (generating a week): they run on a pool of their
+    // own, so that however many of them run or wait, the worker pool stays free for every other
+    // route. The handler bounds how many of it run at once; the pool only keeps them apart.
+    void handleLongWork(std::string pattern, Handler handler, std::size_t bodyLimit = 0);
+
+    // Any of the three, by its lane.
+    void handle(std::string pattern, Handler handler, std::size_t bodyLimit, Lane lane);
+
     // Never throws by itself; exceptions from the handler pass through to the caller.
     void serve(Response& res, const Request& req) const;
 
@@ -31,14 +42,15 @@ public:
     // before the body is read, so an oversized upload is refused without reading it.
     std::size_t bodyLimitFor(std::string_view decodedPath) const;
 
-    // Whether the route that would serve this (decoded) path was registered with handleOnIoThread.
-    bool runsOnIoThread(std::string_view decodedPath) const;
+    // Where the route that would serve this (decoded) path runs; the worker pool for a path no
+    // route serves (its not-found answer).
+    Lane laneFor(std::string_view decodedPath) const;
 
 private:
     struct Route {
         Handler handler;
         std::size_t bodyLimit = 0;
-        bool onIoThread = false;
+        Lane lane = Lane::Workers;
     };
 
     void add(std::string pattern, Route route);

@@ -94,6 +94,7 @@ struct Server::State {
           options(o),
           contexts(makeContexts(std::max<std::size_t>(1, o.ioThreads))),
           workers(std::max<std::size_t>(1, o.workerThreads)),
+          longWork(std::max<std::size_t>(1, o.longWorkThreads)),
           acceptor(contexts.front()->get_executor()),
           retry(acceptor.get_executor()),
           grace(acceptor.get_executor()) {
@@ -126,6 +127,7 @@ struct Server::State {
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
     std::size_t nextContext = 0;  // touched by the acceptor's handlers only
     asio::thread_pool workers;
+    asio::thread_pool longWork;
     tcp::acceptor acceptor;
     asio::steady_timer retry;
     asio::steady_timer grace;
@@ -161,7 +163,8 @@ void Server::State::onAccept(error_code ec, tcp::socket socket) {
         socket.set_option(tcp::no_delay(true), peerError);
         const ConnectionLimits limits{options.headLimit, options.bodyLimit};
         auto connection = std::make_shared<Connection>(std::move(socket), formatRemoteAddress(peer), router,
-                                                       workers, limits, options.timeouts, &connections);
+                                                       HandlerPools{workers, longWork}, limits, options.timeouts,
+                                                       &connections);
         // Refused only once stopping, when this is the last accept anyway.
         if (!connections.join(connection)) return;
         connection->start();
@@ -216,8 +219,8 @@ Server::~Server() {
     state_->stopAll();
     // Handlers still running finish first; they hold connections whose sockets need the
     // io_context, which goes last.
-    state_->workers.stop();
-    state_->workers.join();
+    for (asio::thread_pool* pool : {&state_->workers, &state_->longWork}) pool->stop();
+    for (asio::thread_pool* pool : {&state_->workers, &state_->longWork}) pool->join();
 }
 
 outcome::Done Server::listen(std::string_view port) {
