@@ -66,6 +66,16 @@ void boundHeap() {
     ::mallopt(M_ARENA_MAX, static_cast<int>(2 * std::max(1u, std::thread::hardware_concurrency())));
 }
 
+// Every generation that holds a place or waits for one has a long-work thread of its own, and a
+// few more threads turn away at once those the gate has no room for, rather than leave them
+// queued behind the others; the worker pool never runs a generation.
+http::ServerOptions serverOptions(const api::BuildGate& generations) {
+    constexpr std::size_t RefusingThreads = 2;
+    http::ServerOptions options;
+    options.longWorkThreads = generations.capacity() + RefusingThreads;
+    return options;
+}
+
 // Long enough for any write the API makes; a service manager waits a little longer before it kills.
 constexpr auto StopGrace = std::chrono::seconds(10);
 }  // namespace
@@ -92,7 +102,8 @@ int main(int argc, char** argv) {
     static db::Pool pool(config.database);
     static api::GroupMirror groups;
     static const std::shared_ptr<api::BuildGate> workbooks = api::workbookBuilders(config.xlsxBuilders);
-    static api::Context context{pool, groups, config.writesNeedToken, *workbooks};
+    static const std::shared_ptr<api::BuildGate> generations = api::generationPlaces(config.generators);
+    static api::Context context{pool, groups, config.writesNeedToken, *workbooks, *generations};
     if (const outcome::Done probed = pool.probe(); !probed) console::consoleText(probed.reason());
 
     http::Router router;
@@ -100,7 +111,7 @@ int main(int argc, char** argv) {
     registerRoutes(router, context, config);
     console::PrintConsole("Server is starting...");
 
-    http::Server server(router, http::ServerOptions{});
+    http::Server server(router, serverOptions(*generations));
     server.stopOnSignals({SIGTERM, SIGINT}, StopGrace, [] { console::PrintConsole("Server is stopping..."); });
     outcome::Done served = server.listen(argv[1]);
     if (served) served = server.run();

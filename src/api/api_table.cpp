@@ -195,13 +195,13 @@ void resource(http::Router& router, Context& context, const Resource& declared) 
 }  // namespace
 
 void endpoint(http::Router& router, Context& context, std::string path, EndpointHandler handler,
-              std::size_t bodyLimit) {
+              std::size_t bodyLimit, http::Lane lane) {
     router.handle(
         std::move(path),
         [handler, &context](http::Response& response, const http::Request& request) {
             handler(response, request, context);
         },
-        bodyLimit);
+        bodyLimit, lane);
 }
 
 void registerApi(http::Router& router, Context& context) {
@@ -228,7 +228,7 @@ void registerApi(http::Router& router, Context& context) {
     resource(router, context, SubjectofgroupRoute);
     resource(router, context, LoadOfGroup);
     resource(router, context, LoadOfTeacher);
-    endpoint(router, context, "/api/schedule/generate", Generate);
+    endpoint(router, context, "/api/schedule/generate", Generate, 0, http::Lane::LongWork);
     endpoint(router, context, "/api/schedule/xlsx", ScheduleXLSX, ScheduleXLSXBodyLimit);
     endpoint(router, context, "/api/getteachers", GetDataTeachers);
     endpoint(router, context, "/api/getgroups/", GetDataGroups);

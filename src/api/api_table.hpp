@@ -14,8 +14,9 @@ namespace api {
 void registerApi(http::Router& router, Context& context);
 
 // Registers one route answered by `handler` with `context`; a body limit of 0 is the server's.
-// The layers above the API register their own /api routes with it.
+// The layers above the API register their own /api routes with it. The generation routes run on
+// the long-work lane (see Router::handleLongWork); the others on the worker pool.
 void endpoint(http::Router& router, Context& context, std::string path, EndpointHandler handler,
-              std::size_t bodyLimit = 0);
+              std::size_t bodyLimit = 0, http::Lane lane = http::Lane::Workers);
 
 }  // namespace api

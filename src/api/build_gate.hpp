@@ -38,6 +38,11 @@ public:
 
     Pass enter();
 
+    // The longest a caller waits before it is turned away.
+    std::chrono::milliseconds wait() const noexcept { return wait_; }
+    // How many callers are in at most: holding a slot or waiting for one.
+    std::size_t capacity() const noexcept { return slots_ + queue_; }
+
     // For tests: how many hold a slot, and how many wait for one.
     std::size_t holding() const;
     std::size_t waiting() const;

@@ -17,6 +17,8 @@ struct Context {
     bool writesNeedToken = true;
     // The workbooks built at once.
     BuildGate& workbooks;
+    // The weeks generated at once.
+    BuildGate& generations;
 };
 
 }  // namespace api

@@ -140,7 +140,8 @@ const http::Router& serverRouter() {
     static db::Pool pool(site().database);
     static api::GroupMirror groups;
     static const auto workbooks = api::workbookBuilders(site().xlsxBuilders);
-    static api::Context context{pool, groups, site().writesNeedToken, *workbooks};
+    static const auto generations = api::generationPlaces(site().generators);
+    static api::Context context{pool, groups, site().writesNeedToken, *workbooks, *generations};
     static const http::Router router = [] {
         http::Router r;
         registerRoutes(r, context, site());

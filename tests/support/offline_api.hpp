@@ -58,7 +58,8 @@ protected:
     db::Pool pool_{nowhere()};
     api::GroupMirror groups_;
     api::BuildGate gate_{1, 0, std::chrono::seconds(0)};
-    api::Context context_{pool_, groups_, true, gate_};
+    api::BuildGate generations_{1, 0, std::chrono::seconds(0)};
+    api::Context context_{pool_, groups_, true, gate_, generations_};
 
 private:
     std::filesystem::path dir_, previous_;
