@@ -122,10 +122,12 @@ chmod a+r "$work"/static/*
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 
 server_port="$(pick_port)"
+# A place for every connection at the generation route: this measures its throughput, not the
+# bound that keeps a burst of long generations off the rest (bench/generation_burst.sh measures that).
 (
   cd "$work"
   exec env TIMETABLE_DB_HOST=127.0.0.1 TIMETABLE_DB_PORT="$db_port" TIMETABLE_DB_USER=timetable \
-    TIMETABLE_DB_PASSWORD="$db_password" TIMETABLE_DB_NAME=Schedule \
+    TIMETABLE_DB_PASSWORD="$db_password" TIMETABLE_DB_NAME=Schedule TIMETABLE_GENERATORS="$connections" \
     "$server" "$server_port" >"$tmp/console.log" 2>&1
 ) &
 server_pid=$!

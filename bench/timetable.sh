@@ -23,38 +23,15 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIMETABLE_SANITIZE=OFF
 cmake --build "$build" --target timetable_bench -j2 >&2
 bench="$build/timetable_bench"
 
-# Short: the database's socket path must stay below 108 bytes.
-tmp="$(mktemp -d /tmp/tt-gen.XXXXXX)"
-db_dir="$tmp/db"
-# shellcheck disable=SC2317  # only reached through the traps
-cleanup() {
-  trap - EXIT INT TERM
-  "$root/scripts/dev-db" stop "$db_dir" || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-"$root/scripts/dev-db" start "$db_dir"
-password="bench-$RANDOM$RANDOM"
-sql() { "$root/scripts/dev-db" sql "$db_dir" "$@"; }
-sql <<<"CREATE USER 'timetable'@'127.0.0.1' IDENTIFIED BY '$password';"
+. "$root/bench/college_db.sh"
 for groups in "${sizes[@]}"; do
-  echo "Filling a college of $groups groups..." >&2
-  db="timetable_$groups"
-  sql <<SQL
-CREATE DATABASE $db CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
-GRANT SELECT ON $db.* TO 'timetable'@'127.0.0.1';
-SQL
-  sql "$db" <"$root/db/schema.sql"
+  fill_college "$groups"
   # Saved weeks are written by the routes under /api/weeks/ (the tables exist once the schema is in).
   sql <<SQL
-GRANT INSERT, UPDATE ON $db.savedweek TO 'timetable'@'127.0.0.1';
-GRANT INSERT, UPDATE ON $db.weeklesson TO 'timetable'@'127.0.0.1';
-GRANT INSERT, UPDATE ON $db.weekedit TO 'timetable'@'127.0.0.1';
+GRANT INSERT, UPDATE ON timetable_$groups.savedweek TO 'timetable'@'127.0.0.1';
+GRANT INSERT, UPDATE ON timetable_$groups.weeklesson TO 'timetable'@'127.0.0.1';
+GRANT INSERT, UPDATE ON timetable_$groups.weekedit TO 'timetable'@'127.0.0.1';
 SQL
-  "$bench" sql "$groups" | sql "$db"
 done
 
 echo "Load at the start: $(cut -d' ' -f1-3 /proc/loadavg)" >&2

@@ -81,6 +81,16 @@ void tellHandedOverSocket(const http::Server& server, std::string_view port, con
                           address + ":" + std::string(port));
 }
 
+// Every generation that holds a place or waits for one has a long-work thread of its own, and a
+// few more threads turn away at once those the gate has no room for, rather than leave them
+// queued behind the others; the worker pool never runs a generation.
+http::ServerOptions serverOptions(const api::BuildGate& generations) {
+    constexpr std::size_t RefusingThreads = 2;
+    http::ServerOptions options;
+    options.longWorkThreads = generations.capacity() + RefusingThreads;
+    return options;
+}
+
 // Long enough for any write the API makes; a service manager waits a little longer before it kills.
 constexpr auto StopGrace = std::chrono::seconds(10);
 }  // namespace
@@ -107,7 +117,8 @@ int main(int argc, char** argv) {
     static db::Pool pool(config.database);
     static const std::shared_ptr<api::BuildGate> workbooks = api::workbookBuilders(config.xlsxBuilders);
     static auth::TokenChecks tokenChecks(config.tokenFailuresPerMinute);
-    static api::Context context{pool, config.writesNeedToken, *workbooks, tokenChecks};
+    static const std::shared_ptr<api::BuildGate> generations = api::generationPlaces(config.generators);
+    static api::Context context{pool, config.writesNeedToken, *workbooks, tokenChecks, *generations};
     if (const outcome::Done probed = pool.probe(); !probed) console::consoleText(probed.reason());
 
     http::Router router;
@@ -115,7 +126,7 @@ int main(int argc, char** argv) {
     registerRoutes(router, context, config);
     console::PrintConsole("Server is starting...");
 
-    http::ServerOptions options;
+    http::ServerOptions options = serverOptions(*generations);
     options.listenAddress = config.listenAddress;
     options.trustedProxies = config.trustedProxies;
     http::Server server(router, options);

@@ -202,12 +202,12 @@ void resource(http::Router& router, Context& context, const Resource& declared) 
 }  // namespace
 
 void endpoint(http::Router& router, Context& context, std::string path, EndpointHandler handler,
-              std::size_t bodyLimit, WriteTest writes) {
+              std::size_t bodyLimit, WriteTest writes, http::Lane lane) {
     http::HeadCheck check;
     if (writes)
         check = [writes, &context](const http::Request& request) { return refusedFromHead(writes, context, request); };
-    router.handle(
-        std::move(path),
+    router.handleIn(
+        lane, std::move(path),
         [handler, writes, &context](http::Response& response, const http::Request& request) {
             if (writes && writes(request) && refusedAsGuessing(context, response, request)) return;
             handler(response, request, context);
@@ -239,7 +239,7 @@ void registerApi(http::Router& router, Context& context) {
     resource(router, context, SubjectofgroupRoute);
     resource(router, context, LoadOfGroup);
     resource(router, context, LoadOfTeacher);
-    endpoint(router, context, "/api/schedule/generate", Generate);
+    endpoint(router, context, "/api/schedule/generate", Generate, 0, nullptr, http::Lane::LongWork);
     endpoint(router, context, "/api/schedule/xlsx", ScheduleXLSX, ScheduleXLSXBodyLimit);
     endpoint(router, context, "/api/getteachers", GetDataTeachers);
     endpoint(router, context, "/api/getgroups/", GetDataGroups);

@@ -18,8 +18,9 @@ void registerApi(http::Router& router, Context& context);
 // head without a valid token, and answered 429 unlogged while their host is beyond its limit of
 // failed checks. It may name more than the gate sees, where the route's other answers to them
 // need no body either (a method it does not serve). The layers above the API register their own
-// /api routes with it.
+// /api routes with it. The generation routes run on the long-work lane (see
+// Router::handleLongWork); the others on the worker pool.
 void endpoint(http::Router& router, Context& context, std::string path, EndpointHandler handler,
-              std::size_t bodyLimit = 0, WriteTest writes = nullptr);
+              std::size_t bodyLimit = 0, WriteTest writes = nullptr, http::Lane lane = http::Lane::Workers);
 
 }  // namespace api

@@ -1,8 +1,9 @@
 #pragma once
-// A counting gate for work that is heavy in memory: at most `slots` holders at once. Others wait
-// for a slot, at most `queue` of them and each no longer than `wait`; past either bound the caller
-// is turned away at once, and the work is better refused (503) than piled up. A waiter holds a
-// handler thread, so the queue is kept short.
+// A counting gate for work that is heavy in memory or time (workbooks, generated weeks): at most
+// `slots` holders at once. Others wait for a slot, at most `queue` of them and each no longer than
+// `wait`; past either bound the caller is turned away at once (past the queue) or then (past the
+// wait), and the work is better refused (503) than piled up. A waiter holds a thread, so the queue
+// is kept short.
 //
 //     BuildGate gate(2, 8, std::chrono::seconds(5));   // owned by the route that uses it
 //     if (auto pass = gate.enter()) { build(); }   // the slot is given back with `pass`
@@ -37,6 +38,11 @@ public:
     };
 
     Pass enter();
+
+    // The longest a caller waits before it is turned away.
+    std::chrono::milliseconds wait() const noexcept { return wait_; }
+    // How many callers are in at most: holding a slot or waiting for one.
+    std::size_t capacity() const noexcept { return slots_ + queue_; }
 
     // For tests: how many hold a slot, and how many wait for one.
     std::size_t holding() const;

@@ -18,6 +18,8 @@ struct Context {
     BuildGate& workbooks;
     // Failed token checks per client host, and the malformed tokens.json entries already told.
     auth::TokenChecks& tokenChecks;
+    // The weeks generated at once.
+    BuildGate& generations;
 };
 
 }  // namespace api

@@ -52,4 +52,17 @@ std::shared_ptr<BuildGate> workbookBuilders(unsigned configured);
 // response is already the refusal: 503, `Retry-After`, and `busy` as the {"Error"}.
 BuildGate::Pass workbookPass(http::Response& response, Context& context, std::string_view busy);
 
+// The gate for the weeks generated at once, by either generation route (/api/schedule/generate,
+// /api/timetable/generate): `configured` of them, or half the hardware threads, each holding a
+// thread of the server's long-work pool (see Router::handleLongWork) while it generates. A few
+// more may wait briefly for a place; the rest are refused at once.
+std::shared_ptr<BuildGate> generationPlaces(unsigned configured);
+// One of `context.generations`' places, held while the pass lives; when none is had the response
+// is already the refusal: 503, `Retry-After` and a Russian {"Error"}.
+BuildGate::Pass generationPass(http::Response& response, Context& context);
+// What a large generation leaves freed in the heap (tens of megabytes for a large college, in
+// whichever arena its thread used) goes back to the system, as after a large workbook body: called
+// once the generation's own values are gone, with the reply it made.
+void releaseGenerationMemory(const http::Response& answered);
+
 }  // namespace api

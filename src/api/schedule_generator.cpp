@@ -15,13 +15,8 @@ const std::string GroupsFile = "input/groups.json";
 const std::string TeachersFile = "input/teachers.json";
 constexpr int DaysInWeek = 7;
 
-}  // namespace
-
-// No header is set: the server labels the reply from its bytes, as for the feeds.
-void Generate(http::Response& response, const http::Request& request, Context&) {
-    console::showAPIRequest(request);
-    if (request.method != "GET") return;
-
+// The week from the files as they are now.
+void generateFromFiles(http::Response& response) {
     // A missing or broken file gives no map; the week then has null days (no groups) or empty
     // tables (no teachers), and the request is still answered.
     schedule::Generator generator =
@@ -32,6 +27,21 @@ void Generate(http::Response& response, const http::Request& request, Context&) 
 
     response.body = schedule::weekJSON(week);
     response.body += '\n';
+}
+
+}  // namespace
+
+// No header is set: the server labels the reply from its bytes, as for the feeds. A request that
+// finds every place taken is the one exception: 503 with its {"Error"}.
+void Generate(http::Response& response, const http::Request& request, Context& context) {
+    console::showAPIRequest(request);
+    if (request.method != "GET") return;
+    {
+        const BuildGate::Pass pass = generationPass(response, context);
+        if (!pass) return;
+        generateFromFiles(response);
+    }
+    releaseGenerationMemory(response);
 }
 
 }  // namespace api

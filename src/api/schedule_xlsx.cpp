@@ -11,6 +11,7 @@
 
 #include "api/build_gate.hpp"
 #include "api/endpoints.hpp"
+#include "api/gate_pass.hpp"
 #include "api/reply.hpp"
 #include "console/request_log.hpp"
 #include "http/server.hpp"
@@ -63,12 +64,7 @@ std::shared_ptr<BuildGate> workbookBuilders(unsigned configured) {
 }
 
 BuildGate::Pass workbookPass(http::Response& response, Context& context, std::string_view busy) {
-    BuildGate::Pass pass = context.workbooks.enter();
-    if (!pass) {
-        response.headers.set("Retry-After", std::to_string(BuildWait.count()));
-        refuse(response, 503, busy);
-    }
-    return pass;
+    return passOrRefusal(context.workbooks, response, busy);
 }
 
 void ScheduleXLSX(http::Response& response, const http::Request& request, Context& context) {

@@ -32,13 +32,13 @@ constexpr auto lingerTime = std::chrono::seconds(1);
 }  // namespace
 
 Connection::Connection(asio::ip::tcp::socket socket, std::string remoteAddress, const Router& router,
-                       asio::thread_pool& workers, ConnectionLimits limits, ConnectionTimeouts timeouts,
+                       HandlerPools pools, ConnectionLimits limits, ConnectionTimeouts timeouts,
                        ConnectionRegistry* registry, bool viaProxy)
     : socket_(std::move(socket)),
       remoteAddress_(std::move(remoteAddress)),
       viaProxy_(viaProxy),
       router_(router),
-      workers_(workers),
+      pools_(pools),
       limits_(limits),
       timeouts_(timeouts),
       registry_(registry),
@@ -188,13 +188,14 @@ void Connection::dispatch() {
     if (closing_) return closeNow();
     answering_ = true;
     clearDeadline();  // a slow handler is the server's own doing, not the client's
-    if (router_.runsOnIoThread(request_.path)) {
+    const Lane lane = router_.laneFor(request_.path);
+    if (lane == Lane::IoThread) {
         response_ = serve(router_, request_);
         return respond();
     }
     // Nothing on the strand touches request_ or response_ until respond() is posted back, so the
     // worker has them to itself.
-    asio::post(workers_, [self = shared_from_this()] {
+    asio::post(lane == Lane::LongWork ? pools_.longWork : pools_.workers, [self = shared_from_this()] {
         self->response_ = serve(self->router_, self->request_);
         asio::post(self->socket_.get_executor(), [self] { self->respond(); });
     });

@@ -25,10 +25,17 @@
 
 namespace http {
 
+// The threads that run the handlers: `workers` for most routes, `longWork` for those registered
+// with Router::handleLongWork.
+struct HandlerPools {
+    boost::asio::thread_pool& workers;
+    boost::asio::thread_pool& longWork;
+};
+
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(boost::asio::ip::tcp::socket socket, std::string remoteAddress, const Router& router,
-               boost::asio::thread_pool& workers, ConnectionLimits limits, ConnectionTimeouts timeouts = {},
+               HandlerPools pools, ConnectionLimits limits, ConnectionTimeouts timeouts = {},
                ConnectionRegistry* registry = nullptr, bool viaProxy = false);
     ~Connection();
 
@@ -65,7 +72,7 @@ private:
     const std::string remoteAddress_;
     const bool viaProxy_;  // the peer is a trusted proxy, which names the client in the headers
     const Router& router_;
-    boost::asio::thread_pool& workers_;
+    const HandlerPools pools_;
     const ConnectionLimits limits_;
     const ConnectionTimeouts timeouts_;
     ConnectionRegistry* const registry_;

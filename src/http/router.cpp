@@ -29,11 +29,20 @@ void notFound(Response& res) {
 }  // namespace
 
 void Router::handle(std::string pattern, Handler handler, std::size_t bodyLimit, HeadCheck answerWithoutBody) {
-    add(std::move(pattern), Route{std::move(handler), bodyLimit, false, std::move(answerWithoutBody)});
+    handleIn(Lane::Workers, std::move(pattern), std::move(handler), bodyLimit, std::move(answerWithoutBody));
 }
 
 void Router::handleOnIoThread(std::string pattern, Handler handler, std::size_t bodyLimit) {
-    add(std::move(pattern), Route{std::move(handler), bodyLimit, true});
+    handleIn(Lane::IoThread, std::move(pattern), std::move(handler), bodyLimit);
+}
+
+void Router::handleLongWork(std::string pattern, Handler handler, std::size_t bodyLimit) {
+    handleIn(Lane::LongWork, std::move(pattern), std::move(handler), bodyLimit);
+}
+
+void Router::handleIn(Lane lane, std::string pattern, Handler handler, std::size_t bodyLimit,
+                      HeadCheck answerWithoutBody) {
+    add(std::move(pattern), Route{std::move(handler), bodyLimit, lane, std::move(answerWithoutBody)});
 }
 
 void Router::add(std::string pattern, Route route) {
@@ -87,9 +96,9 @@ std::size_t Router::bodyLimitFor(std::string_view decodedPath) const {
     return route ? route->bodyLimit : 0;
 }
 
-bool Router::runsOnIoThread(std::string_view decodedPath) const {
+Lane Router::laneFor(std::string_view decodedPath) const {
     const Route* route = match(cleanPath(decodedPath));
-    return route != nullptr && route->onIoThread;
+    return route ? route->lane : Lane::Workers;
 }
 
 }  // namespace http

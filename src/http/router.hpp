@@ -18,6 +18,8 @@ namespace http {
 // routes whose refusals need no body (a write without a valid token), so that a client cannot
 // have the server hold a large body only to be refused. Runs on an I/O thread: it must be quick.
 using HeadCheck = std::function<bool(const Request&)>;
+// Where a route's handler runs: see Router::handle, handleOnIoThread and handleLongWork.
+enum class Lane { Workers, IoThread, LongWork };
 
 class Router {
 public:
@@ -31,6 +33,15 @@ public:
     // which cost more than such a handler's own work.
     void handleOnIoThread(std::string pattern, Handler handler, std::size_t bodyLimit = 0);
 
+    // For handlers that keep a thread for seconds (generating a week): they run on a pool of their
+    // own, so that however many of them run or wait, the worker pool stays free for every other
+    // route. The handler bounds how many of it run at once; the pool only keeps them apart.
+    void handleLongWork(std::string pattern, Handler handler, std::size_t bodyLimit = 0);
+
+    // Any of the three, by its lane, with a head check or none.
+    void handleIn(Lane lane, std::string pattern, Handler handler, std::size_t bodyLimit = 0,
+                  HeadCheck answerWithoutBody = {});
+
     // Never throws by itself; exceptions from the handler pass through to the caller.
     void serve(Response& res, const Request& req) const;
 
@@ -38,8 +49,9 @@ public:
     // before the body is read, so an oversized upload is refused without reading it.
     std::size_t bodyLimitFor(std::string_view decodedPath) const;
 
-    // Whether the route that would serve this (decoded) path was registered with handleOnIoThread.
-    bool runsOnIoThread(std::string_view decodedPath) const;
+    // Where the route that would serve this (decoded) path runs; the worker pool for a path no
+    // route serves (its not-found answer).
+    Lane laneFor(std::string_view decodedPath) const;
 
     // Whether the route's head check (see HeadCheck) has this request answered without its body.
     // False when the request would be redirected or is not found, as those need no route.
@@ -49,7 +61,7 @@ private:
     struct Route {
         Handler handler;
         std::size_t bodyLimit = 0;
-        bool onIoThread = false;
+        Lane lane = Lane::Workers;
         HeadCheck answerWithoutBody{};
     };
 

@@ -103,6 +103,7 @@ struct Server::State {
           options(o),
           contexts(makeContexts(std::max<std::size_t>(1, o.ioThreads))),
           workers(std::max<std::size_t>(1, o.workerThreads)),
+          longWork(std::max<std::size_t>(1, o.longWorkThreads)),
           acceptor(contexts.front()->get_executor()),
           retry(acceptor.get_executor()),
           grace(acceptor.get_executor()) {
@@ -135,6 +136,7 @@ struct Server::State {
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
     std::size_t nextContext = 0;  // touched by the acceptor's handlers only
     asio::thread_pool workers;
+    asio::thread_pool longWork;
     tcp::acceptor acceptor;
     asio::steady_timer retry;
     asio::steady_timer grace;
@@ -172,7 +174,8 @@ void Server::State::onAccept(error_code ec, tcp::socket socket) {
         const ConnectionLimits limits{options.headLimit, options.bodyLimit};
         const bool viaProxy = proxies->includes(peer.address());
         auto connection = std::make_shared<Connection>(std::move(socket), formatRemoteAddress(peer), router,
-                                                       workers, limits, options.timeouts, &connections, viaProxy);
+                                                       HandlerPools{workers, longWork}, limits, options.timeouts,
+                                                       &connections, viaProxy);
         // Refused only once stopping, when this is the last accept anyway.
         if (!connections.join(connection)) return;
         connection->start();
@@ -227,8 +230,8 @@ Server::~Server() {
     state_->stopAll();
     // Handlers still running finish first; they hold connections whose sockets need the
     // io_context, which goes last.
-    state_->workers.stop();
-    state_->workers.join();
+    for (asio::thread_pool* pool : {&state_->workers, &state_->longWork}) pool->stop();
+    for (asio::thread_pool* pool : {&state_->workers, &state_->longWork}) pool->join();
 }
 
 outcome::Done Server::listen(std::string_view port) {

@@ -66,6 +66,17 @@ std::string integerText(const boost::json::value& value) {
     return {};
 }
 
+// The settings that count something the server does at once: each from 1 to 1024, in the file or
+// the environment; left out, the server picks from the hardware.
+struct CountSetting {
+    std::string_view key, variable;
+    unsigned Settings::*member;
+};
+constexpr CountSetting CountSettings[] = {
+    {"xlsx_builders", "TIMETABLE_XLSX_BUILDERS", &Settings::xlsxBuilders},
+    {"generators", "TIMETABLE_GENERATORS", &Settings::generators},
+};
+
 bool parseAuth(std::string_view text, bool& needToken) {
     if (text == "token") needToken = true;
     else if (text == "off") needToken = false;
@@ -165,9 +176,11 @@ bool readFile(Settings& out, const std::string& file, std::string& error) {
         error = file + ": api_auth must be \"token\" or \"off\"";
         return false;
     }
-    if (const auto* builders = object.if_contains("xlsx_builders"); builders && !builders->is_null()) {
-        if (!parseCount(integerText(*builders), out.xlsxBuilders)) {
-            error = file + ": xlsx_builders must be a number from 1 to 1024";
+    for (const CountSetting& setting : CountSettings) {
+        const auto* value = object.if_contains(setting.key);
+        if (!value || value->is_null()) continue;
+        if (!parseCount(integerText(*value), out.*setting.member)) {
+            error = file + ": " + std::string(setting.key) + " must be a number from 1 to 1024";
             return false;
         }
     }
@@ -232,9 +245,9 @@ bool loadInto(Settings& out, std::string& error, const std::string& file, const 
             return false;
         }
     }
-    if (auto v = env("TIMETABLE_XLSX_BUILDERS")) {
-        if (!parseCount(*v, out.xlsxBuilders)) {
-            error = "TIMETABLE_XLSX_BUILDERS must be a number from 1 to 1024";
+    for (const CountSetting& setting : CountSettings) {
+        if (auto v = env(setting.variable); v && !parseCount(*v, out.*setting.member)) {
+            error = std::string(setting.variable) + " must be a number from 1 to 1024";
             return false;
         }
     }

@@ -15,6 +15,7 @@
 //   trusted_proxies    TIMETABLE_TRUSTED_PROXIES  proxies whose X-Real-IP / X-Forwarded-For name the client
 //   token_failures_per_minute  TIMETABLE_TOKEN_FAILURES_PER_MINUTE  10: failed token checks a client host
 //                      may make within a minute before the next get 429
+//   generators         TIMETABLE_GENERATORS   weeks generated at once (0: half the hardware threads, at least 1)
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,7 @@ struct Settings {
     std::string listenAddress;  // an IPv4 or IPv6 address in its usual form; empty: every interface
     std::vector<std::string> trustedProxies;  // addresses as listenAddress; empty: none
     unsigned tokenFailuresPerMinute = 10;
+    unsigned generators = 0;    // 0: chosen from the hardware
 };
 
 using Environment = std::function<std::optional<std::string>(std::string_view name)>;

@@ -65,31 +65,21 @@ schedule::WeekList generateWeek(const GeneratorInput& input, std::uint64_t seed)
     return week;
 }
 
-}  // namespace
-
-void GenerateFromRecords(http::Response& response, const http::Request& request, api::Context& context) {
-    console::showAPIRequest(request);
-    if (request.method != "POST") {
-        response.headers.set("Allow", "POST");
-        return api::sendFailure(response, 405, "недопустимый метод: нужен POST");
-    }
-    std::string problem;
-    const std::optional<Order> order = readOrder(request.body, problem);
-    if (!order) return api::sendFailure(response, 400, problem);
-
-    const auto college = readCollege(context.DB, order->semester);
+// The week of the order's semester, with its report, as the reply.
+void answerOrder(http::Response& response, const http::Request& request, api::Context& context, const Order& order) {
+    const auto college = readCollege(context.DB, order.semester);
     if (!college) {
         console::showError(request, college.reason());
         return api::sendFailure(response, 503, "база данных не ответила; попробуйте позже");
     }
-    if (!*college) return api::sendFailure(response, 400, "нет семестра с ID " + std::to_string(order->semester));
+    if (!*college) return api::sendFailure(response, 400, "нет семестра с ID " + std::to_string(order.semester));
     const auto input = generatorInput(**college);
     if (!input) return api::sendFailure(response, 400, input.reason());
 
-    const std::uint64_t seed = order->seed.value_or(schedule::random::freshSeed());
+    const std::uint64_t seed = order.seed.value_or(schedule::random::freshSeed());
     schedule::WeekList week = generateWeek(*input, seed);
     std::optional<schedule::RepairResult> repaired;
-    if (order->repair) {
+    if (order.repair) {
         schedule::RepairOptions options;
         options.seed = seed;
         options.budget = RepairBudget;
@@ -118,9 +108,28 @@ void GenerateFromRecords(http::Response& response, const http::Request& request,
     response.body = std::move(out);
 }
 
+}  // namespace
+
+void GenerateFromRecords(http::Response& response, const http::Request& request, api::Context& context) {
+    console::showAPIRequest(request);
+    if (request.method != "POST") {
+        response.headers.set("Allow", "POST");
+        return api::sendFailure(response, 405, "недопустимый метод: нужен POST");
+    }
+    std::string problem;
+    const std::optional<Order> order = readOrder(request.body, problem);
+    if (!order) return api::sendFailure(response, 400, problem);
+    {
+        const api::BuildGate::Pass pass = api::generationPass(response, context);
+        if (!pass) return;
+        answerOrder(response, request, context, *order);
+    }
+    api::releaseGenerationMemory(response);
+}
+
 void registerTimetable(http::Router& router, api::Context& context) {
     using api::endpoint;
-    endpoint(router, context, "/api/timetable/generate", GenerateFromRecords);
+    endpoint(router, context, "/api/timetable/generate", GenerateFromRecords, 0, nullptr, http::Lane::LongWork);
     endpoint(router, context, "/api/weeks/", WeeksRoute, WeekBodyLimit, WeeksWrites);
 }
 

@@ -140,7 +140,8 @@ const http::Router& serverRouter() {
     static db::Pool pool(site().database);
     static const auto workbooks = api::workbookBuilders(site().xlsxBuilders);
     static auth::TokenChecks tokenChecks(site().tokenFailuresPerMinute);
-    static api::Context context{pool, site().writesNeedToken, *workbooks, tokenChecks};
+    static const auto generations = api::generationPlaces(site().generators);
+    static api::Context context{pool, site().writesNeedToken, *workbooks, tokenChecks, *generations};
     static const http::Router router = [] {
         http::Router r;
         registerRoutes(r, context, site());

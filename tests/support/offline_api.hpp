@@ -58,7 +58,8 @@ protected:
     db::Pool pool_{nowhere()};
     api::BuildGate gate_{1, 0, std::chrono::seconds(0)};
     auth::TokenChecks tokenChecks_{10};
-    api::Context context_{pool_, true, gate_, tokenChecks_};
+    api::BuildGate generations_{1, 0, std::chrono::seconds(0)};
+    api::Context context_{pool_, true, gate_, tokenChecks_, generations_};
 
 private:
     std::filesystem::path dir_, previous_;

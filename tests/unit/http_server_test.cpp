@@ -10,7 +10,9 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -616,6 +618,57 @@ TEST(ServerListen, ResolvesServiceNames) {
         const auto resolved = http::resolveListenPort(text);
         EXPECT_EQ(resolved ? std::optional(*resolved) : std::nullopt, port) << text;
     }
+}
+
+// Long work has threads of its own: with every one of them taken the other routes still answer,
+// and with every worker thread taken long work still runs.
+TEST(ServerLanes, LongWorkAndTheOtherRoutesNeverWaitForEachOther) {
+    std::promise<void> releaseLong, releaseWorker;
+    std::atomic<int> holding{0};
+    const auto holdUntil = [&holding](std::shared_future<void> released) {
+        return [&holding, released](http::Response& res, const http::Request&) {
+            ++holding;
+            released.wait();
+            res.body = "held";
+        };
+    };
+    const auto quick = [](http::Response& res, const http::Request&) { res.body = "quick"; };
+    http::Router router;
+    router.handleLongWork("/long/hold", holdUntil(releaseLong.get_future().share()));
+    router.handleLongWork("/long/quick", quick);
+    router.handle("/hold", holdUntil(releaseWorker.get_future().share()));
+    router.handle("/quick", quick);
+    http::ServerOptions options;
+    options.workerThreads = 1;
+    options.longWorkThreads = 1;
+    http::Server server(router, options);
+    ASSERT_TRUE(server.listen("0"));
+    std::thread running([&] { EXPECT_TRUE(server.run()); });
+    const auto untilHolding = [&holding](int count) {
+        for (int i = 0; i < 2000 && holding < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(holding, count);
+    };
+
+    Client longHeld(server.port());
+    longHeld.send(get("/long/hold"));
+    untilHolding(1);
+    Client read(server.port());
+    read.send(get("/quick"));
+    EXPECT_EQ(read.receive().body(), "quick");
+    releaseLong.set_value();
+    EXPECT_EQ(longHeld.receive().body(), "held");
+
+    Client workerHeld(server.port());
+    workerHeld.send(get("/hold"));
+    untilHolding(2);
+    Client longWork(server.port());
+    longWork.send(get("/long/quick"));
+    EXPECT_EQ(longWork.receive().body(), "quick");
+    releaseWorker.set_value();
+    EXPECT_EQ(workerHeld.receive().body(), "held");
+
+    server.stop();
+    running.join();
 }
 
 TEST(ServerStop, EndsRunFromAnotherThread) {
