@@ -31,7 +31,7 @@ constexpr auto BuildWait = std::chrono::seconds(5);
 constexpr std::size_t WaitersPerBuilder = 4;
 // Every waiter holds a handler thread: builders and waiters together never take more than half
 // of them, so the other routes keep answering during a burst of workbooks.
-constexpr std::size_t HandlerShare = http::ServerOptions{}.workerThreads / 2;
+constexpr std::size_t HandlerShare = http::DefaultWorkerThreads / 2;
 // After a body this large the freed memory is handed back to the system at once; the heap would
 // otherwise keep it for the next large request, in every thread that built one.
 constexpr std::size_t LargeBody = 1024 * 1024;

@@ -26,9 +26,12 @@
 
 namespace http {
 
+// Handlers that bound their own share of the worker threads read it before any options exist.
+inline constexpr std::size_t DefaultWorkerThreads = 16;
+
 struct ServerOptions {
     std::size_t ioThreads = 2;          // socket work only; never blocked by a handler
-    std::size_t workerThreads = 16;     // run the handlers
+    std::size_t workerThreads = DefaultWorkerThreads;  // run the handlers
     std::size_t longWorkThreads = 16;   // run the handlers of Router::handleLongWork routes
     std::size_t headLimit = 16 * 1024;  // request line + header fields; larger gets 431
     std::size_t bodyLimit = 1024 * 1024;  // for routes registered without a limit; larger gets 413

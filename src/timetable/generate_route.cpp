@@ -16,6 +16,7 @@
 #include "schedule/repair.hpp"
 #include "timetable/college.hpp"
 #include "timetable/generator_input.hpp"
+#include "timetable/week_failures.hpp"
 #include "timetable/routes.hpp"
 #include "timetable/week_report.hpp"
 
@@ -39,11 +40,11 @@ std::optional<Order> readOrder(std::string_view body, std::string& problem) {
     std::optional<std::uint64_t> semester;
     std::optional<bool> repair;
     const std::array<jsontext::FieldTarget, 3> fields{{{"semester", &semester}, {"seed", &order.seed}, {"repair", &repair}}};
-    std::string error;
-    if (body.empty() || !jsontext::decodeObject(body, fields, error)) {
-        problem = "тело запроса должно быть объектом {\"semester\": ID семестра, \"seed\": число (необязательно), "
-                  "\"repair\": true или false (необязательно)}";
-        if (!error.empty()) problem += ": " + error;
+    constexpr std::string_view Whole = "тело запроса должно быть объектом {\"semester\": ID семестра, "
+                                       "\"seed\": число (необязательно), \"repair\": true или false (необязательно)}";
+    jsontext::Failure failure;
+    if (body.empty() || !jsontext::decodeObject(body, fields, failure)) {
+        problem = unreadableBody(failure, Whole);
         return std::nullopt;
     }
     if (!semester || *semester == 0) {

@@ -33,7 +33,9 @@ std::string teacher(const std::string& name) { return R"({"Name":")" + name + R"
 class GracefulStopOfTheServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        server_.start(std::string("graceful_stop_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // The held statements must outlast the 10 s grace, not the pool's time-out on the database.
+        server_.start(std::string("graceful_stop_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                      {{"TIMETABLE_DB_TIMEOUT", "60"}});
         ASSERT_TRUE(server_.process);
         // The first session holds the table lock, and a session under LOCK TABLES sees no other table.
         watcher_ = server_.database->anotherSession();

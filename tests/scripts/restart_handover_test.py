@@ -114,8 +114,11 @@ class Generation:
         self.out = open(os.path.join(os.path.dirname(state), f"server-{number}.out"), "w+")
         env = dict(os.environ)
         # No database: the requests below need none, and one that refuses costs the start nothing.
+        # The tokenless POSTs are thousands of failed token checks from one client: beyond the
+        # limit they would be answered 429, and this test counts answers, not guesses.
         env.update(TIMETABLE_DB_HOST="127.0.0.1", TIMETABLE_DB_PORT=str(NO_DATABASE),
-                   TIMETABLE_TRUSTED_PROXIES=shipped_setting("TIMETABLE_TRUSTED_PROXIES"))
+                   TIMETABLE_TRUSTED_PROXIES=shipped_setting("TIMETABLE_TRUSTED_PROXIES"),
+                   TIMETABLE_TOKEN_FAILURES_PER_MINUTE="1000000")
         pid = os.fork()
         if pid == 0:
             try:
