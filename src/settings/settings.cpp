@@ -43,6 +43,13 @@ bool parseAuth(std::string_view text, bool& needToken) {
     return true;
 }
 
+bool parseSwitch(std::string_view text, bool& on) {
+    if (text == "on") on = true;
+    else if (text == "off") on = false;
+    else return false;
+    return true;
+}
+
 // A string member, when present; a member of another type is an error.
 bool readString(const boost::json::object& object, std::string_view key, std::string_view label,
                 std::string& target, std::string& error) {
@@ -95,6 +102,12 @@ bool readFile(Settings& out, const std::string& file, std::string& error) {
         error = file + ": api_auth must be \"token\" or \"off\"";
         return false;
     }
+    std::string colour;
+    if (!readString(object, "console_colour", "console_colour", colour, error)) return false;
+    if (!colour.empty() && !parseSwitch(colour, out.consoleColour)) {
+        error = file + ": console_colour must be \"on\" or \"off\"";
+        return false;
+    }
     if (const auto* builders = object.if_contains("xlsx_builders"); builders && !builders->is_null()) {
         const std::string number = builders->is_int64() ? std::to_string(builders->as_int64())
                                    : builders->is_uint64() ? std::to_string(builders->as_uint64())
@@ -127,6 +140,12 @@ bool loadInto(Settings& out, std::string& error, const std::string& file, const 
     if (auto v = env("TIMETABLE_API_AUTH")) {
         if (!parseAuth(*v, out.writesNeedToken)) {
             error = "TIMETABLE_API_AUTH must be \"token\" or \"off\"";
+            return false;
+        }
+    }
+    if (auto v = env("TIMETABLE_CONSOLE_COLOUR")) {
+        if (!parseSwitch(*v, out.consoleColour)) {
+            error = "TIMETABLE_CONSOLE_COLOUR must be \"on\" or \"off\"";
             return false;
         }
     }

@@ -10,6 +10,7 @@
 //   board_url          TIMETABLE_BOARD_URL    (empty: /wekan answers not found)
 //   api_auth           TIMETABLE_API_AUTH     "token" (writes need a bearer token) or "off"
 //   xlsx_builders      TIMETABLE_XLSX_BUILDERS  workbooks built at once (0: half the hardware threads, at least 1)
+//   console_colour     TIMETABLE_CONSOLE_COLOUR "on" (colour escapes on the console) or "off"
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ struct Settings {
     std::string boardUrl;
     bool writesNeedToken = true;
     unsigned xlsxBuilders = 0;  // 0: chosen from the hardware
+    bool consoleColour = true;
 };
 
 using Environment = std::function<std::optional<std::string>(std::string_view name)>;
