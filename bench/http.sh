@@ -22,7 +22,7 @@ threads=2
 connections=64
 teachers=1000
 
-"$root/scripts/setup" packages
+"$root/scripts/setup" bench
 server="$(bench_server "$root" "$build")"
 
 # Short: the database's socket path must stay below 108 bytes.

@@ -18,7 +18,7 @@ clients="${BENCH_CLIENTS:-16}"
 body_bytes="${BENCH_BODY_BYTES:-16777216}"
 after="${BENCH_AFTER:-10}"
 
-[[ -n "${BENCH_SERVER:-}" ]] || "$root/scripts/setup" packages
+[[ -n "${BENCH_SERVER:-}" ]] || "$root/scripts/setup" bench
 server="$(bench_server "$root" "$build")"
 
 tmp="$(mktemp -d /tmp/tt-xlsx-bench.XXXXXX)"

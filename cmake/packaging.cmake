@@ -24,7 +24,7 @@ install(FILES deploy/logrotate/timetable-server DESTINATION /etc/logrotate.d)
 install(FILES deploy/env DESTINATION /etc/timetable-server PERMISSIONS OWNER_READ OWNER_WRITE)
 
 set(CPACK_PACKAGE_NAME timetable-server)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Timetable office <timetable@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "College timetable office web server")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Dumps the office's database, consistently and without locking the tables the server writes
 # (--single-transaction: every table is InnoDB), into a dated, gzip-compressed file in DIR, and
-# keeps the newest KEEP dumps of that database there (default 14).
+# keeps the newest KEEP dumps of that database there (default 14). Silent when it succeeds, so that
+# cron mails only failures; DIR is made 0700 when missing (the dumps hold every record).
 #   backup.sh [-k KEEP] OPTION_FILE DIR [DATABASE]        (DATABASE: default Schedule)
 # OPTION_FILE is a MariaDB option file, mode 0600, so that no password is on a command line:
 #   [client]
@@ -9,9 +10,9 @@
 #   port=3306
 #   user=timetable_backup
 #   password=...
-# The account needs SELECT, SHOW VIEW and LOCK TABLES on the database. Restore into DATABASE
-# (which must exist; its tables are replaced):
-#   gunzip -c DIR/DATABASE-YYYYmmdd-HHMMSS.sql.gz | mariadb --defaults-extra-file=OPTION_FILE DATABASE
+# The account needs SELECT, SHOW VIEW and LOCK TABLES on the database. Restore as the database's
+# administrator into DATABASE (which must exist; its tables are replaced):
+#   gunzip -c DIR/DATABASE-YYYYmmdd-HHMMSS.sql.gz | mariadb DATABASE
 set -euo pipefail
 
 keep=14
@@ -31,8 +32,8 @@ if [[ ! -r "$options" ]]; then
   exit 2
 fi
 
-mkdir -p "$dir"
 umask 077
+mkdir -p "$dir"
 target="$dir/$database-$(date +%Y%m%d-%H%M%S).sql.gz"
 partial="$target.partial"
 trap 'rm -f "$partial"' EXIT
@@ -42,7 +43,6 @@ mariadb-dump --defaults-extra-file="$options" --single-transaction --quick --hex
 gzip -t "$partial"
 mv "$partial" "$target"
 trap - EXIT
-echo "$target"
 
 # Dated names sort by time; the oldest beyond KEEP go.
 mapfile -t dumps < <(find "$dir" -maxdepth 1 -name "$database-????????-??????.sql.gz" -printf '%f\n' | sort)

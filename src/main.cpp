@@ -17,6 +17,7 @@
 #include "api/build_gate.hpp"
 #include "api/context.hpp"
 #include "api/endpoints.hpp"
+#include "color/color.hpp"
 #include "console/clock.hpp"
 #include "console/lines.hpp"
 #include "console/request_log.hpp"
@@ -97,8 +98,11 @@ constexpr auto StopGrace = std::chrono::seconds(10);
 
 int main(int argc, char** argv) {
     boundHeap();
-    if (argc < 2) {
+    // An empty port is a missing one: the packaged unit passes an unset TIMETABLE_PORT as "". Both
+    // end with status 2, which the unit does not restart on.
+    if (argc < 2 || *argv[1] == '\0') {
         std::fprintf(stderr, "usage: %s PORT\n", argc > 0 ? argv[0] : "timetable-server");
+        if (argc >= 2) std::fputs("the port is empty: set TIMETABLE_PORT in /etc/timetable-server/env\n", stderr);
         return 2;
     }
     // Output goes out in whole lines through write(2); keep stdio from buffering any of its own.
@@ -110,6 +114,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const settings::Settings& config = *loaded;
+    color::enabled = config.consoleColour;
 
     // The database is reached lazily; a failure now is told once and costs failed requests
     // until the database answers, never a restart. What the handlers work with lives as long as the

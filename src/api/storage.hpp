@@ -130,17 +130,27 @@ bool isSetIn(const R& record, const Field<R>& field) {
         field.member);
 }
 
+// Whether a field of R is a member of type M. A field's variant names every member type of every
+// record; the others never occur for R and are left uncompiled (GCC's bounds check looks into them
+// and sees, say, a string written into a record of two numbers).
+template <class R, class M>
+constexpr bool hasMemberOfType() {
+    for (const auto& field : RecordInfo<R>::fields)
+        if (std::holds_alternative<M>(field.member)) return true;
+    return false;
+}
+
 template <class R>
 void assign(R& record, const Field<R>& field, const std::string& text) {
     std::visit(
         [&](auto member) {
-            auto& target = record.*member;
-            using T = std::remove_cvref_t<decltype(target)>;
-            if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, std::optional<std::uint64_t>>)
-                target = parseUnsigned(text);
+            using T = std::remove_cvref_t<decltype(record.*member)>;
+            if constexpr (!hasMemberOfType<R, decltype(member)>()) return;
+            else if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, std::optional<std::uint64_t>>)
+                record.*member = parseUnsigned(text);
             else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::optional<bool>>)
-                target = parseFlag(text);
-            else target = text;
+                record.*member = parseFlag(text);
+            else record.*member = text;
         },
         field.member);
 }

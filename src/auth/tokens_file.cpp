@@ -1,6 +1,7 @@
 #include "auth/tokens_file.hpp"
 
 #include <array>
+#include <mutex>
 #include <span>
 
 #include "console/lines.hpp"
@@ -21,18 +22,50 @@ bool decodeTokens(std::string_view text, std::vector<token>& tokens, std::string
     return jsontext::decodeArray(text, next, error);
 }
 
+namespace {
+
+// The file is read for every request: a failure that lasts (a file an editor left unreadable to the
+// service) is told when it starts or changes, not once per request; a good read forgets it.
+class FailureNotice {
+public:
+    void failed(const std::string& reason) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (reason == last_) return;
+            last_ = reason;
+        }
+        console::printError(reason);
+    }
+    void succeeded() {
+        const std::lock_guard lock(mutex_);
+        last_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::string last_;
+};
+
+FailureNotice& tokensNotice() {
+    static FailureNotice notice;
+    return notice;
+}
+
+}  // namespace
+
 std::vector<token> getTokens() {
     const auto text = files::readWhole(std::string(TokensFile));
     if (!text) {
-        console::printError(text.reason());
+        tokensNotice().failed(text.reason());
         return {};
     }
     std::vector<token> tokens;
     std::string error;
     if (!decodeTokens(*text, tokens, error)) {
-        console::printError(error);
+        tokensNotice().failed(error);
         return {};
     }
+    tokensNotice().succeeded();
     return tokens;
 }
 

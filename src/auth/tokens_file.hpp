@@ -20,7 +20,8 @@ struct token {
 // with both fields empty, null as the whole text the empty list.
 bool decodeTokens(std::string_view text, std::vector<token>& tokens, std::string& error);
 
-// The entries of tokens.json; empty (after printError) when it cannot be read or decoded.
+// The entries of tokens.json; empty when it cannot be read or decoded, after printError with the
+// reason ("tokens.json: Permission denied") when that reason differs from the last failure's.
 std::vector<token> getTokens();
 
 }  // namespace auth

@@ -122,6 +122,13 @@ bool parseAddressList(std::string_view text, std::vector<std::string>& addresses
 const std::string ListenRule = " must be an IP address such as 127.0.0.1 or ::1";
 const std::string ProxiesRule = " must be IP addresses separated by commas or blanks";
 
+bool parseSwitch(std::string_view text, bool& on) {
+    if (text == "on") on = true;
+    else if (text == "off") on = false;
+    else return false;
+    return true;
+}
+
 // A string member, when present; a member of another type is an error.
 bool readString(const boost::json::object& object, std::string_view key, std::string_view label,
                 std::string& target, std::string& error) {
@@ -174,6 +181,12 @@ bool readFile(Settings& out, const std::string& file, std::string& error) {
     if (!readString(object, "api_auth", "api_auth", auth, error)) return false;
     if (!auth.empty() && !parseAuth(auth, out.writesNeedToken)) {
         error = file + ": api_auth must be \"token\" or \"off\"";
+        return false;
+    }
+    std::string colour;
+    if (!readString(object, "console_colour", "console_colour", colour, error)) return false;
+    if (!colour.empty() && !parseSwitch(colour, out.consoleColour)) {
+        error = file + ": console_colour must be \"on\" or \"off\"";
         return false;
     }
     for (const CountSetting& setting : CountSettings) {
@@ -242,6 +255,12 @@ bool loadInto(Settings& out, std::string& error, const std::string& file, const 
     if (auto v = env("TIMETABLE_API_AUTH")) {
         if (!parseAuth(*v, out.writesNeedToken)) {
             error = "TIMETABLE_API_AUTH must be \"token\" or \"off\"";
+            return false;
+        }
+    }
+    if (auto v = env("TIMETABLE_CONSOLE_COLOUR")) {
+        if (!parseSwitch(*v, out.consoleColour)) {
+            error = "TIMETABLE_CONSOLE_COLOUR must be \"on\" or \"off\"";
             return false;
         }
     }

@@ -16,6 +16,7 @@
 //   token_failures_per_minute  TIMETABLE_TOKEN_FAILURES_PER_MINUTE  10: failed token checks a client host
 //                      may make within a minute before the next get 429
 //   generators         TIMETABLE_GENERATORS   weeks generated at once (0: half the hardware threads, at least 1)
+//   console_colour     TIMETABLE_CONSOLE_COLOUR "on" (colour escapes on the console) or "off"
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,7 @@ struct Settings {
     std::vector<std::string> trustedProxies;  // addresses as listenAddress; empty: none
     unsigned tokenFailuresPerMinute = 10;
     unsigned generators = 0;    // 0: chosen from the hardware
+    bool consoleColour = true;
 };
 
 using Environment = std::function<std::optional<std::string>(std::string_view name)>;

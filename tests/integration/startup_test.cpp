@@ -38,6 +38,14 @@ TEST(Startup, FailuresEndWithNonZeroStatus) {
         EXPECT_NE(p.errors().find("usage:"), std::string::npos);
         EXPECT_EQ(p.output(), "");
     }
+    // an empty port (an unset TIMETABLE_PORT in the unit): the same status, and which setting it is
+    {
+        ServerProcess p(makeWorkDir("emptyport"), {""}, database.serverEnvironment());
+        EXPECT_EQ(p.waitForExit(), 2);
+        EXPECT_NE(p.errors().find("usage:"), std::string::npos);
+        EXPECT_NE(p.errors().find("the port is empty: set TIMETABLE_PORT"), std::string::npos) << p.errors();
+        EXPECT_EQ(p.output(), "");
+    }
     // no log/: only the first file's message, and nothing listens
     {
         const auto dir = makeWorkDir("nolog");
@@ -129,6 +137,55 @@ TEST(TokenCheck, VerdictOnTheConsoleOnlyAndAnEmptyReply) {
             << server.process->outputSince(mark, 2);
     }
     server.stop();
+}
+
+// tokens.json is read for every request: a failure that lasts (a file an editor left unreadable) is
+// told once, not once per request, and told again when it comes back after a good read.
+TEST(TokenCheck, ALastingFailureIsToldOnce) {
+    ServerUnderTest server;
+    server.start("token_failure_once");
+    ASSERT_TRUE(server.process);
+    const fs::path tokens = server.process->workDir() / "tokens.json";
+    const std::string original = readFile(tokens);
+    const auto checks = [&](int count) {
+        const std::size_t mark = server.outputMark();
+        for (int i = 0; i < count; ++i) server.call({"GET", "/api/logs", {}, WithToken});
+        return server.process->outputSince(mark, count);
+    };
+    const std::regex missingThenDenied(R"(\[\d\d:\d\d\] Error:tokens\.json: No such file or directory\n(Access denied\n)+)");
+    fs::remove(tokens);
+    std::string console = checks(3);
+    EXPECT_TRUE(std::regex_match(console, missingThenDenied)) << console;
+    EXPECT_EQ(countMatches(console, "Access denied\n"), 3u) << console;
+    writeFile(tokens, "[");
+    console = checks(2);
+    EXPECT_EQ(countMatches(console, "Error:"), 1u) << console;  // another failure: told too
+    writeFile(tokens, original);
+    EXPECT_EQ(checks(1), "Access granted\n");
+    fs::remove(tokens);
+    console = checks(2);
+    EXPECT_TRUE(std::regex_match(console, missingThenDenied)) << console;
+    server.stop();
+}
+
+// console_colour "off" (the packaged service's choice, for the journal): the same lines with no
+// escapes; a value other than "on" or "off" stops the start.
+TEST(Startup, ConsoleColourOff) {
+    ServerUnderTest server;
+    server.start("colour_off", {{"TIMETABLE_CONSOLE_COLOUR", "off"}});
+    ASSERT_TRUE(server.process);
+    const std::size_t mark = server.outputMark();
+    server.call({"PATCH", "/api/teacher/", "[", WithToken});  // a body that does not decode: the red line
+    const std::string console = server.process->outputSince(mark, 2);
+    EXPECT_EQ(console.find('\x1b'), std::string::npos) << console;
+    EXPECT_EQ(countMatches(console, R"(\[ \d\d:\d\d \]   PATCH   request from  \S+  to  /api/teacher/\n)"), 1u) << console;
+    EXPECT_EQ(countMatches(console, R"(\[ \d\d:\d\d \]   Error:  json: )"), 1u) << console;
+    server.stop();
+
+    // Settings are read before anything else: no database needed.
+    ServerProcess p(makeWorkDir("colour_bad"), {std::to_string(freePort())}, {{"TIMETABLE_CONSOLE_COLOUR", "blue"}});
+    EXPECT_EQ(p.waitForExit(), 2);
+    EXPECT_EQ(p.errors(), "settings: TIMETABLE_CONSOLE_COLOUR must be \"on\" or \"off\"\n");
 }
 
 TEST(LogFiles, MissingFilesAreToldOnTheConsole) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # deploy/backup.sh against the test MariaDB: a dump restores the rows after a table is dropped,
-# only the newest KEEP dumps stay, and a dump that fails exits non-zero and leaves no file.
+# only the newest KEEP dumps stay, a run that succeeds prints nothing and makes its folder 0700,
+# and a dump that fails exits non-zero and leaves no file.
 set -uo pipefail
 export PATH="/usr/sbin:/sbin:$PATH"
 
@@ -33,10 +34,16 @@ teachers() { sql "$database" -e 'SELECT * FROM teacher ORDER BY id'; }
 before="$(teachers)"
 [[ -n "$before" ]] || fail "the demo has no teachers"
 
+# Each run leaves one more dated dump; its name is the newest in the folder.
 dumps="$work/dumps"
-made="$("$backup" -k 2 "$options" "$dumps" "$database")" || fail "backup.sh failed"
-[[ "$made" == "$dumps/$database-"????????-??????.sql.gz && -s "$made" ]] || fail "no dated dump: $made"
+newest() { find "$dumps" -maxdepth 1 -name "$database-????????-??????.sql.gz" | sort | tail -n 1; }
+# Silent when it succeeds: cron mails whatever a job prints.
+said="$("$backup" -k 2 "$options" "$dumps" "$database" 2>&1)" || fail "backup.sh failed: $said"
+[[ -z "$said" ]] || fail "a backup that succeeded printed: $said"
+made="$(newest)"
+[[ -n "$made" && -s "$made" ]] || fail "no dated dump in $dumps: $(ls -A "$dumps")"
 [[ "$(stat -c %a "$made")" == 600 ]] || fail "the dump is readable by others: $(stat -c %a "$made")"
+[[ "$(stat -c %a "$dumps")" == 700 ]] || fail "the folder it made is open to others: $(stat -c %a "$dumps")"
 
 sql "$database" -e 'DROP TABLE teacher'
 gunzip -c "$made" | sql "$database" || fail "the restore failed"
@@ -45,8 +52,9 @@ gunzip -c "$made" | sql "$database" || fail "the restore failed"
 # Only the newest two stay; names hold the second, so the runs are a second apart.
 for _ in 1 2; do
   sleep 1.1
-  last="$("$backup" -k 2 "$options" "$dumps" "$database")" || fail "a later backup failed"
+  "$backup" -k 2 "$options" "$dumps" "$database" || fail "a later backup failed"
 done
+last="$(newest)"
 kept="$(find "$dumps" -name '*.sql.gz' | sort)"
 [[ "$(wc -l <<<"$kept")" == 2 && "$kept" == *"$last"* && "$kept" != *"$made"* ]] || fail "kept: $kept"
 

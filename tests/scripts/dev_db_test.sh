@@ -8,11 +8,14 @@ set -uo pipefail
 export PATH="/usr/sbin:/sbin:$PATH"
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-dev_db="$root/scripts/dev-db"
 umask 022 # a careless caller's: nothing below may depend on it
 
 work="$(mktemp -d /tmp/dev-db-test.XXXXXX)"
 chmod 711 "$work" # so that another OS user can reach a folder of its own inside
+# The script under test runs from a copy beside the folders: a checkout may sit where `nobody`
+# cannot enter (a clone in root's 0700 home).
+dev_db="$work/dev-db"
+install -m 0755 "$root/scripts/dev-db" "$dev_db"
 folders=()
 cleanup() {
   local d

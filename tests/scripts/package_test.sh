@@ -2,13 +2,18 @@
 # The Debian package of the test's build tree: it builds, holds what the service needs where the
 # unit looks for it, names its libraries' packages, its unit passes systemd-analyze verify, and
 # the installed server, in a working directory laid out as the package's postinst lays it out,
-# serves the packaged pages and the demo data from the test MariaDB and stops cleanly on SIGTERM.
-# Unpacked into a scratch root (dpkg-deb -x), so nothing is installed on this machine.
+# serves the packaged pages and the demo data from the test MariaDB, writes its logs on after the
+# shipped logrotate file rotated them, and stops cleanly on SIGTERM. The package carries the
+# project's version and upgrades an older one: both are installed by dpkg into a scratch root of
+# their own (dpkg --root, so dpkg's own conffile handling runs; the maintainer scripts, which would
+# make a system user on this machine, are replaced by no-ops and their one job in the scratch root,
+# prepare-state, is run by the test), so nothing is installed on this machine.
 #   package_test.sh BUILD_DIR        (TIMETABLE_TEST_DB_* name the test MariaDB, as for every test)
 set -uo pipefail
 export PATH="/usr/sbin:/sbin:$PATH"
 
 build="$1"
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d /tmp/package-test.XXXXXX)"
 root="$work/root"
 server_pid=""
@@ -34,7 +39,36 @@ if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpa
 fi
 deb="$(find "$work/out" -maxdepth 1 -name 'timetable-server_*.deb' | head -n 1)"
 [[ -n "$deb" ]] || { echo "FAIL: no .deb made" >&2; exit 1; }
-dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x" >&2; exit 1; }
+
+# The version is the project's (CMakeLists.txt), in the package and its name.
+version="$(dpkg-deb -f "$deb" Version)"
+project_version="$(sed -n 's/^project(timetable VERSION \([0-9.]*\) .*/\1/p' "$repo/CMakeLists.txt")"
+[[ -n "$project_version" && "$version" == "$project_version" ]] ||
+  fail "the package is version '$version', the project '$project_version'"
+[[ "$(basename "$deb")" == "timetable-server_${version}_"*.deb ]] || fail "the package is named $(basename "$deb")"
+
+# The same files as the version every package had before its version came from the project: what
+# a site upgrades from.
+older_version=1.0.0
+dpkg --compare-versions "$version" gt "$older_version" || fail "$version is not newer than $older_version"
+dpkg-deb -R "$deb" "$work/older" && sed -i "s/^Version: .*/Version: $older_version/" "$work/older/DEBIAN/control" &&
+  dpkg-deb -Zgzip -z1 -b "$work/older" "$work/older.deb" >/dev/null || { echo "FAIL: no older package" >&2; exit 1; }
+rm -rf "$work/older"
+mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
+touch "$root/var/lib/dpkg/status"
+scratch_dpkg() { dpkg --root="$root" --force-script-chrootless "$@" >>"$work/dpkg.log" 2>&1; }
+scratch_install() {
+  scratch_dpkg --unpack "$1" || return 1
+  local script
+  for script in postinst prerm postrm; do
+    printf '#!/bin/sh\nexit 0\n' >"$root/var/lib/dpkg/info/timetable-server.$script"
+  done
+  # The libraries are this machine's, not the scratch root's.
+  scratch_dpkg --configure --force-depends --force-confdef --force-confold timetable-server
+}
+installed_version() { dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status} ${Version}' timetable-server; }
+scratch_install "$work/older.deb" || { cat "$work/dpkg.log" >&2; echo "FAIL: the older package does not install" >&2; exit 1; }
+[[ "$(installed_version)" == "install ok installed $older_version" ]] || fail "the scratch root holds $(installed_version)"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
 for library in adduser libmariadb3 libboost-json1.81.0 libssl3 libxlsxwriter4 libstdc++6; do
@@ -77,17 +111,29 @@ grep -qxF 'Requires=timetable-server.socket' "$unit" || fail "the service does n
 
 for setting in User=timetable-server EnvironmentFile=/etc/timetable-server/env \
   WorkingDirectory=/var/lib/timetable-server 'ExecStart=/usr/bin/timetable-server ${TIMETABLE_PORT}' \
-  Restart=on-failure NoNewPrivileges=yes ProtectSystem=strict ProtectHome=yes PrivateTmp=yes \
+  Restart=on-failure RestartPreventExitStatus=2 NoNewPrivileges=yes ProtectSystem=strict ProtectHome=yes PrivateTmp=yes \
   'ReadWritePaths=/var/lib/timetable-server/log /var/lib/timetable-server/output'; do
   grep -qxF "$setting" "$unit" || fail "the unit lacks $setting"
 done
 
-# The working directory as postinst makes it, and the settings as the environment file gives them.
+# The working directory as postinst makes it on the first install; the site's own edits.
 state="$root/var/lib/timetable-server"
 "$root/usr/lib/timetable-server/prepare-state" "$root/usr/share/timetable-server" "$state" || fail "prepare-state"
-"$root/usr/lib/timetable-server/prepare-state" "$root/usr/share/timetable-server" "$state" || fail "prepare-state again"
 [[ "$(readlink "$state/html")" == "$root/usr/share/timetable-server/html" ]] || fail "html/ is not a link to the shipped pages"
 [[ "$(cat "$state/tokens.json")" == "[]" ]] || fail "a new tokens.json must list no token"
+site_tokens='[{"Name":"site","Token":""}]'
+printf '%s\n' "$site_tokens" >"$state/tokens.json"
+echo '# edited by the site' >>"$root/etc/timetable-server/env"
+
+# The upgrade: the newer package over it, then postinst's prepare-state again. The site's
+# environment file (a conffile) and tokens.json stay as the site left them.
+scratch_install "$deb" || { cat "$work/dpkg.log" >&2; echo "FAIL: the package does not upgrade the older one" >&2; exit 1; }
+[[ "$(installed_version)" == "install ok installed $version" ]] || fail "after the upgrade the scratch root holds $(installed_version)"
+"$root/usr/lib/timetable-server/prepare-state" "$root/usr/share/timetable-server" "$state" || fail "prepare-state again"
+[[ "$(cat "$state/tokens.json")" == "$site_tokens" ]] || fail "the upgrade changed tokens.json"
+[[ "$(tail -n 1 "$root/etc/timetable-server/env")" == "# edited by the site" ]] || fail "the upgrade replaced the site's environment file"
+cmp -s "$root/usr/bin/timetable-server" <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/timetable-server) ||
+  fail "the upgrade left another server binary"
 
 printf '[client]\nhost=%s\nport=%s\nuser=%s\npassword=%s\n' "${TIMETABLE_TEST_DB_HOST:-127.0.0.1}" \
   "$TIMETABLE_TEST_DB_PORT" "$TIMETABLE_TEST_DB_USER" "$TIMETABLE_TEST_DB_PASSWORD" >"$work/client.cnf"
@@ -131,9 +177,32 @@ else
   teachers="$(curl -s "http://127.0.0.1:$port/api/teacher/")"
   [[ "$teachers" == '[{"ID":1,'* ]] || fail "/api/teacher/ does not answer the demo teachers: ${teachers:0:200}"
   [[ -s "$state/log/Requests_API.log" ]] || fail "log/ is not written"
+  # The packaged settings keep colour escapes out of the journal.
+  if grep -q $'\x1b' "$work/stdout"; then fail "the console carries colour escapes with the packaged settings"; fi
   # An empty tokens.json refuses writes.
   [[ "$(curl -s -o /dev/null -w '%{http_code}' -X POST -H 'Authorization: Bearer x' -d '{"Name":"n"}' \
     "http://127.0.0.1:$port/api/teacher/")" == 401 ]] || fail "a write passed with no token listed"
+
+  # The shipped rotation, run for real on the running server's log folder (the service's user is
+  # this one here): it leaves fresh files of that owner and mode, and the next entries land in them.
+  me="$(id -un) $(id -gn)"
+  sed -e "s#/var/lib/timetable-server/log#$state/log#" -e "s/timetable-server timetable-server/$me/" \
+    "$root/etc/logrotate.d/timetable-server" >"$work/logrotate.conf"
+  chmod 644 "$work/logrotate.conf"
+  rotated="$(logrotate -f -s "$work/logrotate.state" "$work/logrotate.conf" 2>&1)" || fail "logrotate: $rotated"
+  [[ -s "$state/log/Requests_API.log.1" ]] || fail "logrotate kept no rotated file: $(ls "$state/log")"
+  # (error.log is empty, and notifempty leaves it be.)
+  for log in Requests_API.log Requests_URL.log; do
+    [[ "$(stat -c '%a %U %G' "$state/log/$log" 2>/dev/null)" == "640 $me" ]] ||
+      fail "after the rotation $log is $(stat -c '%a %U %G' "$state/log/$log" 2>&1)"
+  done
+  mark="$(wc -c <"$work/stdout")"
+  curl -s -o /dev/null "http://127.0.0.1:$port/api/teacher/"
+  curl -s -o /dev/null "http://127.0.0.1:$port/"
+  grep -q ' to /api/teacher/$' "$state/log/Requests_API.log" || fail "no API entry after the rotation"
+  grep -q ' to /$' "$state/log/Requests_URL.log" || fail "no page entry after the rotation"
+  said="$(tail -c +"$((mark + 1))" "$work/stdout")"
+  [[ "$said" != *"Error writing"* ]] || fail "entries are lost after the rotation: $said"
 fi
 
 kill -TERM "$server_pid"
