@@ -86,13 +86,13 @@ testing_support::Call generation(int seed) {
             {{"Content-Type", "application/json"}}};
 }
 
-bool burst(int count, int groups, const std::string& spec, Outcome& out) {
-    const std::size_t colon = spec.find(':');
-    out.label = spec.substr(0, colon);
+bool burst(int count, int groups, const std::string& setting, Outcome& out) {
+    const std::size_t colon = setting.find(':');
+    out.label = setting.substr(0, colon);
     std::map<std::string, std::optional<std::string>> env{{"TIMETABLE_DB_NAME", "timetable_" + std::to_string(groups)}};
-    if (colon != std::string::npos && spec.find('=', colon) != std::string::npos) {
-        const std::size_t eq = spec.find('=', colon);
-        env[spec.substr(colon + 1, eq - colon - 1)] = spec.substr(eq + 1);
+    if (colon != std::string::npos && setting.find('=', colon) != std::string::npos) {
+        const std::size_t eq = setting.find('=', colon);
+        env[setting.substr(colon + 1, eq - colon - 1)] = setting.substr(eq + 1);
     }
     const auto dir = testing_support::makeWorkDir("burst-bench-" + std::to_string(groups));
     const unsigned short port = testing_support::freePort();
