@@ -83,6 +83,12 @@ void GenerateFromRecords(http::Response& response, const http::Request& request,
         return api::sendFailure(response, 503, "база данных не ответила; попробуйте позже");
     }
     if (!*college) return api::sendFailure(response, 400, "нет семестра с ID " + std::to_string(order->semester));
+    // A week of empty days would look like a generation that failed for no reason: the clerk is
+    // told what is missing and where it is entered.
+    if ((*college)->load.empty())
+        return api::sendFailure(response, 400,
+                                "в семестре " + std::to_string(order->semester) +
+                                    " нет нагрузки: добавьте её на карточке группы");
     const auto input = generatorInput(**college);
     if (!input) return api::sendFailure(response, 400, input.reason());
 

@@ -24,12 +24,12 @@ public:
 
 protected:
     // Two groups in semester 1 (one split into subgroups, with a second teacher for its language),
-    // a group of semester 2 only, and a group without load.
+    // a group of semester 2 only, a group without load, and semester 3 with no load at all.
     void prepare() override {
         server->database->exec(
             "DELETE FROM teacher; DELETE FROM classroom; DELETE FROM `group`; DELETE FROM subjectofgroup;"
             "DELETE FROM subject; DELETE FROM semester; DELETE FROM teacherroom;"
-            "INSERT INTO semester (id, weeksquantity) VALUES (1, 17), (2, 20);"
+            "INSERT INTO semester (id, weeksquantity) VALUES (1, 17), (2, 20), (3, 18);"
             "INSERT INTO classroom (id, name, iscomputer) VALUES (1, '101', 0), (2, 'Лаб-1', 1), (3, '205', 0), (4, '206', 0);"
             "INSERT INTO teacher (id, surname, name, patronymic, id_classroom) VALUES"
             " (1, 'Иванова', 'Анна', 'Сергеевна', 1), (2, 'Кузнецов', 'Алексей', 'Игоревич', 2),"
@@ -72,6 +72,7 @@ TEST_F(TimetableGenerate, RefusesWhatItCannotGenerateFromWithTheReason) {
         {"POST", R"({"seed":4})", 400, "не указан семестр"},
         {"POST", R"({"semester":0})", 400, "не указан семестр"},
         {"POST", R"({"semester":9})", 400, "нет семестра с ID 9"},
+        {"POST", R"({"semester":3})", 400, "в семестре 3 нет нагрузки: добавьте её на карточке группы"},
         {"POST", R"({"semester":1,"seed":-1})", 400, "seed"},
         {"POST", R"({"semester":1,"repair":"yes"})", 400, "repair"},
     };
