@@ -18,6 +18,7 @@ import { apiPageDocumentsEveryRoute } from "./checks/api_page.mjs";
 import { teacherFormWrites, teacherRoomsAreEditedOnTheCard, writeWithoutTokenIsRefused } from "./checks/teacher.mjs";
 import { scheduleShowsTheWeek, xlsxDownload, xlsxRefusalIsShown } from "./checks/schedule.mjs";
 import { clerkPlacesANewGroup, generationRefusalIsShown } from "./checks/clerk_path.mjs";
+import { loadRowsShowWhatTheGeneratorUses } from "./checks/load_rows.mjs";
 import { savedWeekIsShownAndCopied } from "./checks/saved_weeks.mjs";
 import { clerkCorrectsAndPublishesAWeek } from "./checks/week_path.mjs";
 import { savedWeekPrintsOneSheetEach } from "./checks/week_print.mjs";
@@ -75,6 +76,7 @@ const checks = [
   ["a saved week is corrected by hand (a clash refused, a move saved), published, read by teacher, room and group, printed and downloaded", clerkCorrectsAndPublishesAWeek],
   ["a saved week prints one A4 landscape sheet per group, teacher or room, and nothing else", savedWeekPrintsOneSheetEach],
   // The checks below add records of their own; they come after the ones that read the demo college as it is.
+  ["the load table shows the figures the generator uses, a figure goes back to «авто», a row is deleted after a question, the teacher card sums pairs a week", loadRowsShowWhatTheGeneratorUses],
   ["every list searches, sorts by its headings and starts alphabetical", listsSearchAndSort],
   ["a link at the top of a list page takes the keyboard to the form", skipLinkReachesTheForm],
   ["a long list is paged, and a saved row is shown, marked and focused", longListsArePagedAndTheSavedRowIsFocused],
