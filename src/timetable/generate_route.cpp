@@ -16,6 +16,7 @@
 #include "schedule/repair.hpp"
 #include "timetable/college.hpp"
 #include "timetable/generator_input.hpp"
+#include "timetable/group_overload.hpp"
 #include "timetable/routes.hpp"
 #include "timetable/week_report.hpp"
 
@@ -103,10 +104,14 @@ void GenerateFromRecords(http::Response& response, const http::Request& request,
     }
     std::vector<ReportEntry> report = weekReport(*input, week);
     if (repaired) explainByRepair(report, *repaired);
+    const std::vector<GroupOverload> overloads = overloadedGroups(*input);
+    blameOverloads(report, overloads);
 
     // The week's text is most of the reply (megabytes for a large college): it is written once and
     // the rest goes around it in the same buffer, rather than copied into a second one.
-    std::string tail = ",\"report\":";
+    std::string tail = ",\"overloaded\":";
+    appendOverloads(tail, overloads);
+    tail += ",\"report\":";
     appendReport(tail, report);
     if (repaired) {
         tail += ",\"repair\":";

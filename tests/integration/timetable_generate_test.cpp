@@ -233,7 +233,7 @@ TEST_F(TimetableGenerate, AGroupAddedWithItsLoadIsInTheNextWeek) {
         asked += e.at("asked").as_int64();
         placed += e.at("placed").as_int64();
         if (e.at("placed").as_int64() == e.at("asked").as_int64()) continue;
-        // No week holds it, and the report says so rather than blaming the search.
+        // No week holds it, and the report says so, pointing at the group, rather than blaming the search.
         EXPECT_EQ(text(e.at("reason")).rfind("полная неделя невозможна: у группы ", 0), 0u) << text(e.at("reason"));
     }
     EXPECT_EQ(asked, 2 * (2 + 18)) << "each lesson of the undivided group counts for both halves";
@@ -242,6 +242,10 @@ TEST_F(TimetableGenerate, AGroupAddedWithItsLoadIsInTheNextWeek) {
     for (const auto& u : body.at("repair").at("unplaced").as_array())
         named = named || (text(u.at("group")) == "НОВ-1" && u.at("impossible").as_bool());
     EXPECT_TRUE(named);
+    // The group itself is named as the cause, once, with its numbers.
+    const auto& overloaded = body.at("overloaded").as_array();
+    ASSERT_EQ(overloaded.size(), 1u) << boost::json::serialize(overloaded);
+    EXPECT_EQ(text(overloaded[0].at("text")), "НОВ-1: 20 пар в неделю, а в неделе помещается 18");
 }
 
 // Figures no term or week can hold, stored by hand or before the load route checked its writes,
