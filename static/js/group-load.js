@@ -135,7 +135,7 @@ export function mountGroupLoad() {
   const figures = (r) => loadFigures(r, records.semester.get(r.IDSemester), records.subject.get(r.IDSubject));
   const teacherOrNone = (id) => (id ? refLabel(names.teacher, id) : "нет");
   const columns = [
-    { label: "Семестр", value: (r) => refLabel(names.semester, r.IDSemester) },
+    { label: "Семестр", value: (r) => String(r.IDSemester), className: "num" },
     { label: "Дисциплина", value: (r) => refLabel(names.subject, r.IDSubject) },
     { label: "Преподаватель", value: (r) => refLabel(names.teacher, r.IDTeacher) },
     { label: "Аттестация", value: (r) => refLabel(names.attestation, r.IDAttestation) },

@@ -20,6 +20,7 @@ import { scheduleShowsTheWeek, xlsxDownload, xlsxRefusalIsShown } from "./checks
 import { clerkPlacesANewGroup, generationRefusalIsShown } from "./checks/clerk_path.mjs";
 import { loadRowsShowWhatTheGeneratorUses } from "./checks/load_rows.mjs";
 import { draftWeekPrintsADayASheet } from "./checks/draft_print.mjs";
+import { rowButtonsAreInViewAt1366 } from "./checks/wide_tables.mjs";
 import { savedWeekIsShownAndCopied } from "./checks/saved_weeks.mjs";
 import { clerkCorrectsAndPublishesAWeek } from "./checks/week_path.mjs";
 import { savedWeekPrintsOneSheetEach } from "./checks/week_print.mjs";
@@ -74,6 +75,7 @@ const checks = [
   ["a new group gets its load on its card and its lessons in the generated week", clerkPlacesANewGroup],
   ["a generation the server refuses shows its error", generationRefusalIsShown],
   ["a generated week prints a day a sheet from the first sheet on, «Пара» whole", draftWeekPrintsADayASheet],
+  ["at 1366 pixels every row's buttons are in view without scrolling the table", rowButtonsAreInViewAt1366],
   ["a generated week is saved, read per teacher and room, and copied as a draft", savedWeekIsShownAndCopied],
   ["a saved week is corrected by hand (a clash refused, a move saved), published, read by teacher, room and group, printed and downloaded", clerkCorrectsAndPublishesAWeek],
   ["a saved week prints one A4 landscape sheet per group, teacher or room, and nothing else", savedWeekPrintsOneSheetEach],
