@@ -18,6 +18,8 @@ struct NounForms {
 
 inline constexpr NounForms PairNoun{"пара", "пары", "пар"};
 inline constexpr NounForms LessonNoun{"занятие", "занятия", "занятий"};
+inline constexpr NounForms SeatNoun{"место", "места", "мест"};
+inline constexpr NounForms StudentNoun{"студент", "студента", "студентов"};
 
 // The form of `noun` that follows `n`.
 std::string_view formAfter(std::uint64_t n, const NounForms& noun);

@@ -139,6 +139,8 @@ TEST(RussianNumbers, TheNounTakesTheFormItsNumberAsks) {
     EXPECT_EQ(schedule::countOf(32, schedule::LessonNoun), "32 занятия");
     EXPECT_EQ(schedule::countOf(1, schedule::LessonNoun), "1 занятие");
     EXPECT_EQ(schedule::countOf(15, schedule::LessonNoun), "15 занятий");
+    EXPECT_EQ(schedule::countOf(21, schedule::SeatNoun), "21 место");
+    EXPECT_EQ(schedule::countOf(23, schedule::StudentNoun), "23 студента");
 }
 
 // A group asking more pairs a week than a group half can sit is named once with its numbers,
