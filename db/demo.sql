@@ -132,19 +132,17 @@ INSERT INTO attestation (id, name, shortname) VALUES
   (2, 'Зачёт', 'Зач'),
   (3, 'Дифференцированный зачёт', 'Диф. зач');
 
--- Lesson ids are the slot numbers of the day.
+-- Lesson ids are the slot numbers of the day. A pair is two academic hours of 45 minutes with a
+-- short break between them, 90 minutes in all; a longer break after the second pair is for lunch.
+-- Seven pairs cover every slot the generator fills (slots 0–6).
 INSERT INTO lesson (id, timestart, timeend) VALUES
-  (1, '08:30', '09:15'),
-  (2, '09:25', '10:10'),
-  (3, '10:20', '11:05'),
-  (4, '11:25', '12:10'),
-  (5, '12:20', '13:05'),
-  (6, '13:15', '14:00'),
-  (7, '14:20', '15:05'),
-  (8, '15:15', '16:00'),
-  (9, '16:10', '16:55'),
-  (10, '17:05', '17:50'),
-  (11, '18:00', '18:45');
+  (1, '08:30', '10:00'),
+  (2, '10:10', '11:40'),
+  (3, '12:10', '13:40'),
+  (4, '13:50', '15:20'),
+  (5, '15:30', '17:00'),
+  (6, '17:10', '18:40'),
+  (7, '18:50', '20:20');
 
 INSERT INTO semester (id, weeksquantity) VALUES
   (1, 16),

@@ -181,12 +181,15 @@ const Resource GetSubjectByModule{"/api/subject/module/", {},
 
 // The teaching load: a subject taught to one group by one teacher in one semester, with its hours.
 // Its writes keep the rules of load_row_rules.hpp: a row the generation could not use is refused
-// with 400 (an update of no row with 404) and a Russian text naming the field.
+// with 400 (an update of no row with 404) and a Russian text naming the field; an update's null
+// puts a figure back to derived. A row entered by mistake is deleted: nothing refers to it.
 const Resource SubjectofgroupRoute{
     "/api/subjectofgroup/",
     {.create = {"error add new Subjectofgroup", "added new Subjectofgroup", Report::Console},
-     .update = {"error update Subjectofgroup", "updated Subjectofgroup", Report::ShowError}},
-    standard<Subjectofgroup, Bound::RowCount, LoadRowRules>()};
+     .update = {"error update Subjectofgroup", "updated Subjectofgroup", Report::ShowError},
+     .removed = "строка нагрузки удалена"},
+    standard<Subjectofgroup, Bound::RowCount, LoadRowRules>(
+        Writes::CreateAndUpdate, {{Delete, idSuffix, removeRow<Subjectofgroup, LoadRowRules>, Gated}})};
 const Resource LoadOfGroup{"/api/subjectofgroup/group/", {}, getOnly(rowsOfId<Subjectofgroup, "id_group">)};
 const Resource LoadOfTeacher{"/api/subjectofgroup/teacher/", {}, getOnly(rowsOfId<Subjectofgroup, "id_teacher">)};
 

@@ -12,6 +12,7 @@ Method methodOf(std::string_view word) {
     if (word == "GET") return Get;
     if (word == "POST") return Post;
     if (word == "UPDATE" || word == "PATCH") return Update;
+    if (word == "DELETE") return Delete;
     return Other;
 }
 

@@ -35,6 +35,8 @@ struct Texts {
     std::string_view notSupported = "This method is not supported";
     // ErrorReply of a lookup that finds no row.
     std::string_view missing{};
+    // ResultReply of a removal.
+    std::string_view removed{};
 };
 
 struct Resource;
@@ -56,7 +58,8 @@ enum Method : unsigned {
     Post = 2,
     Update = 4,  // "UPDATE" or "PATCH"
     Other = 8,   // any other method word
-    NotGet = Post | Update | Other,
+    Delete = 16,  // "DELETE": answered like any other word unless a rule names it
+    NotGet = Post | Update | Other | Delete,
     AnyMethod = Get | NotGet,
 };
 

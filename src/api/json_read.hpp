@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "api/record.hpp"
@@ -31,6 +32,33 @@ template <Record R>
 bool decode(std::string_view text, R& record, std::string& error) {
     record = R{};
     auto [targets, n] = targetsOf(record);
+    return decodeObject(text, std::span(targets.data(), n), error);
+}
+
+// Which nullable fields of a record a body gave as null, by the field's place in its table.
+template <Record R>
+using NullFields = std::array<bool, RecordInfo<R>::fields.size()>;
+
+// As decode, and marks the nullable fields whose (last) key held null, which decode cannot tell
+// from a key that is not there.
+template <Record R>
+bool decodeMarkingNulls(std::string_view text, R& record, NullFields<R>& nulls, std::string& error) {
+    record = R{};
+    nulls.fill(false);
+    std::array<FieldTarget, RecordInfo<R>::fields.size()> targets{};
+    std::size_t n = 0;
+    for (std::size_t index = 0; index < RecordInfo<R>::fields.size(); ++index) {
+        const auto& field = RecordInfo<R>::fields[index];
+        if (field.column.empty()) continue;
+        std::visit(
+            [&](auto member) {
+                auto& value = record.*member;
+                targets[n] = {field.name, &value};
+                if constexpr (requires { value.reset(); }) targets[n].nulled = &nulls[index];
+                ++n;
+            },
+            field.member);
+    }
     return decodeObject(text, std::span(targets.data(), n), error);
 }
 

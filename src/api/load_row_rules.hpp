@@ -46,6 +46,7 @@ inline constexpr WriteRules<Subjectofgroup> LoadRowRules{
     .unique = LoadRowKey,
     .named = "IDSubject",
     .shared = "эта дисциплина у группы в этом семестре уже есть; второй преподаватель указывается в IDSecondteacher",
+    .nullEmpties = true,
 };
 
 }  // namespace api

@@ -208,12 +208,15 @@ void rowsOfId(Call& call) {
 
 // The write gate and the body: true with `record` decoded when the write may go ahead;
 // otherwise the reply is already made.
+// With `nulls`, the nullable fields the body gave as null are marked there.
 template <Record R>
-bool acceptWrite(Call& call, const WriteTexts& texts, R& record) {
+bool acceptWrite(Call& call, const WriteTexts& texts, R& record, json::NullFields<R>* nulls = nullptr) {
     if (!auth::authorizeWrite(call.response, call.request, call.context.writesNeedToken, call.context.tokenChecks))
         return false;
     std::string error;
-    if (json::decode(call.request.body, record, error)) return true;
+    const bool decoded = nulls ? json::decodeMarkingNulls(call.request.body, record, *nulls, error)
+                               : json::decode(call.request.body, record, error);
+    if (decoded) return true;
     report(texts.decodeFailure, call.request, error);
     sendError(call.response, texts.failure);
     return false;
@@ -253,14 +256,38 @@ void create(Call& call) {
     answerWrite(call, insert(call.context.DB, record), texts);
 }
 
-// Writes the body's non-zero fields to the row named by the body's ID.
+// Writes the body's non-zero fields to the row named by the body's ID (and, where the rules say
+// so, NULL to the nullable fields it gives as null).
 template <StoredRecord R, const WriteRules<R>& rules = NoRules<R>>
 void update(Call& call) {
     const WriteTexts& texts = call.resource.texts.update;
     R record;
-    if (!acceptWrite(call, texts, record)) return;
+    json::NullFields<R> emptied{};
+    if (!acceptWrite(call, texts, record, rules.nullEmpties ? &emptied : nullptr)) return;
     if (!rules.none() && !passesRules(call, texts, refusalOfUpdate(call.context.DB, rules, record))) return;
-    answerWrite(call, updateNonZero(call.context.DB, record), texts);
+    answerWrite(call, updateNonZero(call.context.DB, record, emptied), texts);
+}
+
+// ---- removal -------------------------------------------------------------------------------
+
+// DELETE of `<prefix><id>` (token needed): the row goes, 200 with `texts.removed`. Added beside
+// the original API, so its failures take their status and a Russian text: 400 for an id that is
+// no number above 0, 404 for no such row, 503 when the database does not do it (the reason, a
+// missing DELETE right included, goes to the operator only). `rules.row` names the row.
+template <StoredRecord R, const WriteRules<R>& rules>
+void removeRow(Call& call) {
+    if (!auth::authorizeWrite(call.response, call.request, call.context.writesNeedToken, call.context.tokenChecks)) return;
+    const ParsedId id = parseId(call.suffix);
+    if (!id.value || *id.value <= 0)
+        return sendFailure(call.response, 400, "ID: номер " + std::string(rules.row) + " — целое число больше 0");
+    const auto removed = removeById<R>(call.context.DB, static_cast<std::uint64_t>(*id.value));
+    if (!removed) {
+        console::showError(call.request, removed.reason());
+        return sendFailure(call.response, 503, "база данных не ответила; попробуйте позже");
+    }
+    if (removed->affectedRows == 0)
+        return sendFailure(call.response, 404, "ID: нет " + std::string(rules.row) + " с ID " + std::to_string(*id.value));
+    sendResult(call.response, call.resource.texts.removed);
 }
 
 }  // namespace api

@@ -51,6 +51,10 @@ std::string updateSql(std::string_view table, std::span<const std::string_view> 
 
 std::string countSql(std::string_view table) { return "SELECT COUNT(*) FROM " + quoted(table); }
 
+std::string deleteByIdSql(std::string_view table) {
+    return "DELETE FROM " + quoted(table) + " WHERE " + quoted(idColumn) + " = ?";
+}
+
 std::string countUpToSql(std::string_view table) {
     return "SELECT COUNT(*) FROM (SELECT 1 FROM " + quoted(table) + " LIMIT ?) AS `counted`";
 }

@@ -56,6 +56,7 @@ std::string selectSql(std::string_view table, std::string_view whereColumn, bool
 std::string insertSql(std::string_view table, std::span<const std::string_view> columns);
 std::string updateSql(std::string_view table, std::span<const std::string_view> columns);
 std::string countSql(std::string_view table);
+std::string deleteByIdSql(std::string_view table);
 std::string countUpToSql(std::string_view table);
 std::string selectByIdCountingSql(std::string_view table);
 
@@ -292,10 +293,11 @@ outcome::Result<db::Written> insert(db::Pool& pool, const R& record) {
 }
 
 // Writes only the fields that are set (non-zero number, non-empty text, true, a nullable field that
-// holds a value), so that a partial record edits just what it carries. Nothing to write, or ID 0,
-// is a success that changes nothing.
+// holds a value), so that a partial record edits just what it carries; a nullable field whose
+// place in `emptied` (by field index) is true is written NULL. Nothing to write, or ID 0, is a
+// success that changes nothing.
 template <StoredRecord R>
-outcome::Result<db::Written> updateNonZero(db::Pool& pool, const R& record) {
+outcome::Result<db::Written> updateNonZero(db::Pool& pool, const R& record, std::span<const bool> emptied = {}) {
     static constexpr auto data = detail::dataFields<R>();
     if (record.ID == 0) return db::Written{};
     // The statement names the written columns only; its text is built per call, since the sets
@@ -304,9 +306,10 @@ outcome::Result<db::Written> updateNonZero(db::Pool& pool, const R& record) {
     std::vector<db::Value> params;
     for (std::size_t index : data) {
         const auto& field = RecordInfo<R>::fields[index];
-        if (!detail::isSetIn(record, field)) continue;
+        const bool empty = index < emptied.size() && emptied[index];
+        if (!empty && !detail::isSetIn(record, field)) continue;
         columns.push_back(field.column);
-        params.push_back(detail::valueOf(record, field));
+        params.push_back(empty ? db::Value() : detail::valueOf(record, field));
     }
     if (columns.empty()) return db::Written{};
     params.emplace_back(record.ID);
@@ -327,6 +330,14 @@ outcome::Result<db::Written> updateAll(db::Pool& pool, const R& record) {
     for (std::size_t index : data)
         params.push_back(detail::valueOf(record, RecordInfo<R>::fields[index]));
     params.emplace_back(record.ID);
+    return pool.execute(sql, params);
+}
+
+// Deletes the row with the id; affectedRows says whether there was one.
+template <StoredRecord R>
+outcome::Result<db::Written> removeById(db::Pool& pool, std::uint64_t id) {
+    static const std::string sql = detail::deleteByIdSql(RecordInfo<R>::table);
+    const std::array<db::Value, 1> params{db::Value(id)};
     return pool.execute(sql, params);
 }
 

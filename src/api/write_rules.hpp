@@ -57,6 +57,9 @@ struct WriteRules {
     std::span<const std::string_view> unique;  // the fields no two rows may share; empty for none
     std::string_view named;                    // the one of them a shared key is told at
     std::string_view shared;                   // "…: " + shared + " (строка №N)"
+    // An update's JSON null in a nullable field empties the stored value (NULL) instead of
+    // leaving it as it is, so that a figure once typed can go back to "derived".
+    bool nullEmpties = false;
 
     // A resource without rules: its writes are sent as they come.
     constexpr bool none() const { return limits.empty() && references.empty() && unique.empty(); }

@@ -123,6 +123,7 @@ public:
         }
         // A nullable field is emptied: null is its value.
         if (const FieldTarget* f = take()) {
+            if (f->nulled) *f->nulled = true;
             if (const auto* n = std::get_if<std::optional<std::uint64_t>*>(&f->target)) (*n)->reset();
             if (const auto* b = std::get_if<std::optional<bool>*>(&f->target)) (*b)->reset();
         }
@@ -138,6 +139,7 @@ private:
     const FieldTarget* take() {
         const FieldTarget* f = current_;
         current_ = nullptr;
+        if (f && f->nulled) *f->nulled = false;
         return f;
     }
 

@@ -15,6 +15,7 @@
 #include "schedule/repair.hpp"
 #include "schedule/repair_model.hpp"
 #include "schedule/repair_state.hpp"
+#include "schedule/russian_numbers.hpp"
 
 namespace schedule {
 namespace {
@@ -293,12 +294,12 @@ void explain(const Problem& problem, RepairResult& result) {
                                                                u.rooms2[0] == u.rooms[0]))) {
             entry.reason = "у второго преподавателя " + problem.teachers[u.teacher2] + " нет своей аудитории";
         } else if (const int busiest = overloadedTeacher(u); busiest != None) {
-            entry.reason = "у преподавателя " + problem.teachers[busiest] + " " + std::to_string(teacherLoad[busiest]) +
-                           " пар в неделю, а в неделе всего " + std::to_string(slotsAWeek) + " пар";
+            entry.reason = "у преподавателя " + problem.teachers[busiest] + " " + countOf(teacherLoad[busiest], PairNoun) +
+                           " в неделю, а в неделе всего " + countOf(slotsAWeek, PairNoun);
         } else if (overloadedHalf != None) {
             entry.reason = std::string("у ") + (problem.groups[u.group].split ? halfNames[overloadedHalf % 2] : "группы") +
-                           " " + std::to_string(halfLoad[overloadedHalf]) +
-                           " пар в неделю, а больше " + std::to_string(3 * Days) + " (по три в день) не бывает";
+                           " " + countOf(halfLoad[overloadedHalf], PairNoun) +
+                           " в неделю, а больше " + std::to_string(3 * Days) + " (по три в день) не бывает";
         } else {
             entry.impossible = false;
             entry.reason = "поиск не нашёл для них места; полная неделя может найтись с другим номером варианта";

@@ -17,6 +17,7 @@
 #include "timetable/college.hpp"
 #include "timetable/generator_input.hpp"
 #include "timetable/week_failures.hpp"
+#include "timetable/group_overload.hpp"
 #include "timetable/routes.hpp"
 #include "timetable/week_report.hpp"
 
@@ -74,6 +75,12 @@ void answerOrder(http::Response& response, const http::Request& request, api::Co
         return api::sendFailure(response, 503, "база данных не ответила; попробуйте позже");
     }
     if (!*college) return api::sendFailure(response, 400, "нет семестра с ID " + std::to_string(order.semester));
+    // A week of empty days would look like a generation that failed for no reason: the clerk is
+    // told what is missing and where it is entered.
+    if ((*college)->load.empty())
+        return api::sendFailure(response, 400,
+                                "в семестре " + std::to_string(order.semester) +
+                                    " нет нагрузки: добавьте её на карточке группы");
     const auto input = generatorInput(**college);
     if (!input) return api::sendFailure(response, 400, input.reason());
 
@@ -88,10 +95,14 @@ void answerOrder(http::Response& response, const http::Request& request, api::Co
     }
     std::vector<ReportEntry> report = weekReport(*input, week);
     if (repaired) explainByRepair(report, *repaired);
+    const std::vector<GroupOverload> overloads = overloadedGroups(*input);
+    blameOverloads(report, overloads);
 
     // The week's text is most of the reply (megabytes for a large college): it is written once and
     // the rest goes around it in the same buffer, rather than copied into a second one.
-    std::string tail = ",\"report\":";
+    std::string tail = ",\"overloaded\":";
+    appendOverloads(tail, overloads);
+    tail += ",\"report\":";
     appendReport(tail, report);
     if (repaired) {
         tail += ",\"repair\":";

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "timetable/load_rules.hpp"
+#include "schedule/russian_numbers.hpp"
 
 namespace timetable {
 namespace {
@@ -59,8 +60,8 @@ std::optional<std::string> roomUnfit(const api::Weeklesson& lesson, const api::C
     const std::uint64_t students =
         lesson.Subgroup.empty() ? group.Studentsquantity : (group.Studentsquantity + 1) / 2;
     if (room.Placequantity != 0 && room.Placequantity < students)
-        return "в аудитории " + nameOf(names.rooms, room.ID) + " " + std::to_string(room.Placequantity) +
-               " мест, а на занятии " + std::to_string(students) + " студентов";
+        return "в аудитории " + nameOf(names.rooms, room.ID) + " " + schedule::countOf(room.Placequantity, schedule::SeatNoun) +
+               ", а на занятии " + schedule::countOf(students, schedule::StudentNoun);
     if (computerPractice && !lesson.Subgroup.empty() && !room.Iscomputer)
         return "практика по дисциплине " + nameOf(names.subjects, lesson.IDSubject) +
                " идёт в компьютерном классе, а аудитория " + nameOf(names.rooms, room.ID) + " не такая";

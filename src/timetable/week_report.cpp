@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "jsontext/json_text.hpp"
+#include "schedule/russian_numbers.hpp"
 
 namespace timetable {
 namespace {
@@ -121,7 +122,7 @@ std::string reasonFor(const Asked& asked, const GeneratorInput& input, const Occ
             }
         }
     }
-    if (!openSlot) return "у группы нет свободных пар: не более 3 пар в день";
+    if (!openSlot) return "у группы нет свободных пар: не более " + schedule::countOf(LessonsPerDay, schedule::PairNoun) + " в день";
     if (!teacherFree) return "преподаватель " + subject.Teacher + " занят во всех свободных парах группы";
     if (second && !secondFree) return "второй преподаватель " + *second + " занят во всех свободных парах группы";
     if (second)

@@ -163,6 +163,7 @@ schedule::Workbook weekWorkbook(const api::Savedweek& week, const std::vector<ap
         layHeading(sheet, week, std::string(layout.kind) + " " + entry.name + (span.empty() ? "" : " — неделя " + span),
                    HeaderRow);
         layTable(sheet, *entry.lessons, pairs, monday, names, bells, layout);
+        sheet.fitRowHeights();
     }
     return book;
 }

@@ -1,8 +1,10 @@
-// One group's teaching load on its card: the rows of /api/subjectofgroup/group/<id> by name, and a
-// form that adds a row (POST) or changes one (PATCH). The five columns the generator can derive
-// are null when left empty and read «авто».
+// One group's teaching load on its card: the rows of /api/subjectofgroup/group/<id> by name, a
+// form that adds a row (POST) or changes one (PATCH), and the removal of a row (DELETE). The five
+// figures the generator can derive are null when left empty (also on an edit, which puts them back
+// to derived); the table shows the figure the generator will use, «авто» beside a derived one.
 import { api, getToken, loadList, loadLookup, showMessage, showUnauthorized } from "/static/js/api.js";
 import { archivedIds } from "/static/js/archive.js";
+import { figureCell, loadFigures } from "/static/js/load-figures.js";
 import { loginLink } from "/static/js/return-address.js";
 import { refLabel } from "/static/js/records/fields.js";
 import { element } from "/static/js/records/form.js";
@@ -19,7 +21,6 @@ const lookups = {
   attestation: { path: "/api/attestation/", label: (a) => a.Name || a.Shortname || `№ ${a.ID}`, archive: "attestation" },
 };
 
-const orAuto = (value, show = String) => (value === null || value === undefined ? AUTO : show(value));
 const yesNo = (flag) => (flag ? "да" : "нет");
 
 // The controls, in the order of the form. kind: "ref" (required choice), "choice" (optional
@@ -131,19 +132,21 @@ function reportWrite(result, isNew, id) {
 
 export function mountGroupLoad() {
   const canWrite = Boolean(getToken());
+  const figures = (r) => loadFigures(r, records.semester.get(r.IDSemester), records.subject.get(r.IDSubject));
+  const teacherOrNone = (id) => (id ? refLabel(names.teacher, id) : "нет");
   const columns = [
-    { label: "Семестр", value: (r) => refLabel(names.semester, r.IDSemester) },
+    { label: "Семестр", value: (r) => String(r.IDSemester), className: "num" },
     { label: "Дисциплина", value: (r) => refLabel(names.subject, r.IDSubject) },
     { label: "Преподаватель", value: (r) => refLabel(names.teacher, r.IDTeacher) },
     { label: "Аттестация", value: (r) => refLabel(names.attestation, r.IDAttestation) },
     { label: "Часов", value: (r) => String(r.Hoursquantity), className: "num" },
-    { label: "Пар в неделю", value: (r) => orAuto(r.Lessonsperweek), className: "num" },
-    { label: "Теория", value: (r) => orAuto(r.Theorylessons), className: "num" },
-    { label: "Практика", value: (r) => orAuto(r.Practicelessons), className: "num" },
-    { label: "Второй преподаватель", value: (r) => orAuto(r.IDSecondteacher, (id) => (id ? refLabel(names.teacher, id) : "нет")) },
-    { label: "Компьютерный класс", value: (r) => orAuto(r.Iscomputerpractice, yesNo) },
+    { label: "Пар в неделю", value: (r) => figureCell(figures(r).Lessonsperweek), className: "num" },
+    { label: "Теория", value: (r) => figureCell(figures(r).Theorylessons), className: "num" },
+    { label: "Практика", value: (r) => figureCell(figures(r).Practicelessons), className: "num" },
+    { label: "Второй преподаватель", value: (r) => figureCell(figures(r).IDSecondteacher, teacherOrNone) },
+    { label: "Компьютерный класс", value: (r) => figureCell(figures(r).Iscomputerpractice, yesNo) },
   ];
-  if (canWrite) columns.push({ label: "Действия", value: (r) => editButton(r), className: "actions" });
+  if (canWrite) columns.push({ label: "Действия", value: (r) => rowActions(r), className: "actions" });
   const table = buildTable({ id: "group-load", columns });
 
   const formTitle = element("h3", { id: "load-form-title", textContent: "Добавление нагрузки" });
@@ -168,7 +171,7 @@ export function mountGroupLoad() {
   const editNote = element("p", {
     className: "hint load-wide",
     hidden: true,
-    textContent: "При изменении пустое число и «авто» у компьютерного класса оставляют записанное значение: вернуть «авто» здесь нельзя; «нет второго» снимает второго преподавателя.",
+    textContent: "При изменении пустое число, «авто» у компьютерного класса и «нет второго» возвращают поле к «авто»: генератор снова вычислит значение.",
   });
   const submit = element("button", { type: "submit", textContent: "Сохранить" });
   const newButton = element("button", { type: "button", className: "secondary", textContent: "Новая запись" });
@@ -190,11 +193,12 @@ export function mountGroupLoad() {
   panel.setAttribute("aria-labelledby", heading.id);
 
   let names = {};
+  // The semesters' weeks and the subjects' types, which the derived figures depend on.
+  const records = { semester: new Map(), subject: new Map() };
   let namesLoaded = null;
   let group = null;
   let rows = [];
   let editingId = 0;
-  let editedRow = null;
 
   function loadNames() {
     namesLoaded ??= Promise.all(
@@ -203,8 +207,11 @@ export function mountGroupLoad() {
         lookup.archived = archived;
         return [key, lookup];
       }),
-    ).then((entries) => {
+    ).then(async (entries) => {
       names = Object.fromEntries(entries);
+      const [semesters, subjects] = await Promise.all([loadList("/api/semester/", "семестры"), loadList(refs.subject.path, "дисциплины")]);
+      for (const s of semesters || []) records.semester.set(s.ID, s);
+      for (const s of subjects || []) records.subject.set(s.ID, s);
       for (const field of FIELDS) if (controls.get(field.key).tagName === "SELECT") fillSelect(controls.get(field.key), field, names);
     });
     return namesLoaded;
@@ -213,7 +220,6 @@ export function mountGroupLoad() {
   function startCreate({ keepSemester = false } = {}) {
     const semester = controls.get("IDSemester").value;
     editingId = 0;
-    editedRow = null;
     formTitle.textContent = "Добавление нагрузки";
     editNote.hidden = true;
     for (const field of FIELDS) setControl(controls.get(field.key), field, null, names);
@@ -223,7 +229,6 @@ export function mountGroupLoad() {
 
   function startEdit(row, tr) {
     editingId = row.ID;
-    editedRow = row;
     formTitle.textContent = `Изменение нагрузки № ${row.ID}`;
     editNote.hidden = false;
     for (const field of FIELDS) setControl(controls.get(field.key), field, row[field.key], names);
@@ -233,11 +238,31 @@ export function mountGroupLoad() {
     controls.get("IDSubject").focus();
   }
 
-  function editButton(row) {
-    const button = element("button", { type: "button", className: "small secondary", textContent: "Изменить" });
-    button.setAttribute("aria-label", `Изменить нагрузку № ${row.ID}`);
-    button.addEventListener("click", () => startEdit(row, button.closest("tr")));
-    return button;
+  function rowActions(row) {
+    const edit = element("button", { type: "button", className: "small secondary", textContent: "Изменить" });
+    edit.setAttribute("aria-label", `Изменить нагрузку № ${row.ID}`);
+    edit.addEventListener("click", () => startEdit(row, edit.closest("tr")));
+    const remove = element("button", { type: "button", className: "small secondary", textContent: "Удалить" });
+    remove.setAttribute("aria-label", `Удалить нагрузку № ${row.ID}`);
+    remove.addEventListener("click", () => removeRow(row));
+    return element("span", {}, [edit, remove]);
+  }
+
+  async function removeRow(row) {
+    const what = `${refLabel(names.subject, row.IDSubject)}, ${refLabel(names.semester, row.IDSemester).toLowerCase()}`;
+    if (!window.confirm(`Удалить нагрузку № ${row.ID} (${what})? Вернуть её можно будет, только добавив заново.`)) return;
+    const result = await api("DELETE", `${PATH}${row.ID}`);
+    if (!result.ok) {
+      if (result.status === 401) showUnauthorized();
+      else showMessage(`Нагрузка № ${row.ID} не удалена: ${result.text}`, "error");
+      // A row someone else removed meanwhile goes from the list all the same.
+      if (result.status === 404) await showRows();
+      return;
+    }
+    if (editingId === row.ID) startCreate({ keepSemester: true });
+    const reloaded = await showRows();
+    showMessage(reloaded ? `Нагрузка № ${row.ID} удалена.` : "Нагрузка удалена, но список не обновился: обновите страницу.",
+      reloaded ? "ok" : "error");
   }
 
   async function showRows() {
@@ -273,8 +298,6 @@ export function mountGroupLoad() {
       record[field.key] = value;
     }
     record.IDGroup = group.ID;
-    // An update leaves a null field as stored; 0 is what takes a second teacher away (none, as derived).
-    if (editedRow && record.IDSecondteacher === null && editedRow.IDSecondteacher) record.IDSecondteacher = 0;
     const isNew = !editingId;
     submit.disabled = true;
     const result = await api(isNew ? "POST" : "PATCH", PATH, record);

@@ -56,7 +56,7 @@ export const lesson = {
   path: "/api/bellschedule/",
   fields: [
     text("Timestart", "Начало", { required: true, placeholder: "08:30", format: "time" }),
-    text("Timeend", "Окончание", { required: true, placeholder: "09:15", format: "time" }),
+    text("Timeend", "Окончание", { required: true, placeholder: "10:00", format: "time" }),
   ],
   texts: saved.lesson,
   archive: "bellschedule",

@@ -1,5 +1,6 @@
 import { loadLookup } from "/static/js/api.js";
 import { studyPeriods, words } from "/static/js/glossary.js";
+import { countText, WEEKS } from "/static/js/numerals.js";
 
 // How a record of each kind is named when another record refers to it; pages share these so a
 // teacher or a room reads the same everywhere.
@@ -22,12 +23,7 @@ export function semesterName(s) {
 
 // "1 неделя", "3 недели", "17 недель".
 export function weeksText(n) {
-  const tens = n % 100;
-  const ones = n % 10;
-  if (tens >= 11 && tens <= 14) return `${n} недель`;
-  if (ones === 1) return `${n} неделя`;
-  if (ones >= 2 && ones <= 4) return `${n} недели`;
-  return `${n} недель`;
+  return countText(n, WEEKS);
 }
 
 export function specialtyName(s) {

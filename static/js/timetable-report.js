@@ -1,6 +1,11 @@
-// What the generator could not place: a summary of the coverage and one line per group and
-// subject that got fewer lessons than its load asks. Counts are lessons of a subgroup, as the
+// What the generator could not place: a summary of the coverage, first the groups whose load
+// asks more pairs than their week holds (the cause of what they miss), then one line per group
+// and subject that got fewer lessons than its load asks. Counts are lessons of a subgroup, as the
 // generator reports them.
+import { countText, formAfter, LESSONS } from "/static/js/numerals.js";
+
+// After «из N»: «из 21 занятия», «из 5 занятий».
+const LESSONS_AFTER_OF = ["занятия", "занятий", "занятий"];
 
 // "94,4 %": rounded down, so that a week with anything missing never reads as 100 %.
 export function coverageText(placed, asked) {
@@ -12,7 +17,12 @@ export function summaryText(report) {
   const asked = report.reduce((sum, entry) => sum + entry.asked, 0);
   const placed = report.reduce((sum, entry) => sum + entry.placed, 0);
   if (asked === 0) return "В семестре нет нагрузки: размещать нечего.";
-  return `Размещено ${placed} из ${asked} занятий подгрупп (${coverageText(placed, asked)}).`;
+  return `Размещено ${placed} из ${asked} ${formAfter(asked, LESSONS_AFTER_OF)} подгрупп (${coverageText(placed, asked)}).`;
+}
+
+// The server's own lines for the groups that ask more than their week holds.
+export function overloadLines(overloaded) {
+  return (overloaded || []).map((entry) => entry.text);
 }
 
 export function missingLines(report) {
@@ -31,8 +41,9 @@ export function repairText(repair) {
   const added = repair.placed - repair.placedBefore;
   const windows = `окна преподавателей: ${repair.soft.before.teacherWindows} → ${repair.soft.after.teacherWindows}`;
   if (added === 0 && repair.moved === 0) return `Поиск полной недели ничего не изменил; ${windows}.`;
-  return `Поиск полной недели разместил ещё ${added} из ${repair.asked - repair.placedBefore} пропущенных занятий, ` +
-    `переставив ${repair.moved}; ${windows}.`;
+  const moved = repair.moved ? ` и для этого передвинул ${countText(repair.moved, LESSONS)}` : ", ничего не передвинув";
+  return `Поиск полной недели разместил ещё ${countText(added, LESSONS)} (пропущено было ${repair.asked - repair.placedBefore})` +
+    `${moved}; ${windows}.`;
 }
 
 // Fills the report panel's parts: {seed, summary, repair, list} elements.
@@ -43,7 +54,7 @@ export function renderReport({ seed, summary, repair, list }, reply) {
   seed.hidden = !reply.seed;
   summary.textContent = summaryText(reply.report);
   if (repair) repair.textContent = repairText(reply.repair);
-  const lines = missingLines(reply.report);
+  const lines = [...overloadLines(reply.overloaded), ...missingLines(reply.report)];
   list.classList.toggle("all-placed", lines.length === 0);
   const items = (lines.length ? lines : ["Всё размещено"]).map((line) => {
     const item = document.createElement("li");

@@ -71,5 +71,7 @@ export async function generateFromDatabase(semesterId, digits, repair = true) {
     return { ok: false, text: "сервер прислал не неделю с отчётом" };
   }
   const repaired = data.repair && typeof data.repair === "object" ? data.repair : null;
-  return { ok: true, week: data.week, report: data.report, repair: repaired, seed: seedOf(raw) };
+  // The groups that ask more than their week holds, each with the server's own line.
+  const overloaded = Array.isArray(data.overloaded) ? data.overloaded.filter((o) => o && typeof o.text === "string") : [];
+  return { ok: true, week: data.week, report: data.report, overloaded, repair: repaired, seed: seedOf(raw) };
 }

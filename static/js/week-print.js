@@ -4,6 +4,7 @@
 import { api, loadList, showFailure, showMessage } from "/static/js/api.js";
 import { russianDate } from "/static/js/week-save.js";
 import { el } from "/static/js/dom.js";
+import { countText, SHEETS } from "/static/js/numerals.js";
 
 const DAY_NAMES = ["Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"];
 
@@ -39,12 +40,7 @@ let cleanup = null;
 
 // "1 лист", "3 листа", "12 листов".
 function sheetsText(n) {
-  const tens = n % 100;
-  const ones = n % 10;
-  if (tens >= 11 && tens <= 14) return `${n} листов`;
-  if (ones === 1) return `${n} лист`;
-  if (ones >= 2 && ones <= 4) return `${n} листа`;
-  return `${n} листов`;
+  return countText(n, SHEETS);
 }
 
 function nameOf(names, kind, id) {

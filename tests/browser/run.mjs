@@ -18,6 +18,9 @@ import { apiPageDocumentsEveryRoute } from "./checks/api_page.mjs";
 import { teacherFormWrites, teacherRoomsAreEditedOnTheCard, writeWithoutTokenIsRefused } from "./checks/teacher.mjs";
 import { scheduleShowsTheWeek, xlsxDownload, xlsxRefusalIsShown } from "./checks/schedule.mjs";
 import { clerkPlacesANewGroup, generationRefusalIsShown } from "./checks/clerk_path.mjs";
+import { loadRowsShowWhatTheGeneratorUses } from "./checks/load_rows.mjs";
+import { draftWeekPrintsADayASheet } from "./checks/draft_print.mjs";
+import { rowButtonsAreInViewAt1366 } from "./checks/wide_tables.mjs";
 import { savedWeekIsShownAndCopied } from "./checks/saved_weeks.mjs";
 import { clerkCorrectsAndPublishesAWeek } from "./checks/week_path.mjs";
 import { savedWeekPrintsOneSheetEach } from "./checks/week_print.mjs";
@@ -71,10 +74,13 @@ const checks = [
   ["a workbook the server refuses shows its error", xlsxRefusalIsShown],
   ["a new group gets its load on its card and its lessons in the generated week", clerkPlacesANewGroup],
   ["a generation the server refuses shows its error", generationRefusalIsShown],
+  ["a generated week prints a day a sheet from the first sheet on, «Пара» whole", draftWeekPrintsADayASheet],
+  ["at 1366 pixels every row's buttons are in view without scrolling the table", rowButtonsAreInViewAt1366],
   ["a generated week is saved, read per teacher and room, and copied as a draft", savedWeekIsShownAndCopied],
   ["a saved week is corrected by hand (a clash refused, a move saved), published, read by teacher, room and group, printed and downloaded", clerkCorrectsAndPublishesAWeek],
   ["a saved week prints one A4 landscape sheet per group, teacher or room, and nothing else", savedWeekPrintsOneSheetEach],
   // The checks below add records of their own; they come after the ones that read the demo college as it is.
+  ["the load table shows the figures the generator uses, a figure goes back to «авто», a row is deleted after a question, the teacher card sums pairs a week", loadRowsShowWhatTheGeneratorUses],
   ["every list searches, sorts by its headings and starts alphabetical", listsSearchAndSort],
   ["a link at the top of a list page takes the keyboard to the form", skipLinkReachesTheForm],
   ["a long list is paged, and a saved row is shown, marked and focused", longListsArePagedAndTheSavedRowIsFocused],

@@ -63,7 +63,7 @@ TEST_F(TeachingLoad, ReadsTheStandardWayAndListsOneGroupsLoad) {
         {"GET", "/api/subjectofgroup/4", row(0, 0, 0, 0, 0, 0, 0) + "\n"},
         {"GET", "/api/subjectofgroup/5", StrconvError},
         {"GET", "/api/subjectofgroup/x", StrconvError},
-        {"DELETE", "/api/subjectofgroup/1", NotSupported},
+        {"PUT", "/api/subjectofgroup/1", NotSupported},
         {"DELETE", "/api/subjectofgroup/", ""},
 
         {"GET", "/api/subjectofgroup/group/2", "[" + row(1, 10, 2, 5, 1, 1, 72) + "," + row(3, 12, 2, 6, 1, 1, 48, SetByHand) + "]\n"},
@@ -88,8 +88,8 @@ TEST_F(TeachingLoad, WritesAreStoredWithTheirTexts) {
          error("error add new Subjectofgroup")},
         {"POST", "/api/subjectofgroup/", R"({"Hoursquantity":-2})", error("error add new Subjectofgroup")},
         {"PATCH", "/api/subjectofgroup/", R"({"ID":2,"Hoursquantity":40})", result("updated Subjectofgroup")},
-        // A partial update writes a nullable field that carries a value, 0 included, and leaves
-        // the ones it does not carry (or carries as null) as they are.
+        // A partial update writes a nullable field that carries a value, 0 included, empties one
+        // it carries as null (back to derived), and leaves the ones it does not carry as they are.
         {"PATCH", "/api/subjectofgroup/", R"({"ID":3,"Lessonsperweek":2,"Theorylessons":0,"Practicelessons":null})",
          result("updated Subjectofgroup")},
         {"POST", "/api/subjectofgroup/",
@@ -106,7 +106,75 @@ TEST_F(TeachingLoad, WritesAreStoredWithTheirTexts) {
     EXPECT_EQ(server->database->scalar("SELECT GROUP_CONCAT(CONCAT_WS('|', id, lessonsperweek, theorylessons, "
                                        "practicelessons, id_secondteacher, iscomputerpractice) ORDER BY id) "
                                        "FROM subjectofgroup"),
-              "1,2,3|2|0|7|9|0,4,5|0|1");
+              "1,2,3|2|0|9|0,4,5|0|1");
+}
+
+// Every figure the generator derives can go back to derived: null empties the column, whatever
+// it held (0 and false included), also in an update that carries nothing else; the last key of a
+// field decides; a field that is no figure keeps its value on null, as before.
+TEST_F(TeachingLoad, AnUpdatesNullPutsAFigureBackToDerived) {
+    const auto overrides = [&] {
+        return server->database->scalar("SELECT CONCAT_WS('|', COALESCE(lessonsperweek, 'авто'), COALESCE(theorylessons, "
+                                        "'авто'), COALESCE(practicelessons, 'авто'), COALESCE(id_secondteacher, 'авто'), "
+                                        "COALESCE(iscomputerpractice, 'авто'), hoursquantity, id_teacher) "
+                                        "FROM subjectofgroup WHERE id = 3");
+    };
+    EXPECT_EQ(overrides(), "0|5|7|9|0|48|6");
+    const std::vector<WriteCase> cases = {
+        {"PATCH", "/api/subjectofgroup/", R"({"ID":3,"Lessonsperweek":null,"Iscomputerpractice":null})",
+         result("updated Subjectofgroup")},
+        {"PATCH", "/api/subjectofgroup/", R"({"ID":3,"theorylessons":null,"IDSecondteacher":4,"IDSecondteacher":null})",
+         result("updated Subjectofgroup")},
+        {"PATCH", "/api/subjectofgroup/", R"({"ID":3,"Practicelessons":null,"Practicelessons":3,"Hoursquantity":null,"IDTeacher":null})",
+         result("updated Subjectofgroup")},
+    };
+    expectWriteReplies(*server, cases);
+    EXPECT_EQ(overrides(), "авто|авто|3|авто|авто|48|6");
+
+    const Reply refused = server->call({"PATCH", "/api/subjectofgroup/", R"({"ID":77,"Lessonsperweek":null})", WithToken});
+    EXPECT_EQ(refused.status, 404);
+    EXPECT_EQ(refused.body, error("ID: нет строки нагрузки с ID 77"));
+    expectUnauthorized(server->call({"PATCH", "/api/subjectofgroup/", R"({"ID":3,"Practicelessons":null})", {}}),
+                       "an update without a token");
+    EXPECT_EQ(overrides(), "авто|авто|3|авто|авто|48|6");
+}
+
+// DELETE removes one row by its id, behind the write gate; what it cannot remove is told with its
+// status and a Russian text, and nothing else goes.
+TEST_F(TeachingLoad, ARowIsDeletedByItsIdWithAToken) {
+    const auto ids = [&] { return server->database->scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM subjectofgroup"); };
+    expectUnauthorized(server->call({"DELETE", "/api/subjectofgroup/2", "", {}}), "DELETE without a token");
+    expectUnauthorized(server->call({"DELETE", "/api/subjectofgroup/2", "", {{"Authorization", "Bearer wrong"}}}),
+                       "DELETE with a wrong token");
+    EXPECT_EQ(ids(), "1,2,3");
+
+    const struct {
+        std::string target;
+        int status;
+        std::string body;
+    } cases[] = {
+        {"/api/subjectofgroup/2", 200, result("строка нагрузки удалена")},
+        {"/api/subjectofgroup/2", 404, error("ID: нет строки нагрузки с ID 2")},
+        {"/api/subjectofgroup/77", 404, error("ID: нет строки нагрузки с ID 77")},
+        {"/api/subjectofgroup/0", 400, error("ID: номер строки нагрузки — целое число больше 0")},
+        {"/api/subjectofgroup/-3", 400, error("ID: номер строки нагрузки — целое число больше 0")},
+        {"/api/subjectofgroup/3x", 400, error("ID: номер строки нагрузки — целое число больше 0")},
+        {"/api/subjectofgroup/", 200, ""},  // the bare prefix is the list, as before
+        {"/api/subjectofgroup/group/2", 200, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const Reply reply = server->call({"DELETE", c.target, "", WithToken});
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.header("Content-Type"), "application/json");
+        EXPECT_EQ(reply.body, c.body);
+    }
+    EXPECT_EQ(ids(), "1,3");
+    // The group's load no longer lists it, and its key is free for a new row.
+    EXPECT_EQ(server->call({"GET", "/api/subjectofgroup/group/3", "", {}}).body, "[]\n");
+    expectWriteReplies(*server, {{"POST", "/api/subjectofgroup/",
+                                  R"({"IDSubject":11,"IDGroup":3,"IDTeacher":6,"IDSemester":1,"Hoursquantity":36})",
+                                  result("added new Subjectofgroup")}});
 }
 
 // Writes the load cannot hold are refused before anything is stored, with 400 (404 for an update

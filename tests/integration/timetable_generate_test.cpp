@@ -24,12 +24,12 @@ public:
 
 protected:
     // Two groups in semester 1 (one split into subgroups, with a second teacher for its language),
-    // a group of semester 2 only, and a group without load.
+    // a group of semester 2 only, a group without load, and semester 3 with no load at all.
     void prepare() override {
         server->database->exec(
             "DELETE FROM teacher; DELETE FROM classroom; DELETE FROM `group`; DELETE FROM subjectofgroup;"
             "DELETE FROM subject; DELETE FROM semester; DELETE FROM teacherroom;"
-            "INSERT INTO semester (id, weeksquantity) VALUES (1, 17), (2, 20);"
+            "INSERT INTO semester (id, weeksquantity) VALUES (1, 17), (2, 20), (3, 18);"
             "INSERT INTO classroom (id, name, iscomputer) VALUES (1, '101', 0), (2, 'Лаб-1', 1), (3, '205', 0), (4, '206', 0);"
             "INSERT INTO teacher (id, surname, name, patronymic, id_classroom) VALUES"
             " (1, 'Иванова', 'Анна', 'Сергеевна', 1), (2, 'Кузнецов', 'Алексей', 'Игоревич', 2),"
@@ -72,6 +72,7 @@ TEST_F(TimetableGenerate, RefusesWhatItCannotGenerateFromWithTheReason) {
         {"POST", R"({"seed":4})", 400, "не указан семестр"},
         {"POST", R"({"semester":0})", 400, "не указан семестр"},
         {"POST", R"({"semester":9})", 400, "нет семестра с ID 9"},
+        {"POST", R"({"semester":3})", 400, "в семестре 3 нет нагрузки: добавьте её на карточке группы"},
         {"POST", R"({"semester":1,"seed":-1})", 400, "seed"},
         {"POST", R"({"semester":1,"repair":"yes"})", 400, "repair"},
     };
@@ -232,7 +233,7 @@ TEST_F(TimetableGenerate, AGroupAddedWithItsLoadIsInTheNextWeek) {
         asked += e.at("asked").as_int64();
         placed += e.at("placed").as_int64();
         if (e.at("placed").as_int64() == e.at("asked").as_int64()) continue;
-        // No week holds it, and the report says so rather than blaming the search.
+        // No week holds it, and the report says so, pointing at the group, rather than blaming the search.
         EXPECT_EQ(text(e.at("reason")).rfind("полная неделя невозможна: у группы ", 0), 0u) << text(e.at("reason"));
     }
     EXPECT_EQ(asked, 2 * (2 + 18)) << "each lesson of the undivided group counts for both halves";
@@ -241,6 +242,10 @@ TEST_F(TimetableGenerate, AGroupAddedWithItsLoadIsInTheNextWeek) {
     for (const auto& u : body.at("repair").at("unplaced").as_array())
         named = named || (text(u.at("group")) == "НОВ-1" && u.at("impossible").as_bool());
     EXPECT_TRUE(named);
+    // The group itself is named as the cause, once, with its numbers.
+    const auto& overloaded = body.at("overloaded").as_array();
+    ASSERT_EQ(overloaded.size(), 1u) << boost::json::serialize(overloaded);
+    EXPECT_EQ(text(overloaded[0].at("text")), "НОВ-1: 20 пар в неделю, а в неделе помещается 18");
 }
 
 // Figures no term or week can hold, stored by hand or before the load route checked its writes,

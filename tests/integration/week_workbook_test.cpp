@@ -136,6 +136,19 @@ TEST_F(WeekWorkbook, EachViewIsASheetPerRecordWithItsLessonsByDayAndPair) {
     }
 }
 
+// Spreadsheet programs that do not fit rows to their text (LibreOffice) show what the file says:
+// every row that holds text has a height for all its cell's lines, so on paper no line of a cell
+// runs into the next row or is cut off. ИС-22's Tuesday holds four lines; the teachers' sheets two.
+TEST_F(WeekWorkbook, EveryRowIsAsHighAsItsLinesAndPrintsSoInLibreOffice) {
+    for (const std::string view : {"group", "teacher"}) {
+        SCOPED_TRACE(view);
+        const Reply reply = server->get("/api/weeks/1/xlsx/" + view);
+        ASSERT_EQ(reply.status, 200);
+        EXPECT_EQ(check(reply.body, {{"checks", {{view == "group" ? "ИС-22" : "Иванова А.С.", {{"rows_hold_lines", 14}}}}}}), "");
+        EXPECT_EQ(checkPrintedRows(server->process->workDir(), reply.body), "");
+    }
+}
+
 TEST_F(WeekWorkbook, AWeekWithoutLessonsIsOneSheetThatSaysSoAndAMondayOfNoDateLeavesTheDatesOut) {
     const Reply empty = server->get("/api/weeks/2/xlsx/teacher");
     ASSERT_EQ(empty.status, 200) << empty.body;

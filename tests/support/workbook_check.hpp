@@ -28,4 +28,22 @@ inline std::string checkWorkbook(const std::filesystem::path& dir, const std::st
     return printed.empty() ? "checker failed with status " + std::to_string(status) : printed;
 }
 
+// "" when LibreOffice prints every pair row of every sheet with all its cells' lines inside that
+// row (tests/xlsx/check_pdf_rows.py: libreoffice --convert-to pdf, then pdftotext -bbox), else what
+// the checker printed. Its files go into `dir`.
+inline std::string checkPrintedRows(const std::filesystem::path& dir, const std::string& workbook) {
+    static const std::string python = "/usr/bin/python3";
+    static const std::string checker = std::string(TIMETABLE_SOURCE_DIR) + "/tests/xlsx/check_pdf_rows.py";
+    const std::filesystem::path scratch = dir / "printed", file = scratch / "workbook.xlsx", out = dir / "printed.out";
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch);
+    writeFile(file, workbook);
+    const std::string command =
+        python + " " + checker + " '" + file.string() + "' '" + scratch.string() + "' > '" + out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string printed = readFile(out);
+    if (status == 0) return "";
+    return printed.empty() ? "checker failed with status " + std::to_string(status) : printed;
+}
+
 }  // namespace testing_support

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "schedule/russian_numbers.hpp"
+#include "timetable/group_overload.hpp"
 #include "timetable/week_report.hpp"
 
 namespace {
@@ -120,6 +122,53 @@ TEST(WeekReport, WrittenAsJsonInOrder) {
     EXPECT_EQ(out,
               R"([{"group":"ИС-21","subject":"A\"B","asked":4,"placed":2,"reason":"причина"},)"
               R"({"group":"ИС-22","subject":"Матем.","asked":2,"placed":2,"reason":""}])");
+}
+
+// The noun agrees with its number across the tens and hundreds where Russian changes it.
+TEST(RussianNumbers, TheNounTakesTheFormItsNumberAsks) {
+    const struct {
+        std::uint64_t n;
+        const char* pairs;
+    } cases[] = {
+        {0, "0 пар"},     {1, "1 пара"},     {2, "2 пары"},     {4, "4 пары"},       {5, "5 пар"},
+        {11, "11 пар"},   {12, "12 пар"},    {14, "14 пар"},    {18, "18 пар"},      {21, "21 пара"},
+        {22, "22 пары"},  {25, "25 пар"},    {101, "101 пара"}, {111, "111 пар"},    {112, "112 пар"},
+        {1004, "1004 пары"}, {18446744073709551615u, "18446744073709551615 пар"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(schedule::countOf(c.n, schedule::PairNoun), c.pairs);
+    EXPECT_EQ(schedule::countOf(32, schedule::LessonNoun), "32 занятия");
+    EXPECT_EQ(schedule::countOf(1, schedule::LessonNoun), "1 занятие");
+    EXPECT_EQ(schedule::countOf(15, schedule::LessonNoun), "15 занятий");
+    EXPECT_EQ(schedule::countOf(21, schedule::SeatNoun), "21 место");
+    EXPECT_EQ(schedule::countOf(23, schedule::StudentNoun), "23 студента");
+}
+
+// A group asking more pairs a week than a group half can sit is named once with its numbers,
+// whatever subjects it asks them for; its short entries point at that line, other groups' keep
+// their own reasons. A subject asks at most what the semester has left of it.
+TEST(GroupOverload, AGroupAskingMoreThanItsWeekHoldsIsTheCause) {
+    timetable::GeneratorInput input;
+    input.asked = {
+        {"ИС-24", "Матем.", 16, 8, 100}, {"ИС-24", "Физ.", 14, 7, 100}, {"ИС-24", "Хим.", 12, 6, 100},
+        {"ИС-25", "Матем.", 36, 18, 100},                                 // exactly a week: fits
+        {"ЭК-23", "Матем.", 6, 10, 3}, {"ЭК-23", "Физ.", 30, 16, 15},   // 3 + 15 = 18 left: fits
+    };
+    const auto overloads = timetable::overloadedGroups(input);
+    ASSERT_EQ(overloads.size(), 1u);
+    EXPECT_EQ(timetable::overloadText(overloads[0]), "ИС-24: 21 пара в неделю, а в неделе помещается 18");
+
+    std::vector<timetable::ReportEntry> report = {
+        {"ИС-24", "Матем.", 16, 16, ""}, {"ИС-24", "Физ.", 14, 10, "у подгруппы А 21 пар"},
+        {"ИС-25", "Матем.", 36, 30, "аудитории заняты"},
+    };
+    timetable::blameOverloads(report, overloads);
+    EXPECT_EQ(report[0].reason, "") << "a subject placed whole is not blamed";
+    EXPECT_EQ(report[1].reason, "полная неделя невозможна: у группы больше пар, чем помещается в неделю (см. выше)");
+    EXPECT_EQ(report[2].reason, "аудитории заняты");
+
+    std::string out;
+    timetable::appendOverloads(out, overloads);
+    EXPECT_EQ(out, R"([{"group":"ИС-24","asked":21,"fits":18,"text":"ИС-24: 21 пара в неделю, а в неделе помещается 18"}])");
 }
 
 }  // namespace

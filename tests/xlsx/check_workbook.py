@@ -10,6 +10,8 @@ EXPECTATIONS: {"sheets": [names in order],
                    "only_listed_cells": true,              no non-empty cell besides those listed
                    "merges": ["B1:D1", ...],               the merged ranges, exactly
                    "row_heights": {"1": 30, ...},          the rows given a height, exactly
+                   "rows_hold_lines": 14,                  every row with text has a height of at
+                                                           least 14 points per line of its tallest cell
                    "column_widths": {"B": 30, ...},        widths as a spreadsheet shows them, exactly
                    "bold": ["A3", ...],                    cells in bold
                    "min_font_size": 10,                    no cell in a smaller font
@@ -98,6 +100,15 @@ def check_sheet(sheet, expect, problems):
         wanted = {r: float(h) for r, h in expect["row_heights"].items()}
         if heights != wanted:
             problems.append(f"{where}: row heights {heights}, expected {wanted}")
+    if "rows_hold_lines" in expect:
+        lines = {}
+        for ref, text in cells.items():
+            row = sheet[ref].row
+            lines[row] = max(lines.get(row, 1), str(text).count("\n") + 1)
+        for row, count in sorted(lines.items()):
+            height = sheet.row_dimensions[row].height
+            if height is None or height < expect["rows_hold_lines"] * count:
+                problems.append(f"{where}: row {row} of {count} line(s) is {height} points high")
     if "column_widths" in expect:
         widths = column_widths(sheet)
         wanted = {c: float(w) for c, w in expect["column_widths"].items()}

@@ -1,11 +1,11 @@
-import { loadList, loadLookup } from "/static/js/api.js";
+import { api, loadList, loadLookup, showFailure } from "/static/js/api.js";
 import { words } from "/static/js/glossary.js";
 import * as kinds from "/static/js/kinds.js";
 import { mountGroupLoad } from "/static/js/group-load.js";
 import { mountCard } from "/static/js/records/card.js";
 import { refLabel } from "/static/js/records/fields.js";
 import { link } from "/static/js/records/table.js";
-import { groupName, lessonTime, refs } from "/static/js/references.js";
+import { groupName, lessonTime, refs, teacherShortName } from "/static/js/references.js";
 
 const weekdays = [
   ["monday", "Понедельник"],
@@ -26,7 +26,45 @@ async function loadDays() {
   return days;
 }
 
+const dayTitles = weekdays.map(([, title]) => title);
+
+// The group's lessons of the published week, which has what the timetable entries cannot hold
+// (the teacher, the subgroup); the entries themselves when no week is published. A published week
+// knows no odd and even weeks, so the entries it wrote say nothing of them either.
 async function timetableOf(group) {
+  const weeks = await loadList("/api/weeks/", "сохранённые недели");
+  const published = (weeks || []).find((w) => w.Published);
+  return published ? publishedLessonsOf(group, published) : entriesOf(group);
+}
+
+async function publishedLessonsOf(group, week) {
+  const [view, subjects, teachers, rooms] = await Promise.all([
+    api("GET", `/api/weeks/${week.ID}/group/${group.ID}`),
+    loadLookup(refs.subject.path, refs.subject.label),
+    loadLookup(refs.teacher.path, teacherShortName),
+    loadLookup(refs.classroom.path, refs.classroom.label),
+  ]);
+  if (!view.ok) {
+    showFailure(view, "Не удалось загрузить занятия группы");
+    return null;
+  }
+  const times = (l) => (l.Timestart && l.Timeend ? `${l.Timestart}–${l.Timeend}` : l.Timestart || l.Timeend);
+  return (view.data.Lessons || [])
+    .map((l) => ({
+      ID: l.ID,
+      day: l.Day,
+      dayText: dayTitles[l.Day - 1] || "—",
+      slot: l.Slot,
+      pair: times(l) ? `${l.Slot + 1}: ${times(l)}` : String(l.Slot + 1),
+      subject: refLabel(subjects, l.IDSubject),
+      teacher: refLabel(teachers, l.IDTeacher),
+      room: refLabel(rooms, l.IDClassroom),
+      subgroup: l.Subgroup === "A" ? "А" : l.Subgroup === "B" ? "Б" : "вся группа",
+    }))
+    .sort((a, b) => a.day - b.day || a.slot - b.slot || a.subgroup.localeCompare(b.subgroup, "ru"));
+}
+
+async function entriesOf(group) {
   const [entries, days, lessons, subjects, rooms] = await Promise.all([
     loadList("/api/groupschedule/", "расписание"),
     loadDays(),
@@ -38,7 +76,20 @@ async function timetableOf(group) {
   const unknownDay = { order: weekdays.length, title: "—", IsEvenWeek: false, IsShort: false };
   return entries
     .filter((e) => e.IDGroup === group.ID)
-    .map((e) => ({ ...e, day: days.get(e.IDSchedule) || unknownDay, time: refLabel(lessons, e.IDLessonnumber), subject: refLabel(subjects, e.IDSubject), room: refLabel(rooms, e.IDClassroom) }))
+    .map((e) => {
+      const day = days.get(e.IDSchedule) || unknownDay;
+      const marks = [day.IsEvenWeek ? "чётная неделя" : "", day.IsShort ? "сокращённый" : ""].filter(Boolean);
+      return {
+        ...e,
+        day,
+        dayText: marks.length ? `${day.title} (${marks.join(", ")})` : day.title,
+        pair: `${e.IDLessonnumber}: ${refLabel(lessons, e.IDLessonnumber)}`,
+        subject: refLabel(subjects, e.IDSubject),
+        teacher: "—",
+        room: refLabel(rooms, e.IDClassroom),
+        subgroup: "—",
+      };
+    })
     .sort((a, b) => a.day.order - b.day.order || Number(a.day.IsEvenWeek) - Number(b.day.IsEvenWeek) || a.IDLessonnumber - b.IDLessonnumber);
 }
 
@@ -73,11 +124,12 @@ mountCard(document.getElementById("app"), {
       emptyText: "У группы нет занятий в расписании.",
       load: timetableOf,
       columns: [
-        { label: "День", value: (e) => (e.day.IsShort ? `${e.day.title} (сокращённый)` : e.day.title) },
-        { label: "Неделя", value: (e) => (e.day.IsEvenWeek ? "чётная" : "нечётная") },
-        { label: words.lesson, value: (e) => `${e.IDLessonnumber}: ${e.time}` },
+        { label: "День", value: (e) => e.dayText },
+        { label: words.lesson, value: (e) => e.pair },
         { label: "Дисциплина", value: (e) => e.subject },
+        { label: "Преподаватель", value: (e) => e.teacher },
         { label: "Аудитория", value: (e) => e.room },
+        { label: "Подгруппа", value: (e) => e.subgroup },
       ],
     },
     {

@@ -12,7 +12,9 @@ const loggedIn = document.getElementById("logged-in");
 const until = document.getElementById("login-until");
 const params = new URLSearchParams(location.search);
 const next = safeReturn(params.get("next"));
-document.getElementById("browse-only").href = next;
+// Browsing without a login goes where the clerk was sent from, else to the week's timetable,
+// which is what a reader comes for.
+document.getElementById("browse-only").href = params.has("next") ? next : "/schedule/";
 
 function showState() {
   const expires = loginExpires();

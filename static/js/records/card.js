@@ -5,7 +5,8 @@
 //     key, path, fields, texts, note?, chooserLabel, recordLabel(record),
 //     links?: {fieldKey: id => href},
 //     pageLinks?: [{text, href(record)}] — links shown under the record's name,
-//     related?: [{title, columns: [{label, value(row)}], emptyText, load: async (record) => rows}],
+//     related?: [{title, columns: [{label, value(row)}], emptyText, load: async (record) => rows,
+//                 summary?: (rows) => text — a line under the table, when there are rows}],
 //     extra?: {panel: Node, show(record)} — a part of the page's own, told which record is shown })
 
 import { loadList, showMessage } from "/static/js/api.js";
@@ -43,8 +44,9 @@ export function mountCard(container, config) {
 
   const relatedParts = (config.related || []).map((part, index) => {
     const table = buildTable({ id: `${config.key}-related-${index}`, columns: part.columns });
-    const panel = element("section", { className: "panel" }, [element("h2", { textContent: part.title }), table.wrap]);
-    return { part, panel, tbody: table.tbody };
+    const summary = element("p", { className: "table-summary", hidden: true });
+    const panel = element("section", { className: "panel" }, [element("h2", { textContent: part.title }), table.wrap, summary]);
+    return { part, panel, tbody: table.tbody, summary };
   });
 
   const body = element("div", { hidden: true }, [
@@ -70,11 +72,16 @@ export function mountCard(container, config) {
 
   async function showRelated(record) {
     await Promise.all(
-      relatedParts.map(async ({ part, tbody }) => {
+      relatedParts.map(async ({ part, tbody, summary }) => {
         showPlaceholder(tbody, part.columns.length, "Загрузка…");
+        summary.hidden = true;
         const rows = await part.load(record);
         if (rows === null) showPlaceholder(tbody, part.columns.length, "Не загружено.");
         else fillRows(tbody, rows, part.columns, part.emptyText || "Записей нет.");
+        if (rows && rows.length && part.summary) {
+          summary.textContent = part.summary(rows);
+          summary.hidden = false;
+        }
       }),
     );
   }

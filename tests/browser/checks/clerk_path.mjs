@@ -7,6 +7,12 @@ import path from "node:path";
 import { getJson, logIn } from "./watch.mjs";
 
 const ROUTE = "/api/timetable/generate";
+
+// «1 занятие», «3 занятия», «32 занятия», «5 занятий», «11 занятий», «21 занятие».
+function lessons(n) {
+  const form = n % 100 >= 11 && n % 100 <= 14 ? "занятий" : n % 10 === 1 ? "занятие" : n % 10 >= 2 && n % 10 <= 4 ? "занятия" : "занятий";
+  return `${n} ${form}`;
+}
 // Runs against a server with older data (a person's ./scripts/run) must not meet their own rows.
 const GROUP = `ТЕСТ-${Date.now() % 100000}`;
 // Past 2^53, where a JavaScript number would round it: the page must carry the digits as they are.
@@ -98,14 +104,22 @@ export async function clerkPlacesANewGroup({ base, token, artifacts, page }) {
   assert.ok(shown.length > 0, "the new group has lessons in the week");
   assert.deepEqual([...new Set(shown)].filter((s) => !LOAD.some((l) => l.short === s)), [], "only its own subjects");
 
+  // The new group asks 2 + 2 + 18 = 22 pairs a week (ОБЖ is 36 hours now) where 18 fit: it is named once as the cause,
+  // before any subject's line, and its subjects' lines point at it rather than at each other.
   const missing = await page.locator("#report-missing li").allTextContents();
-  const expected = reply.report
-    .filter((e) => e.placed < e.asked)
-    .map((e) => `Не размещено: ${e.group}, ${e.subject} — ${e.asked - e.placed} из ${e.asked}${e.reason ? ` (${e.reason})` : ""}`);
-  assert.deepEqual(missing, expected, "one line per entry with lessons missing");
+  const cause = `${GROUP}: 22 пары в неделю, а в неделе помещается 18`;
+  assert.deepEqual(reply.overloaded.filter((o) => o.group === GROUP).map((o) => o.text), [cause]);
+  const expected = [
+    ...reply.overloaded.map((o) => o.text),
+    ...reply.report
+      .filter((e) => e.placed < e.asked)
+      .map((e) => `Не размещено: ${e.group}, ${e.subject} — ${e.asked - e.placed} из ${e.asked}${e.reason ? ` (${e.reason})` : ""}`),
+  ];
+  assert.deepEqual(missing, expected, "the over-asked groups first, then one line per entry with lessons missing");
+  assert.equal(missing.filter((line) => line.includes(`${GROUP}: `)).length, 1, "the group is named as the cause once");
   assert.ok(
-    missing.some((line) => line.startsWith(`Не размещено: ${GROUP}, `) && /\(.+\)$/.test(line)),
-    `the over-asked group is reported with a reason: ${JSON.stringify(missing)}`);
+    missing.some((line) => line.startsWith(`Не размещено: ${GROUP}, `) && line.endsWith("(полная неделя невозможна: у группы больше пар, чем помещается в неделю (см. выше))")),
+    `the over-asked group's subjects point at the cause: ${JSON.stringify(missing)}`);
   const asked = reply.report.reduce((n, e) => n + e.asked, 0);
   const placed = reply.report.reduce((n, e) => n + e.placed, 0);
   assert.match(await page.locator("#report-summary").textContent(), new RegExp(`^Размещено ${placed} из ${asked} `));
@@ -130,8 +144,9 @@ export async function clerkPlacesANewGroup({ base, token, artifacts, page }) {
   assert.equal(await page.locator("#report-repair").textContent(),
     repair.placed === repair.placedBefore && repair.moved === 0
       ? `Поиск полной недели ничего не изменил; окна преподавателей: ${repair.soft.before.teacherWindows} → ${repair.soft.after.teacherWindows}.`
-      : `Поиск полной недели разместил ещё ${repair.placed - repair.placedBefore} из ${repair.asked - repair.placedBefore} пропущенных занятий, ` +
-        `переставив ${repair.moved}; окна преподавателей: ${repair.soft.before.teacherWindows} → ${repair.soft.after.teacherWindows}.`);
+      : `Поиск полной недели разместил ещё ${lessons(repair.placed - repair.placedBefore)} (пропущено было ${repair.asked - repair.placedBefore})` +
+        `${repair.moved ? ` и для этого передвинул ${lessons(repair.moved)}` : ", ничего не передвинув"}; ` +
+        `окна преподавателей: ${repair.soft.before.teacherWindows} → ${repair.soft.after.teacherWindows}.`);
   await page.getByLabel("Искать полную неделю").uncheck();
   const posted = page.waitForRequest((r) => r.url().endsWith(ROUTE));
   const plain = await generate(page);

@@ -105,6 +105,14 @@ export async function loginReturnsWhereTheClerkCameFrom({ base, token, page }) {
     assert.equal(url.origin, base, `next=${next}: stays on this site`);
     assert.equal(url.pathname + url.search + url.hash, landing, `next=${next}`);
   }
+  // «Только просмотр» leads to the timetable, or back where the reader was sent from.
+  await page.evaluate(() => localStorage.clear()).catch(() => {});
+  for (const [address, landing] of [["/auth/", "/schedule/"], ["/", "/schedule/"], ["/auth/?next=%2Fteacher%2F", "/teacher/"]]) {
+    await page.goto(base + address);
+    await page.getByRole("link", { name: "Только просмотр" }).click();
+    await page.waitForURL((url) => url.pathname !== "/auth/" && url.pathname !== "/");
+    assert.equal(new URL(page.url()).pathname, landing, `«Только просмотр» from ${address}`);
+  }
 }
 
 export async function loginHoldsAcrossTabsUntilLogout({ base, token, context, page, artifacts }) {

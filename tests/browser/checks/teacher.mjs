@@ -134,14 +134,15 @@ export async function teacherRoomsAreEditedOnTheCard({ base, token, artifacts, p
     await fetch(base + ROOMS_ROUTE, { method: "PUT", headers: { Authorization: `Bearer ${token}` }, body: "[]" });
   }
 
-  // The teacher's load, by subject and group name; an empty «pairs a week» reads «авто».
+  // The teacher's load, by subject and group name; an empty «pairs a week» reads as the figure the
+  // generator derives (68 hours over 17 weeks: 2) with «авто» beside it.
   const load = await getJson(base, `/api/subjectofgroup/teacher/${CARD_TEACHER}`);
   const rows = page.locator("section.panel", { has: page.getByRole("heading", { name: "Учебная нагрузка" }) }).locator("tbody tr");
   await rows.first().waitFor();
   assert.equal(await rows.count(), load.length, "one row per load row of the teacher");
   const russian = rows.filter({ hasText: "Русский язык" }).filter({ hasText: "ИС-22" });
   assert.equal(await russian.count(), 1);
-  assert.deepEqual((await russian.locator("td").allTextContents()).slice(2), ["2", "68", "авто"]);
+  assert.deepEqual((await russian.locator("td").allTextContents()).slice(2), ["2", "68", "2 авто"]);
 
   // Without a token the list is only shown.
   await page.evaluate(() => localStorage.clear());

@@ -219,6 +219,11 @@ export async function clerkCorrectsAndPublishesAWeek({ base, token, artifacts, p
   assert.ok(onNewDay > 0, "the group card shows the moved lesson on its new day");
   const published = (await getJson(base, `${WEEKS}${weekId}`)).Lessons.filter((l) => l.IDGroup === lesson.IDGroup);
   assert.equal(await entries.count(), published.length, "one entry per lesson of the published week");
+  // With its teacher, and no odd or even week the published week does not know.
+  const movedRow = entries.filter({ hasText: DAY_TITLES[free.day - 1] }).filter({ hasText: subjectLabel }).first();
+  assert.ok((await movedRow.locator("td").allTextContents()).includes(teacherShort(teachers.get(lesson.IDTeacher))), "the entry names its teacher");
+  const panelText = await page.locator("section.panel", { has: page.getByRole("heading", { name: "Расписание занятий" }) }).textContent();
+  assert.ok(!/нечётная|чётная/.test(panelText), "no week parity the published week never had");
   await page.screenshot({ path: path.join(artifacts, "groupcard-published.png"), fullPage: true });
 
   // The group's printed sheet holds the moved lesson in its new day and pair.
