@@ -29,6 +29,11 @@ constexpr std::size_t fileTurnSize = 1024 * 1024;
 // could discard our answer before the client has read it.
 constexpr auto lingerTime = std::chrono::seconds(1);
 
+// How long a stop leaves a kept-alive connection for the request that may be on its way (see
+// onFinishAndClose). A proxy sends the next request on a connection it keeps the moment it has
+// one, so on a network such a request is here within this.
+constexpr auto lastCallTime = std::chrono::milliseconds(250);
+
 }  // namespace
 
 Connection::Connection(asio::ip::tcp::socket socket, std::string remoteAddress, const Router& router,
@@ -65,6 +70,15 @@ void Connection::finishAndClose() {
 
 void Connection::onFinishAndClose() {
     closing_ = true;
+    // A kept-alive connection between two requests: a proxy in front may be sending the next one
+    // this very moment, and a connection closed under it loses that request (a proxy resends only
+    // once, and may pick another of its connections that the stop is closing just as well). So it
+    // gets a short last call: a request that arrives is served, with Connection: close; none, and
+    // it closes when the call is over. A connection that has never been answered is closed now.
+    if (!answering_ && !lingering_ && awaitingNext_) {
+        lastCall_ = true;
+        return armDeadline(lastCallTime);
+    }
     if (!answering_ && !lingering_) return closeNow();
     // A lingering connection whose client is still sending (a body that was refused) is left to
     // close by itself: closing on unread bytes resets the connection, which could discard the
@@ -86,7 +100,9 @@ void Connection::readHeader() {
     // speaks, and only then does the head's own, shorter, time start.
     if (buffer_.size() > 0) return readHead();
     armDeadline(timeouts_.idle);
+    awaitingNext_ = servedOne_;
     socket_.async_wait(asio::ip::tcp::socket::wait_read, [self = shared_from_this()](error_code ec) {
+        self->awaitingNext_ = false;
         if (ec) return self->closeNow();
         self->readHead();
     });
@@ -184,9 +200,11 @@ void Connection::onBody(error_code ec) {
 }
 
 void Connection::dispatch() {
-    // A read that completed just as the stop arrived: the request was not started, so it is not.
-    if (closing_) return closeNow();
+    // A read that completed just as the stop arrived: the request was not started, so it is not,
+    // unless it is the one a kept-alive connection's last call waited for.
+    if (closing_ && !lastCall_) return closeNow();
     answering_ = true;
+    servedOne_ = true;
     clearDeadline();  // a slow handler is the server's own doing, not the client's
     const Lane lane = router_.laneFor(request_.path);
     if (lane == Lane::IoThread) {

@@ -90,6 +90,9 @@ private:
     bool http10_ = false;
     bool answering_ = false;  // from a handler's start (or an error answer) until its answer is out
     bool closing_ = false;    // the server is stopping: no further request is read or run
+    bool servedOne_ = false;     // a request has been answered on this connection
+    bool awaitingNext_ = false;  // kept alive after an answer, and nothing of the next request here yet
+    bool lastCall_ = false;      // stopping, but the request already on its way here is still served
     bool lingering_ = false;  // the last answer is out and the connection closes by itself shortly
     bool drained_ = false;    // while lingering, the client has sent more
 

@@ -102,7 +102,8 @@ done
 socket_unit="$root/lib/systemd/system/timetable-server.socket"
 listen_stream="$(sed -n 's/^ListenStream=//p' "$socket_unit")"
 env_listen="$(sed -n 's/^TIMETABLE_LISTEN=//p' "$root/etc/timetable-server/env"):$(sed -n 's/^TIMETABLE_PORT=//p' "$root/etc/timetable-server/env")"
-upstream="$(sed -n 's/^ *server \([0-9.:]*\);/\1/p' "$root/usr/share/timetable-server/deploy/nginx/timetable-server.conf")"
+# Every server line of the upstream (the server, and itself again as the one to resend to).
+upstream="$(sed -n 's/^ *server \([0-9.:]*\)[ ;].*/\1/p' "$root/usr/share/timetable-server/deploy/nginx/timetable-server.conf" | sort -u)"
 [[ "$listen_stream" == 127.0.0.1:8080 && "$env_listen" == "$listen_stream" && "$upstream" == "$listen_stream" ]] ||
   fail "the socket listens on '$listen_stream', the env file says '$env_listen', nginx reaches '$upstream'"
 grep -qxF 'Requires=timetable-server.socket' "$unit" || fail "the service does not take the socket unit's socket"

@@ -76,7 +76,8 @@ def start_nginx(work, upstream):
         ("listen [::]:80;", ""),
         ("listen 443 ssl http2;", f"listen 127.0.0.1:{https} ssl http2;"),
         ("listen [::]:443 ssl http2;", ""),
-        ("server 127.0.0.1:8080;", f"server 127.0.0.1:{upstream};"),
+        # Both server lines of the upstream: the server, and itself again to resend to.
+        ("server 127.0.0.1:8080 ", f"server 127.0.0.1:{upstream} "),
     ]
     for old, new in replacements:
         if old not in site:

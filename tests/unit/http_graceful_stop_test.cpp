@@ -138,6 +138,29 @@ TEST_F(GracefulStop, AnswersWhatHasStartedAndRunsNothingElse) {
     EXPECT_EQ(counted_, 1) << "only the idle connection's first request may have run";
 }
 
+// A proxy in front keeps connections and may be sending its next request on one just as the stop
+// comes: that request is answered (and the connection then closed), not lost. One that has never
+// had an answer gets no such call.
+TEST_F(GracefulStop, AKeptConnectionHasItsLastCall) {
+    RawConnection kept(server_->port());
+    ASSERT_TRUE(kept.send(CountRequest));
+    ASSERT_EQ(kept.receive().body, "1");
+    RawConnection fresh(server_->port());
+    std::this_thread::sleep_for(50ms);
+
+    server_->stopGracefully(10s);
+    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(kept.send(CountRequest));
+    const auto answer = kept.receive(2s);
+    ASSERT_FALSE(answer.closedWithoutReply);
+    EXPECT_EQ(answer.body, "2");
+    EXPECT_EQ(answer.header("Connection"), "close");
+    EXPECT_TRUE(kept.closedByServer(2s));
+    EXPECT_TRUE(fresh.closedByServer(1s));
+    ASSERT_TRUE(runReturnsWithin(2s));
+    EXPECT_EQ(counted_, 2);
+}
+
 TEST_F(GracefulStop, WithNothingUnderWayReturnsAtOnce) {
     RawConnection idle(server_->port());
     ASSERT_TRUE(idle.send(CountRequest));
