@@ -130,7 +130,7 @@ TEST_F(Archive, AnEscapedSlashIsNeverASeparator) {
         {"DELETE", "/api/archive/teacher%2F2", WithToken, 405, failure("метод DELETE не поддерживается: только GET, HEAD")},
         {"GET", "/api/archive/teacher%2F2", {}, 404, failure("нет такого вида записей: «teacher/2»")},
         {"PUT", "/api/archive%2Fteacher/2", WithToken, 404,
-         failure("нет такого адреса: /api/archive/, /api/archive/<вид>/, /api/archive/<вид>/<ID>")},
+         failure(R"(нет такого адреса: /api/archive/, /api/archive/\u003cвид\u003e/, /api/archive/\u003cвид\u003e/\u003cID\u003e)")},
         {"PUT", "/api/archive/teacher/2%2F3", WithToken, 400, badId},
         {"PUT", "/api/archive/teacher/2%2F", WithToken, 400, badId},
         // parts of a segment
