@@ -120,7 +120,9 @@ CREATE TABLE IF NOT EXISTS subjectofgroup (
   iscomputerpractice TINYINT(1) NULL DEFAULT NULL,
   KEY subjectofgroup_id_group (id_group),
   KEY subjectofgroup_id_semester (id_semester),
-  KEY subjectofgroup_id_teacher (id_teacher)
+  KEY subjectofgroup_id_teacher (id_teacher),
+  -- One subject is taught to a group once a semester; a second teacher goes into id_secondteacher.
+  UNIQUE KEY subjectofgroup_group_subject_semester (id_group, id_subject, id_semester)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- A teacher's rooms in order of preference (1 first). A list is rewritten in place, so a row whose

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "api/archive_store.hpp"
@@ -16,6 +17,7 @@
 #include "api/reply.hpp"
 #include "auth/token.hpp"
 #include "console/request_log.hpp"
+#include "http/path_segments.hpp"
 
 namespace api {
 namespace {
@@ -23,19 +25,27 @@ namespace {
 constexpr std::string_view Prefix = "/api/archive/";
 constexpr std::string_view Unavailable = "база данных недоступна, повторите запрос позже";
 constexpr std::string_view BadId = "номер записи в пути должен быть целым числом не меньше 1";
+constexpr std::string_view NoSuchPath = "нет такого адреса: /api/archive/, /api/archive/<вид>/, /api/archive/<вид>/<ID>";
 
-// The path after the prefix, split at its first slash: kind, and whether a slash and what follows.
+// The path after the prefix in whole segments (http/path_segments.hpp): kind, then, when a slash
+// follows it, the rest. An escaped slash is never a separator: "teacher%2F5" is a kind, which
+// names none.
 struct Target {
-    std::string_view kind;
-    std::optional<std::string_view> rest;  // none: no slash after the kind
+    std::string kind;
+    std::optional<std::string> rest;  // none: no slash after the kind; an id, or what stands for one
 };
 
-Target targetOf(const http::Request& request) {
-    std::string_view path = request.path;
-    path.remove_prefix(std::min(path.size(), Prefix.size()));
-    const auto slash = path.find('/');
-    if (slash == std::string_view::npos) return {path, std::nullopt};
-    return {path.substr(0, slash), path.substr(slash + 1)};
+std::optional<Target> targetOf(const http::Request& request) {
+    auto segments = http::pathSegments(request, Prefix);
+    if (!segments) return std::nullopt;
+    if (segments->empty()) return Target{};
+    Target target{std::move(segments->front()), std::nullopt};
+    if (segments->size() == 1) return target;
+    // More than an id ("1/2") is no id, and is told as one.
+    std::string rest;
+    for (std::size_t i = 1; i < segments->size(); ++i) rest += (i > 1 ? "/" : "") + (*segments)[i];
+    target.rest = std::move(rest);
+    return target;
 }
 
 void methodNotAllowed(http::Response& response, const http::Request& request, std::string_view allow) {
@@ -111,7 +121,9 @@ bool ArchiveWrites(const http::Request& request) { return request.method == "PUT
 void ArchiveRoute(http::Response& response, const http::Request& request, Context& context) {
     console::showAPIRequest(request);
     setJSONType(response);
-    const Target target = targetOf(request);
+    const auto found = targetOf(request);
+    if (!found) return sendFailure(response, 404, NoSuchPath);
+    const Target& target = *found;
     const bool isRecord = target.rest && !target.rest->empty();
 
     if (isRecord && request.method != "PUT" && request.method != "DELETE")

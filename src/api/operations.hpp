@@ -246,6 +246,16 @@ inline bool passesRules(Call& call, const WriteTexts& texts, const outcome::Resu
     return false;
 }
 
+// A write the database refused for the rules' key is refused as the rules refuse it
+// (refusalOfDuplicate); any other is answered by answerWrite.
+template <StoredRecord R>
+void answerRuledWrite(Call& call, const outcome::Result<db::Written>& written, const WriteTexts& texts,
+                      const WriteRules<R>& rules, const R& record, bool isUpdate) {
+    if (const auto refusal = refusalOfDuplicate(call.context.DB, rules, written, record, isUpdate))
+        return sendFailure(call.response, refusal->status, refusal->text);
+    answerWrite(call, written, texts);
+}
+
 // `rules`, when the resource has them, decide before anything is written.
 template <StoredRecord R, const WriteRules<R>& rules = NoRules<R>>
 void create(Call& call) {
@@ -253,7 +263,7 @@ void create(Call& call) {
     R record;
     if (!acceptWrite(call, texts, record)) return;
     if (!rules.none() && !passesRules(call, texts, refusalOfCreate(call.context.DB, rules, record))) return;
-    answerWrite(call, insert(call.context.DB, record), texts);
+    answerRuledWrite(call, insert(call.context.DB, record), texts, rules, record, false);
 }
 
 // Writes the body's non-zero fields to the row named by the body's ID (and, where the rules say
@@ -265,7 +275,7 @@ void update(Call& call) {
     json::NullFields<R> emptied{};
     if (!acceptWrite(call, texts, record, rules.nullEmpties ? &emptied : nullptr)) return;
     if (!rules.none() && !passesRules(call, texts, refusalOfUpdate(call.context.DB, rules, record))) return;
-    answerWrite(call, updateNonZero(call.context.DB, record, emptied), texts);
+    answerRuledWrite(call, updateNonZero(call.context.DB, record, emptied), texts, rules, record, true);
 }
 
 // ---- removal -------------------------------------------------------------------------------

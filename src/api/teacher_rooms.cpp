@@ -16,6 +16,7 @@
 #include "api/teacher_rooms_store.hpp"
 #include "auth/token.hpp"
 #include "console/request_log.hpp"
+#include "http/path_segments.hpp"
 
 namespace api {
 namespace {
@@ -26,9 +27,12 @@ constexpr std::string_view Unavailable = "база данных недоступ
 bool isRead(std::string_view method) { return method == "GET" || method == "HEAD"; }
 bool isWrite(std::string_view method) { return method == "PUT" || method == "POST"; }
 
+// The one segment after the prefix (http/path_segments.hpp), so that an escaped slash is never a
+// separator: "/api/teacherroom/teacher%2F5" names no teacher.
 std::optional<std::uint64_t> teacherId(const http::Request& request) {
-    const std::string_view path = request.path;
-    const ParsedId id = parseId(path.size() > Prefix.size() ? path.substr(Prefix.size()) : std::string_view{});
+    const auto segments = http::pathSegments(request, Prefix);
+    if (!segments || segments->size() != 1) return std::nullopt;
+    const ParsedId id = parseId(segments->front());
     if (!id.value || *id.value < 1) return std::nullopt;
     return static_cast<std::uint64_t>(*id.value);
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -152,6 +153,14 @@ outcome::Result<std::optional<Refusal>> referenceRefusal(db::Pool& pool, const W
     return std::optional<Refusal>{};
 }
 
+// The row as an update that writes `patch` leaves `stored`.
+template <class R>
+R afterUpdate(R stored, const R& patch) {
+    for (const auto& field : RecordInfo<R>::fields)
+        if (isSetIn(patch, field)) std::visit([&](auto member) { stored.*member = patch.*member; }, field.member);
+    return stored;
+}
+
 // Another row that holds the same values in every field of `rules.unique` as `row` (by its id).
 template <StoredRecord R>
 outcome::Result<std::optional<Refusal>> sharedKeyRefusal(db::Pool& pool, const WriteRules<R>& rules, const R& row) {
@@ -202,12 +211,27 @@ outcome::Result<std::optional<Refusal>> refusalOfUpdate(db::Pool& pool, const Wr
     for (std::string_view name : rules.unique)
         if (const Field<R>* field = detail::fieldNamed<R>(name)) keyWritten = keyWritten || detail::isSetIn(patch, *field);
     if (!keyWritten) return std::optional<Refusal>{};
-    // The row as the update leaves it.
-    R after = stored->record;
-    for (const auto& field : RecordInfo<R>::fields)
-        if (detail::isSetIn(patch, field))
-            std::visit([&](auto member) { after.*member = patch.*member; }, field.member);
-    return detail::sharedKeyRefusal(pool, rules, after);
+    return detail::sharedKeyRefusal(pool, rules, detail::afterUpdate(stored->record, patch));
+}
+
+// The refusal of a write the database turned down for a duplicate key (db::DuplicateKey), when
+// the duplicate is on the fields no two rows may share. The checks above read before the write,
+// so two writes of one key sent at once may both pass them; the table's unique key lets the first
+// in, and the others are refused here as the check refuses them, naming the row that got in.
+// None for any other failure (a duplicate id, say): the write's own failure is told then.
+template <StoredRecord R>
+std::optional<Refusal> refusalOfDuplicate(db::Pool& pool, const WriteRules<R>& rules,
+                                          const outcome::Result<db::Written>& written, const R& record, bool isUpdate) {
+    if (written || written.code() != db::DuplicateKey || rules.unique.empty()) return std::nullopt;
+    R row = record;
+    if (isUpdate) {
+        const auto stored = first<R>(pool, "id", db::Value(record.ID));
+        if (!stored || !stored->found) return std::nullopt;
+        row = detail::afterUpdate(stored->record, record);
+    }
+    auto refusal = detail::sharedKeyRefusal(pool, rules, row);
+    if (!refusal) return std::nullopt;
+    return std::move(*refusal);
 }
 
 }  // namespace api

@@ -176,7 +176,7 @@ outcome::Result<Out> inSession(Session::State& state, Run&& run) {
         state.failure = run(out);
         if (!state.failure) return out;
     }
-    return outcome::fail(describe(*state.failure, state.password));
+    return outcome::fail(describe(*state.failure, state.password), state.failure->code);
 }
 
 }  // namespace
@@ -220,7 +220,7 @@ outcome::Done Pool::transaction(const std::function<outcome::Done(Session&)>& wo
             if (failed && failed->code == DeadlockVictim) failed = once(connection);
             return failed;
         });
-        if (failure) return outcome::fail(impl_->text(*failure));
+        if (failure) return outcome::fail(impl_->text(*failure), failure->code);
         return {};
     } catch (const std::exception& e) {
         return outcome::fail(unexpected(&e));
@@ -251,7 +251,7 @@ outcome::Done Pool::probe() {
     try {
         std::optional<Failure> failure =
             probes_->run(true, [](Connection& connection) { return connection.ping(); });
-        if (failure) return outcome::fail(probes_->text(*failure));
+        if (failure) return outcome::fail(probes_->text(*failure), failure->code);
         return {};
     } catch (const std::exception& e) {
         return outcome::fail(unexpected(&e));
@@ -267,7 +267,7 @@ outcome::Result<Table> Pool::query(std::string_view sql, std::span<const Value> 
             table = Table{};  // nothing of a failed attempt may leak into the answer
             return connection.query(sql, params, table);
         });
-        if (failure) return outcome::fail(impl_->text(*failure));
+        if (failure) return outcome::fail(impl_->text(*failure), failure->code);
         return table;
     } catch (const std::exception& e) {
         return outcome::fail(unexpected(&e));
@@ -283,7 +283,7 @@ outcome::Result<Written> Pool::execute(std::string_view sql, std::span<const Val
             written = Written{};
             return connection.execute(sql, params, written);
         });
-        if (failure) return outcome::fail(impl_->text(*failure));
+        if (failure) return outcome::fail(impl_->text(*failure), failure->code);
         return written;
     } catch (const std::exception& e) {
         return outcome::fail(unexpected(&e));

@@ -38,6 +38,9 @@ struct Config {
     unsigned timeoutSeconds = DefaultTimeoutSeconds;
 };
 
+// The server's error number for a row that would break a unique key (ER_DUP_ENTRY).
+inline constexpr unsigned DuplicateKey = 1062;
+
 // A bound parameter. monostate binds SQL NULL.
 using Value = std::variant<std::monostate, std::int64_t, std::uint64_t, bool, std::string>;
 
@@ -85,7 +88,8 @@ public:
     static constexpr unsigned ProbeTimeoutSeconds = 1;
 
     // A failure's reason is the server's or client library's text ("Error 1146: Table ...
-    // doesn't exist"), never empty and never holding the password.
+    // doesn't exist"), never empty and never holding the password; its code() is that error
+    // number (0 for a fault the pool found itself), e.g. DuplicateKey.
     outcome::Result<Table> query(std::string_view sql, std::span<const Value> params = {});
     outcome::Result<Written> execute(std::string_view sql, std::span<const Value> params = {});
 

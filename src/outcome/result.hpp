@@ -9,6 +9,9 @@
 //
 // Some results carry a usable value even when they fail (a query that failed still answers an
 // empty list): `valueOr` gives that fallback without a second branch.
+//
+// A failure may also carry the number the failing part gives it (the database's error number), so
+// that a caller can tell one known failure from the rest without reading the text: `code()`.
 
 #include <optional>
 #include <string>
@@ -19,9 +22,10 @@ namespace outcome {
 
 struct Failure {
     std::string reason;
+    unsigned code = 0;  // 0 when the failing part has no number for it
 };
 
-inline Failure fail(std::string reason) { return Failure{std::move(reason)}; }
+inline Failure fail(std::string reason, unsigned code = 0) { return Failure{std::move(reason), code}; }
 
 template <class T>
 class [[nodiscard]] Result {
@@ -49,6 +53,8 @@ public:
         static const std::string none;
         return ok() ? none : std::get<1>(state_).reason;
     }
+    // 0 when ok() or when the failure has no number.
+    unsigned code() const { return ok() ? 0 : std::get<1>(state_).code; }
 
 private:
     std::variant<T, Failure> state_;
@@ -66,6 +72,7 @@ public:
         static const std::string none;
         return failure_ ? failure_->reason : none;
     }
+    unsigned code() const { return failure_ ? failure_->code : 0; }
 
 private:
     std::optional<Failure> failure_;

@@ -21,6 +21,7 @@
 #include "auth/token.hpp"
 #include "console/request_log.hpp"
 #include "timetable/routes.hpp"
+#include "http/path_segments.hpp"
 #include "jsontext/field_reader.hpp"
 #include "jsontext/json_text.hpp"
 #include "schedule/xml_text.hpp"
@@ -29,7 +30,6 @@
 #include "timetable/week_edit.hpp"
 #include "timetable/week_failures.hpp"
 #include "timetable/week_lessons.hpp"
-#include "timetable/week_path.hpp"
 #include "timetable/week_store.hpp"
 
 namespace timetable {
@@ -334,12 +334,12 @@ bool WeeksWrites(const http::Request& request) {
     return method == "POST" || method == "PATCH" || method == "DELETE" || method == "PUT";
 }
 
-// Sub-routes match whole segments of the path as sent (week_path.hpp): "lessonsX1" is no
+// Sub-routes match whole segments of the path as sent (http/path_segments.hpp): "lessonsX1" is no
 // "lessons", and "1%2Fcopy" is no week id.
 void WeeksRoute(http::Response& response, const http::Request& request, api::Context& context) {
     console::showAPIRequest(request);
     api::setJSONType(response);
-    const auto segments = segmentsBelow(request, Prefix);
+    const auto segments = http::pathSegments(request, Prefix);
     if (!segments) return noSuchPath(response);
     const std::span<const std::string> path(*segments);
     if (path.empty()) {

@@ -119,4 +119,27 @@ TEST_F(Archive, RefusalsCarryTheirStatusAndStoreNothing) {
     EXPECT_EQ(server->call({"GET", "/api/archive/teacher/1", "", {}}).header("Allow"), "PUT, DELETE");
 }
 
+// The path is read in whole segments as sent: an escaped slash is never a separator, so no path
+// below reaches a record but the last, whose escapes stand for letters and digits.
+TEST_F(Archive, AnEscapedSlashIsNeverASeparator) {
+    const std::string badId = failure("номер записи в пути должен быть целым числом не меньше 1");
+    const std::string kindList = failure("метод PUT не поддерживается: только GET, HEAD");
+    run({
+        {"PUT", "/api/archive/teacher%2F2", WithToken, 405, kindList},
+        {"PUT", "/api/archive/teacher%2f2", WithToken, 405, kindList},
+        {"DELETE", "/api/archive/teacher%2F2", WithToken, 405, failure("метод DELETE не поддерживается: только GET, HEAD")},
+        {"GET", "/api/archive/teacher%2F2", {}, 404, failure("нет такого вида записей: «teacher/2»")},
+        {"PUT", "/api/archive%2Fteacher/2", WithToken, 404,
+         failure(R"(нет такого адреса: /api/archive/, /api/archive/\u003cвид\u003e/, /api/archive/\u003cвид\u003e/\u003cID\u003e)")},
+        {"PUT", "/api/archive/teacher/2%2F3", WithToken, 400, badId},
+        {"PUT", "/api/archive/teacher/2%2F", WithToken, 400, badId},
+        // parts of a segment
+        {"PUT", "/api/archive/teacherX/2", WithToken, 404, failure("нет такого вида записей: «teacherX»")},
+        {"PUT", "/api/archive/teacher/2x", WithToken, 400, badId},
+    });
+    EXPECT_EQ(stored(), "") << "nothing was archived";
+    run({{"PUT", "/api/archive/%74eacher/%32", WithToken, 200, "[2]\n"}});
+    EXPECT_EQ(stored(), "teacher:2:1:tests");
+}
+
 }  // namespace

@@ -139,6 +139,28 @@ TEST_F(TeacherRooms, ReadFailuresCarryTheirStatus) {
     EXPECT_EQ(server->call({"DELETE", Route + "1", "", {}}).header("Allow"), "GET, HEAD, PUT, POST");
 }
 
+// The teacher's number is the one whole segment after the prefix as sent: an escaped slash is never
+// a separator, and the escape of a digit or a letter is that character.
+TEST_F(TeacherRooms, AnEscapedSlashIsNeverASeparator) {
+    const std::string teacher1 = list({place(11, 1, 5, 1), place(10, 1, 7, 2), place(13, 1, 9, 4)});
+    const std::string before = stored();
+    expectCases({
+        {"GET", "/api/teacherroom/teacher%2F1", "", 400, failure(BadTeacherId)},
+        {"GET", "/api/teacherroom/teacher%2f1", "", 400, failure(BadTeacherId)},
+        {"GET", "/api/teacherroom%2Fteacher%2F1", "", 400, failure(BadTeacherId)},
+        {"PUT", "/api/teacherroom/teacher%2F1", "[3]", 400, failure(BadTeacherId)},
+        {"POST", "/api/teacherroom/teacher%2F2", "[3]", 400, failure(BadTeacherId)},
+        {"GET", Route + "1%2F", "", 400, failure(BadTeacherId)},
+        {"PUT", Route + "1%2F2", "[3]", 400, failure(BadTeacherId)},
+        // parts of a segment, or more than one
+        {"GET", Route + "1x", "", 400, failure(BadTeacherId)},
+        {"PUT", Route + "1/2", "[3]", 400, failure(BadTeacherId)},
+        {"GET", Route + "%31", "", 200, teacher1},
+        {"GET", "/api/teacherroom/%74eacher/1", "", 200, teacher1},
+    });
+    EXPECT_EQ(stored(), before) << "nothing was written";
+}
+
 TEST_F(TeacherRooms, EveryRequestIsLogged) {
     const std::size_t mark = server->outputMark();
     server->get(Route + "1");

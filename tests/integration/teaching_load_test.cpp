@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "server_fixture.hpp"
 
 using namespace testing_support;
@@ -30,6 +35,10 @@ std::string row(int id, int subject, int group, int teacher, int semester, int a
 }
 
 // A stored 0 and false stay values of their own, not the empty (derived) ones.
+const std::string Repeated =
+    "IDSubject: эта дисциплина у группы в этом семестре уже есть; второй преподаватель указывается в "
+    "IDSecondteacher (строка №";
+
 const std::string SetByHand =
     R"("Lessonsperweek":0,"Theorylessons":5,"Practicelessons":7,"IDSecondteacher":9,"Iscomputerpractice":false)";
 
@@ -254,6 +263,61 @@ TEST_F(TeachingLoad, WritesTheLoadCannotHoldAreRefusedNamingTheField) {
     EXPECT_EQ(server->database->scalar("SELECT GROUP_CONCAT(CONCAT_WS('|', id, id_subject, id_group, id_teacher, "
                                        "id_semester, hoursquantity) ORDER BY id) FROM subjectofgroup"),
               "1|10|2|5|1|80,2|11|3|99|1|50,3|12|2|6|1|48,4|13|3|5|1|2000,5|10|2|6|2|0");
+}
+
+// Writes of one key sent at once all pass the check for a repeat before any of them is stored; the
+// table's key lets exactly one in, and every other is refused as a repeat is, naming that row.
+TEST_F(TeachingLoad, OneKeyWrittenByManyAtOnceIsStoredOnce) {
+    constexpr int Clients = 12;
+    // Each client's request, all let go together; the replies in the same order.
+    const auto atOnce = [&](const std::vector<std::string>& methods, const std::vector<std::string>& bodies) {
+        std::vector<Reply> replies(bodies.size());
+        std::latch start(static_cast<std::ptrdiff_t>(bodies.size()));
+        std::vector<std::thread> clients;
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            clients.emplace_back([&, i] {
+                start.arrive_and_wait();
+                replies[i] = server->call({methods[i], "/api/subjectofgroup/", bodies[i], WithToken});
+            });
+        for (std::thread& client : clients) client.join();
+        return replies;
+    };
+    // The one stored of `key` (group, subject, semester) and the replies: one "added" or
+    // "updated", the rest the refusal naming the stored row.
+    const auto expectOneIn = [&](const std::vector<Reply>& replies, const std::string& key, const std::string& success) {
+        const std::string stored = server->database->scalar(
+            "SELECT GROUP_CONCAT(id) FROM subjectofgroup WHERE CONCAT_WS('|', id_group, id_subject, id_semester) = '" +
+            key + "'");
+        EXPECT_EQ(stored.find(','), std::string::npos) << key << " stored as rows " << stored;
+        int succeeded = 0;
+        for (const Reply& reply : replies) {
+            if (reply.body == result(success)) {
+                ++succeeded;
+                continue;
+            }
+            EXPECT_EQ(reply.status, 400) << reply.body;
+            EXPECT_EQ(reply.body, error(Repeated + stored + ")"));
+        }
+        EXPECT_EQ(succeeded, 1) << key;
+    };
+
+    // Creates of two keys, each by every client.
+    for (const std::string subject : {"13", "14"}) {
+        const std::string body =
+            R"({"IDSubject":)" + subject + R"(,"IDGroup":3,"IDTeacher":5,"IDSemester":1,"Hoursquantity":36})";
+        SCOPED_TRACE(body);
+        expectOneIn(atOnce(std::vector<std::string>(Clients, "POST"), std::vector<std::string>(Clients, body)),
+                    "3|" + subject + "|1", "added new Subjectofgroup");
+    }
+    // Updates of as many rows onto one key.
+    std::vector<std::string> moves;
+    for (int i = 0; i < Clients; ++i) {
+        server->database->exec("INSERT INTO subjectofgroup (id, id_subject, id_group, id_teacher, id_semester) VALUES (" +
+                               std::to_string(100 + i) + ", 14, 2, 5, " + std::to_string(100 + i) + ")");
+        moves.push_back(R"({"ID":)" + std::to_string(100 + i) + R"(,"IDSemester":2})");
+    }
+    expectOneIn(atOnce(std::vector<std::string>(Clients, "PATCH"), moves), "2|14|2", "updated Subjectofgroup");
+    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM subjectofgroup"), std::to_string(3 + 2 + Clients));
 }
 
 }  // namespace

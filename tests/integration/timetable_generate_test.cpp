@@ -95,7 +95,10 @@ TEST_F(TimetableGenerate, RefusesWhatItCannotGenerateFromWithTheReason) {
         {"UPDATE subjectofgroup SET id_subject = 42 WHERE id = 4", "строка нагрузки №4: нет дисциплины с ID 42"},
         {"UPDATE subjectofgroup SET id_teacher = 42 WHERE id = 1", "строка нагрузки №1: нет преподавателя с ID 42"},
         {"UPDATE subjectofgroup SET id_secondteacher = 42 WHERE id = 5", "строка нагрузки №5: нет второго преподавателя с ID 42"},
-        {"UPDATE subjectofgroup SET id_subject = 1 WHERE id = 4", "строки нагрузки №3 и №4: дисциплина «Матем.» дважды у группы «ИС-22»"},
+        // a database whose load repeated a subject before its key (the migration then leaves it out)
+        {"ALTER TABLE subjectofgroup DROP KEY subjectofgroup_group_subject_semester;"
+         "UPDATE subjectofgroup SET id_subject = 1 WHERE id = 4",
+         "строки нагрузки №3 и №4: дисциплина «Матем.» дважды у группы «ИС-22»"},
     };
     for (const auto& b : broken) {
         prepare();
@@ -104,6 +107,9 @@ TEST_F(TimetableGenerate, RefusesWhatItCannotGenerateFromWithTheReason) {
         EXPECT_EQ(reply.status, 400) << b.sql;
         EXPECT_NE(reply.body.find(b.error), std::string::npos) << b.sql << "\n" << reply.body;
     }
+    prepare();
+    server->database->exec("ALTER TABLE subjectofgroup ADD UNIQUE KEY subjectofgroup_group_subject_semester "
+                           "(id_group, id_subject, id_semester)");
 }
 
 TEST_F(TimetableGenerate, TheWeekHoldsTheSemestersGroupsAndTheReportCountsWhatItHolds) {

@@ -129,5 +129,31 @@ migrate "migrations over the demo" "$fresh"
 same "tables after migrating the demo (got) against db/schema.sql (want)" "$(shape "$fresh")" "$wanted_shape"
 same "demo rows changed by the migrations" "$(contents "$fresh")" "$demo_contents"
 
+# --- A load that already repeats a subject for a group in a semester: the key cannot be added, so
+# the migration leaves the table, names every repeat and ends without an error; once the rows are
+# mended, a run adds the key.
+repeated=repeated
+sql -e "CREATE DATABASE $repeated CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci" || exit 1
+load "the current schema" "$repeated" "$root/db/schema.sql" || exit 1
+load "repeated load rows" "$repeated" /dev/stdin <<'SQL' || exit 1
+ALTER TABLE subjectofgroup DROP KEY subjectofgroup_group_subject_semester;
+INSERT INTO subjectofgroup (id, id_group, id_subject, id_semester) VALUES
+  (1, 2, 14, 1), (2, 2, 15, 1), (3, 2, 14, 2), (7, 2, 14, 1), (8, 1, 3, 1), (9, 1, 3, 1), (11, 2, 14, 1);
+SQL
+key_migration="$root/db/migrations/005_load_row_key.sql"
+if said="$(sql "$repeated" <"$key_migration" 2>&1)"; then ok; else fail "005 over repeated rows failed: $said"; fi
+same "what 005 says of repeated rows" "$said" \
+  "subjectofgroup_group_subject_semester NOT added: rows of the teaching load repeat a subject for a group in a semester; mend them, then run this file again: group 1, subject 3, semester 1: rows 8,9; group 2, subject 14, semester 1: rows 1,7,11"
+repeated_key() {
+  sql -e "SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = '$repeated'
+    AND INDEX_NAME = 'subjectofgroup_group_subject_semester'" 2>&1
+}
+same "the key over repeated rows" "$(repeated_key)" 0
+sql "$repeated" -e "UPDATE subjectofgroup SET id_subject = 4 WHERE id = 9;
+  UPDATE subjectofgroup SET id_semester = 3 WHERE id = 7; UPDATE subjectofgroup SET id_semester = 4 WHERE id = 11" ||
+  fail "mending the repeated rows"
+migrate "migrations once the rows are mended" "$repeated"
+same "tables after mending (got) against db/schema.sql (want)" "$(shape "$repeated")" "$wanted_shape"
+
 echo "$passed passed, $failed failed"
 ((failed == 0))

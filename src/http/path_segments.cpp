@@ -1,8 +1,8 @@
-#include "timetable/week_path.hpp"
+#include "http/path_segments.hpp"
 
 #include "http/url.hpp"
 
-namespace timetable {
+namespace http {
 namespace {
 
 std::vector<std::string_view> split(std::string_view path) {
@@ -18,17 +18,15 @@ std::vector<std::string_view> split(std::string_view path) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> segmentsBelow(const http::Request& request, std::string_view prefix) {
+std::optional<std::vector<std::string>> pathSegments(const Request& request, std::string_view prefix) {
     // The prefix without its closing slash: the segments the path must begin with.
     const std::vector<std::string_view> wanted = split(prefix.substr(0, prefix.size() - 1));
-    // A request made by hand, not read from the wire, may carry its decoded path only; it is taken
-    // as it is.
     const bool sent = !request.rawPath.empty();
     const std::vector<std::string_view> raw = split(sent ? request.rawPath : request.path);
     if (raw.size() <= wanted.size()) return std::nullopt;
     std::vector<std::string> segments;
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        auto decoded = sent ? http::percentDecode(raw[i]) : std::optional<std::string>(raw[i]);
+        auto decoded = sent ? percentDecode(raw[i]) : std::optional<std::string>(raw[i]);
         if (!decoded) return std::nullopt;
         if (i < wanted.size()) {
             if (*decoded != wanted[i]) return std::nullopt;
@@ -40,4 +38,4 @@ std::optional<std::vector<std::string>> segmentsBelow(const http::Request& reque
     return segments;
 }
 
-}  // namespace timetable
+}  // namespace http
