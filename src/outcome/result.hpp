@@ -19,9 +19,12 @@ namespace outcome {
 
 struct Failure {
     std::string reason;
+    // The database's error number behind the failure, for a caller that answers some of them
+    // apart (a deadlock that outlived its retry is a conflict, not an outage); 0 when none.
+    unsigned errorNumber = 0;
 };
 
-inline Failure fail(std::string reason) { return Failure{std::move(reason)}; }
+inline Failure fail(std::string reason, unsigned errorNumber = 0) { return Failure{std::move(reason), errorNumber}; }
 
 template <class T>
 class [[nodiscard]] Result {
@@ -49,6 +52,7 @@ public:
         static const std::string none;
         return ok() ? none : std::get<1>(state_).reason;
     }
+    unsigned errorNumber() const { return ok() ? 0 : std::get<1>(state_).errorNumber; }
 
 private:
     std::variant<T, Failure> state_;
@@ -66,6 +70,7 @@ public:
         static const std::string none;
         return failure_ ? failure_->reason : none;
     }
+    unsigned errorNumber() const { return failure_ ? failure_->errorNumber : 0; }
 
 private:
     std::optional<Failure> failure_;
