@@ -15,7 +15,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BENCH_BUILD:-$root/build-bench}"
 count="${BENCH_BURST:-48}"
 groups="${BENCH_GROUPS:-1000}"
-read -r -a servers <<<"${BENCH_SERVERS:-wide-open:TIMETABLE_GENERATORS=1024 default}"
+read -r -a servers <<<"${BENCH_SERVERS:-wide-open:TIMETABLE_GENERATORS=64 default}"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIMETABLE_SANITIZE=OFF -DTIMETABLE_BENCH=ON \
   -DTIMETABLE_TESTS=OFF >/dev/null

@@ -15,8 +15,9 @@ namespace api {
 namespace {
 
 // Half the cores by default, so that a burst of generations leaves the other half to everything
-// else (reads, the database on the same machine, the I/O threads).
-unsigned defaultPlaces() { return std::max(1u, std::thread::hardware_concurrency() / 2); }
+// else (reads, the database on the same machine, the I/O threads); no more than the setting may
+// ask for (64), since each place costs three threads.
+unsigned defaultPlaces() { return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 64u); }
 
 // A waiter gets a place once a generation ends (a second or two on a large college), so a short
 // queue and a short wait serve a few requests arriving together; past them the client is told to

@@ -222,7 +222,7 @@ outcome::Result<std::optional<Refusal>> refusalOfUpdate(db::Pool& pool, const Wr
 template <StoredRecord R>
 std::optional<Refusal> refusalOfDuplicate(db::Pool& pool, const WriteRules<R>& rules,
                                           const outcome::Result<db::Written>& written, const R& record, bool isUpdate) {
-    if (written || written.code() != db::DuplicateKey || rules.unique.empty()) return std::nullopt;
+    if (written || written.errorNumber() != db::DuplicateKey || rules.unique.empty()) return std::nullopt;
     R row = record;
     if (isUpdate) {
         const auto stored = first<R>(pool, "id", db::Value(record.ID));

@@ -1,6 +1,9 @@
 #include "auth/failed_checks.hpp"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace auth {
 
@@ -75,6 +78,18 @@ std::string_view hostOf(std::string_view remoteAddress) {
     if (colon == std::string_view::npos || remoteAddress.find(':', colon + 1) != std::string_view::npos)
         return remoteAddress;
     return remoteAddress.substr(0, colon);
+}
+
+std::string hostKey(std::string_view host) {
+    const std::string text(host);
+    unsigned char bytes[16];
+    char shown[INET6_ADDRSTRLEN];
+    if (::inet_pton(AF_INET6, text.c_str(), bytes) != 1) return text;  // IPv4 or no address
+    static constexpr unsigned char Mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::memcmp(bytes, Mapped, sizeof Mapped) == 0)
+        return ::inet_ntop(AF_INET, bytes + 12, shown, sizeof shown) ? std::string(shown) : text;
+    std::memset(bytes + 8, 0, 8);
+    return ::inet_ntop(AF_INET6, bytes, shown, sizeof shown) ? std::string(shown) + "/64" : text;
 }
 
 }  // namespace auth

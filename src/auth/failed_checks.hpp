@@ -71,4 +71,11 @@ private:
 // an address without a port is the host as it is.
 std::string_view hostOf(std::string_view remoteAddress);
 
+// What the limit counts a host by. An IPv4 host is its address, and so is an IPv4-mapped IPv6
+// one ("::ffff:1.2.3.4" → "1.2.3.4"); any other IPv6 host is its /64 ("2001:db8:1:2::7" →
+// "2001:db8:1:2::/64"), since a single network is given a /64 and may pick any address in it, so
+// keying by the whole address would give one guesser 2^64 minutes of their own. Text that is
+// no address stays as it is.
+std::string hostKey(std::string_view host);
+
 }  // namespace auth

@@ -23,7 +23,7 @@ void tell(const std::vector<FailedChecks::Summary>& ended) {
 }  // namespace
 
 FailedChecks::Verdict TokenChecks::failed(const http::Request& request) {
-    FailedChecks::Verdict verdict = failures_.fail(hostOf(request.remoteAddress), FailedChecks::Clock::now());
+    FailedChecks::Verdict verdict = failures_.fail(hostKey(hostOf(request.remoteAddress)), FailedChecks::Clock::now());
     tell(verdict.ended);
     return verdict;
 }
@@ -31,7 +31,7 @@ FailedChecks::Verdict TokenChecks::failed(const http::Request& request) {
 bool TokenChecks::limited(const http::Request& request) {
     const auto now = FailedChecks::Clock::now();
     tell(failures_.ended(now));
-    return failures_.limited(hostOf(request.remoteAddress), now);
+    return failures_.limited(hostKey(hostOf(request.remoteAddress)), now);
 }
 
 }  // namespace auth

@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "db/connection.hpp"
@@ -48,7 +50,11 @@ struct Pool::Impl {
     std::vector<Idle> idle;
     std::size_t live = 0;  // connections open or being opened, idle or lent out
 
-    explicit Impl(Config c) : config(std::move(c)) {}
+    // How long a statement waits for a session when every one is lent out.
+    std::chrono::milliseconds sessionWait;
+
+    Impl(Config c, std::optional<std::chrono::milliseconds> wait)
+        : config(std::move(c)), sessionWait(wait.value_or(stallAfter())) {}
 
     std::size_t limit() const { return std::max<std::size_t>(config.maxConnections, 1); }
     // A little under the client library's time-out, which counts whole seconds.
@@ -67,7 +73,13 @@ struct Pool::Impl {
         std::unique_ptr<Connection> replaced;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return !idle.empty() || live < limit(); });
+            // Bounded, so that a stall that holds every session costs a waiter no more than one
+            // more time-out (opening its own session after this), not a queue of them.
+            if (!changed.wait_for(lock, sessionWait, [&] { return !idle.empty() || live < limit(); }))
+                return {nullptr, Failure{0, "no database session came free within " +
+                                                std::to_string(sessionWait.count()) + " ms (all " +
+                                                std::to_string(limit()) + " in use)",
+                                         Stage::connect}};
             if (!idle.empty() && (!fresh || live >= limit())) {
                 Idle last = std::move(idle.back());
                 idle.pop_back();
@@ -232,6 +244,10 @@ outcome::Done Pool::transaction(const std::function<outcome::Done(Session&)>& wo
 namespace {
 // Probes are rare (start-up, a monitor every few seconds): a few sessions are enough.
 constexpr std::size_t ProbeSessions = 4;
+// A ping takes well under a millisecond from a database that answers, so a probe that finds every
+// probe session taken for longer is looking at a stalled one: it says so instead of queueing
+// behind the others' time-outs.
+constexpr auto ProbeSessionWait = std::chrono::milliseconds(200);
 
 Config forProbes(Config config) {
     config.timeoutSeconds = std::min(config.timeoutSeconds, Pool::ProbeTimeoutSeconds);
@@ -241,7 +257,8 @@ Config forProbes(Config config) {
 }  // namespace
 
 Pool::Pool(Config config)
-    : impl_(std::make_unique<Impl>(config)), probes_(std::make_unique<Impl>(forProbes(std::move(config)))) {}
+    : impl_(std::make_unique<Impl>(config, std::nullopt)),
+      probes_(std::make_unique<Impl>(forProbes(std::move(config)), ProbeSessionWait)) {}
 
 Pool::~Pool() = default;
 

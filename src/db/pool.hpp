@@ -73,6 +73,10 @@ private:
     State& state_;
 };
 
+// A transaction that lost to another over their locks (a deadlock, 1213, or a lock wait time-out,
+// 1205): the database is up, and the same work may well succeed when asked again.
+constexpr bool lockConflict(unsigned errorNumber) { return errorNumber == 1213 || errorNumber == 1205; }
+
 class Pool {
 public:
     explicit Pool(Config config);
@@ -88,8 +92,9 @@ public:
     static constexpr unsigned ProbeTimeoutSeconds = 1;
 
     // A failure's reason is the server's or client library's text ("Error 1146: Table ...
-    // doesn't exist"), never empty and never holding the password; its code() is that error
-    // number (0 for a fault the pool found itself), e.g. DuplicateKey.
+    // doesn't exist"), never empty and never holding the password; its errorNumber() is that
+    // error's number (0 for a fault of the pool's own), e.g. DuplicateKey. A statement that finds every session lent
+    // out waits for one at most about the time-out (a probe a fifth of a second), then fails.
     outcome::Result<Table> query(std::string_view sql, std::span<const Value> params = {});
     outcome::Result<Written> execute(std::string_view sql, std::span<const Value> params = {});
 
@@ -99,7 +104,8 @@ public:
     // nothing took effect and `work` runs once more on a fresh connection, so it must start from
     // nothing each time it is called. A transaction the server picks as the victim of a deadlock
     // (error 1213) is rolled back whole there, and `work` runs once more on the same connection;
-    // a second deadlock is the answer. A COMMIT whose answer is lost is reported as a failure,
+    // a second deadlock is the answer (lockConflict tells it, and a lock wait time-out, apart from
+    // an outage). A COMMIT whose answer is lost is reported as a failure,
     // though it may have taken effect.
     outcome::Done transaction(const std::function<outcome::Done(Session&)>& work);
 

@@ -11,7 +11,7 @@
 // empty list): `valueOr` gives that fallback without a second branch.
 //
 // A failure may also carry the number the failing part gives it (the database's error number), so
-// that a caller can tell one known failure from the rest without reading the text: `code()`.
+// that a caller can tell one known failure from the rest without reading the text: `errorNumber()`.
 
 #include <optional>
 #include <string>
@@ -22,10 +22,12 @@ namespace outcome {
 
 struct Failure {
     std::string reason;
-    unsigned code = 0;  // 0 when the failing part has no number for it
+    // The database's error number behind the failure, for a caller that answers some of them
+    // apart (a deadlock that outlived its retry is a conflict, not an outage); 0 when none.
+    unsigned errorNumber = 0;
 };
 
-inline Failure fail(std::string reason, unsigned code = 0) { return Failure{std::move(reason), code}; }
+inline Failure fail(std::string reason, unsigned errorNumber = 0) { return Failure{std::move(reason), errorNumber}; }
 
 template <class T>
 class [[nodiscard]] Result {
@@ -53,8 +55,7 @@ public:
         static const std::string none;
         return ok() ? none : std::get<1>(state_).reason;
     }
-    // 0 when ok() or when the failure has no number.
-    unsigned code() const { return ok() ? 0 : std::get<1>(state_).code; }
+    unsigned errorNumber() const { return ok() ? 0 : std::get<1>(state_).errorNumber; }
 
 private:
     std::variant<T, Failure> state_;
@@ -72,7 +73,7 @@ public:
         static const std::string none;
         return failure_ ? failure_->reason : none;
     }
-    unsigned code() const { return failure_ ? failure_->code : 0; }
+    unsigned errorNumber() const { return failure_ ? failure_->errorNumber : 0; }
 
 private:
     std::optional<Failure> failure_;

@@ -29,8 +29,8 @@ bool parsePort(std::string_view text, unsigned& port) {
     return true;
 }
 
-// A count from 1 to 1024, as text.
-bool parseCount(std::string_view text, unsigned& count, unsigned most = 1024) {
+// A whole number from 1 to `most`, as text (no sign, blanks or fraction).
+bool parseCount(std::string_view text, unsigned& count, unsigned most) {
     unsigned value = 0;
     const auto end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
@@ -40,42 +40,34 @@ bool parseCount(std::string_view text, unsigned& count, unsigned most = 1024) {
 }
 
 // Whole seconds from 1 to an hour, as text: 0 would make the client library wait for ever.
-bool parseSeconds(std::string_view text, unsigned& seconds) {
-    unsigned value = 0;
-    const auto end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || value == 0 || value > 3600) return false;
-    seconds = value;
-    return true;
-}
+bool parseSeconds(std::string_view text, unsigned& seconds) { return parseCount(text, seconds, 3600); }
 
-// A member given as a JSON number or as text, as text; empty for anything else.
-std::string numberText(const boost::json::value& value) {
-    return value.is_string() ? std::string(value.as_string())
-           : value.is_int64() ? std::to_string(value.as_int64())
-           : value.is_uint64() ? std::to_string(value.as_uint64())
-                               : std::string();
+// A member given as a JSON integer, as the text a setting from the environment would be; with
+// `orString`, a string member as its text too (a port or time-out may be written either way).
+// Anything else is no text, which no parser accepts.
+std::string numberText(const boost::json::value& value, bool orString) {
+    if (value.is_int64()) return std::to_string(value.as_int64());
+    if (value.is_uint64()) return std::to_string(value.as_uint64());
+    if (orString && value.is_string()) return std::string(value.as_string());
+    return {};
 }
 
 constexpr unsigned MostTokenFailures = 1000000;
 
-// A JSON integer as the text a setting from the environment would be; anything else as no text.
-std::string integerText(const boost::json::value& value) {
-    if (value.is_int64()) return std::to_string(value.as_int64());
-    if (value.is_uint64()) return std::to_string(value.as_uint64());
-    return {};
-}
-
-// The settings that count something the server does at once: each from 1 to 1024, in the file or
-// the environment; left out, the server picks from the hardware.
+// The settings that count something the server does at once, in the file or the environment; left
+// out, the server picks from the hardware. Each has its bound: a generation place costs a thread
+// for it and two for its waiters, so thousands of them would be thousands of threads.
 struct CountSetting {
     std::string_view key, variable;
     unsigned Settings::*member;
+    unsigned most;
 };
 constexpr CountSetting CountSettings[] = {
-    {"xlsx_builders", "TIMETABLE_XLSX_BUILDERS", &Settings::xlsxBuilders},
-    {"generators", "TIMETABLE_GENERATORS", &Settings::generators},
+    {"xlsx_builders", "TIMETABLE_XLSX_BUILDERS", &Settings::xlsxBuilders, 1024},
+    {"generators", "TIMETABLE_GENERATORS", &Settings::generators, 64},
 };
+
+std::string countRule(const CountSetting& setting) { return " must be a number from 1 to " + std::to_string(setting.most); }
 
 bool parseAuth(std::string_view text, bool& needToken) {
     if (text == "token") needToken = true;
@@ -164,13 +156,13 @@ bool readFile(Settings& out, const std::string& file, std::string& error) {
             !readString(d, "name", "database.name", out.database.database, error))
             return false;
         if (const auto* port = d.if_contains("port"); port && !port->is_null()) {
-            if (!parsePort(numberText(*port), out.database.port)) {
+            if (!parsePort(numberText(*port, true), out.database.port)) {
                 error = file + ": database.port must be a port number";
                 return false;
             }
         }
         if (const auto* timeout = d.if_contains("timeout"); timeout && !timeout->is_null()) {
-            if (!parseSeconds(numberText(*timeout), out.database.timeoutSeconds)) {
+            if (!parseSeconds(numberText(*timeout, true), out.database.timeoutSeconds)) {
                 error = file + ": database.timeout must be a number of seconds from 1 to 3600";
                 return false;
             }
@@ -192,8 +184,8 @@ bool readFile(Settings& out, const std::string& file, std::string& error) {
     for (const CountSetting& setting : CountSettings) {
         const auto* value = object.if_contains(setting.key);
         if (!value || value->is_null()) continue;
-        if (!parseCount(integerText(*value), out.*setting.member)) {
-            error = file + ": " + std::string(setting.key) + " must be a number from 1 to 1024";
+        if (!parseCount(numberText(*value, false), out.*setting.member, setting.most)) {
+            error = file + ": " + std::string(setting.key) + countRule(setting);
             return false;
         }
     }
@@ -221,7 +213,7 @@ bool readFile(Settings& out, const std::string& file, std::string& error) {
         out.trustedProxies = std::move(addresses);
     }
     if (const auto* failures = object.if_contains("token_failures_per_minute"); failures && !failures->is_null()) {
-        if (!parseCount(integerText(*failures), out.tokenFailuresPerMinute, MostTokenFailures)) {
+        if (!parseCount(numberText(*failures, false), out.tokenFailuresPerMinute, MostTokenFailures)) {
             error = file + ": token_failures_per_minute must be a number from 1 to 1000000";
             return false;
         }
@@ -265,8 +257,8 @@ bool loadInto(Settings& out, std::string& error, const std::string& file, const 
         }
     }
     for (const CountSetting& setting : CountSettings) {
-        if (auto v = env(setting.variable); v && !parseCount(*v, out.*setting.member)) {
-            error = std::string(setting.variable) + " must be a number from 1 to 1024";
+        if (auto v = env(setting.variable); v && !parseCount(*v, out.*setting.member, setting.most)) {
+            error = std::string(setting.variable) + countRule(setting);
             return false;
         }
     }

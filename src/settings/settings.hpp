@@ -15,7 +15,7 @@
 //   trusted_proxies    TIMETABLE_TRUSTED_PROXIES  proxies whose X-Real-IP / X-Forwarded-For name the client
 //   token_failures_per_minute  TIMETABLE_TOKEN_FAILURES_PER_MINUTE  10: failed token checks a client host
 //                      may make within a minute before the next get 429
-//   generators         TIMETABLE_GENERATORS   weeks generated at once (0: half the hardware threads, at least 1)
+//   generators         TIMETABLE_GENERATORS   weeks generated at once, 1 to 64 (0: half the hardware threads, at least 1)
 //   console_colour     TIMETABLE_CONSOLE_COLOUR "on" (colour escapes on the console) or "off"
 
 #include <functional>

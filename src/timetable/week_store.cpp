@@ -197,7 +197,7 @@ outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::ui
         if (!logged) return outcome::fail(logged.reason());
         return {};
     });
-    if (!done && result.status == 200) return outcome::fail(done.reason());
+    if (!done && result.status == 200) return outcome::fail(done.reason(), done.errorNumber());
     return result;
 }
 

@@ -54,7 +54,8 @@ struct Published {
 // place of what they held: one day entry per group and weekday, one entry per lesson, the slot as
 // the bell of that place by id. The week's version rises and the history says who published it.
 // Publishes run one after another (each waits for a lock row first), on this server or another
-// one on the same database.
+// one on the same database. A failure carries the database's error number, so that a lock
+// conflict the pool's one retry did not resolve (db::lockConflict) can be told from an outage.
 outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::uint64_t version, const std::string& who);
 
 // The published week's id, if one is.

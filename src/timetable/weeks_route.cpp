@@ -286,6 +286,11 @@ void publish(http::Response& response, const http::Request& request, api::Contex
     if (request.body.empty() || !jsontext::decodeObject(request.body, fields, error) || !version)
         return api::sendFailure(response, 400, "нужна версия недели, которую вы публикуете: {\"Version\": …}");
     const auto published = publishWeek(context.DB, week, *version, auth::writerName(request));
+    if (!published && db::lockConflict(published.errorNumber())) {
+        // The pool has already run it again once: the clerk is the one to try it once more.
+        console::showError(request, published.reason());
+        return api::sendFailure(response, 409, "неделю публикуют одновременно с другой: повторите публикацию");
+    }
     if (!published) return unavailable(response, request, published.reason());
     if (published->status != 200) return api::sendFailure(response, published->status, published->error);
     response.body = "{\"Version\":" + std::to_string(published->version) + "}\n";

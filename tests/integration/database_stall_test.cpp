@@ -109,6 +109,62 @@ TEST(DatabaseStall, HealthAndReadsAnswerWithinBoundsAndTheServerRecoversByItself
     EXPECT_FALSE(server.process->waitForExit(std::chrono::milliseconds(1)));
 }
 
+// More requests at the database than it has sessions (16; the reads' handler threads and the
+// generation places together are more) during a stall: those that find every session taken wait
+// for one a bounded while and then fail as in an outage, instead of queueing behind the others'
+// time-outs one batch after another. The same for the health route's four probe sessions and
+// many pollers: a probe that finds them taken says 503 at once.
+TEST(DatabaseStall, MoreRequestsThanSessionsEachAnswerWithinTwiceTheTimeout) {
+    const char* host = std::getenv("TIMETABLE_TEST_DB_HOST");
+    StallingProxy proxy(host && *host ? host : "127.0.0.1", testDatabasePort());
+    ASSERT_TRUE(proxy.listening());
+    ServerUnderTest server;
+    constexpr int Reads = 12, Generations = 24, Pollers = 16;  // reads and pollers below the 16 handler threads
+    server.start("db_stall_crowd", {{"TIMETABLE_DB_PORT", std::to_string(proxy.port())},
+                                    {"TIMETABLE_DB_TIMEOUT", std::to_string(StatementTimeout.count())},
+                                    {"TIMETABLE_GENERATORS", std::to_string(Generations)}});
+    ASSERT_TRUE(server.process);
+    server.database->exec("INSERT INTO teacher (id, name, id_classroom) VALUES (1,'Анна',3)");
+    const Call health{"GET", "/healthz", {}, {}};
+    const Call read{"GET", "/api/teacher/1", {}, {}};
+    const Call generate{"POST", "/api/timetable/generate", R"({"semester":1,"seed":1})", {}};
+    ASSERT_EQ(server.call(health).body, Up);
+    ASSERT_EQ(server.call(read).body, Teacher1);
+
+    proxy.stall();
+    const auto atOnce = [&](int count, const Call& call) {
+        std::vector<Timed> seen(static_cast<std::size_t>(count));
+        std::vector<std::thread> clients;
+        for (auto& one : seen) clients.emplace_back([&] { one = timed(server, call); });
+        for (auto& client : clients) client.join();
+        return seen;
+    };
+    for (const Timed& probed : atOnce(Pollers, health)) {
+        EXPECT_EQ(probed.reply.body, Down);
+        EXPECT_LT(probed.took, HealthWithin) << inSeconds(probed.took);
+    }
+    // Twice the time-out: a wait for a session, then one for opening it.
+    constexpr auto Within = 2 * StatementTimeout + std::chrono::seconds(1);
+    std::vector<Timed> reads, generations;
+    std::thread generating([&] { generations = atOnce(Generations, generate); });
+    reads = atOnce(Reads, read);
+    generating.join();
+    for (const Timed& seen : reads) {
+        EXPECT_EQ(seen.reply.body, Zero);
+        EXPECT_LT(seen.took, Within) << "a read: " << inSeconds(seen.took);
+    }
+    for (const Timed& seen : generations) {
+        EXPECT_EQ(seen.reply.status, 503) << seen.reply.body;
+        EXPECT_LT(seen.took, Within) << "a generation: " << inSeconds(seen.took);
+    }
+
+    proxy.resume();
+    const auto resumed = Clock::now();
+    while (server.call(health).body != Up && Clock::now() - resumed < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(server.call(read).body, Teacher1) << "the pool has all its sessions back";
+}
+
 TEST(DatabaseStall, AMalformedTimeoutStopsTheStart) {
     const struct {
         const char* what;

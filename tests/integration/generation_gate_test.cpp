@@ -114,10 +114,10 @@ TEST(Generators, ASettingThatIsNoCountStopsTheStart) {
         std::string settingsFile;
         std::string message;
     } cases[] = {
-        {"zero", {{"TIMETABLE_GENERATORS", "0"}}, "", "settings: TIMETABLE_GENERATORS must be a number from 1 to 1024"},
-        {"too many", {{"TIMETABLE_GENERATORS", "1025"}}, "", "settings: TIMETABLE_GENERATORS must be a number from 1 to 1024"},
+        {"zero", {{"TIMETABLE_GENERATORS", "0"}}, "", "settings: TIMETABLE_GENERATORS must be a number from 1 to 64"},
+        {"too many", {{"TIMETABLE_GENERATORS", "65"}}, "", "settings: TIMETABLE_GENERATORS must be a number from 1 to 64"},
         {"a string in the file", {}, R"({"generators": "2"})",
-         "settings: settings.json: generators must be a number from 1 to 1024"},
+         "settings: settings.json: generators must be a number from 1 to 64"},
     };
     for (const auto& c : cases) {
         const fs::path dir = makeWorkDir("generators");

@@ -82,4 +82,26 @@ TEST_F(PublishRace, TwoPublishesAtOnceBothSucceedOneAfterTheOther) {
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM weekedit WHERE what = 'неделя опубликована'"), "16");
 }
 
+// A lock conflict that outlives the pool's one retry (a deadlock raised on every run, a lock wait
+// that timed out) is a conflict with another publish, answered 409, not an outage: the database
+// answered. Nothing of the publish is kept. A trigger on the history raises the error as the
+// server would, at the publish's last statement.
+TEST_F(PublishRace, ALockConflictThatOutlivesTheRetryIsAConflictNotAnOutage) {
+    auto& db = *server->database;
+    for (const char* error : {"1213", "1205"}) {
+        SCOPED_TRACE(std::string("error ") + error);
+        db.exec("DROP TRIGGER IF EXISTS lost_lock");
+        db.exec(std::string("CREATE TRIGGER lost_lock BEFORE INSERT ON weekedit FOR EACH ROW SIGNAL SQLSTATE '40001' "
+                            "SET MYSQL_ERRNO = ") + error + ", MESSAGE_TEXT = 'raised by the test'");
+        const Reply refused = publish(1, "1");
+        EXPECT_EQ(refused.status, 409) << refused.body;
+        EXPECT_EQ(refused.body,
+                  "{\"Error\":\"неделю публикуют одновременно с другой: повторите публикацию\"}\n");
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM savedweek WHERE published = 1 OR version <> 1"), "0");
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM scheduleofgroup WHERE id_group <= 40"), "0");
+    }
+    db.exec("DROP TRIGGER lost_lock");
+    EXPECT_EQ(publish(1, "1").status, 200);
+}
+
 }  // namespace

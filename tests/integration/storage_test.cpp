@@ -754,7 +754,8 @@ TEST_F(PoolTest, ATransactionThatLosesADeadlockRunsAgainWhole) {
 }
 
 // A deadlock is run again once, not twice; a lock wait that timed out is not run again. The errors
-// are raised as the server raises them (SIGNAL), on the runs each case names.
+// are raised as the server raises them (SIGNAL), on the runs each case names. A failure carries
+// the error's number, so that a caller tells a lost lock conflict from an outage.
 TEST_F(PoolTest, ADeadlockRunsAgainOnceAndOtherFailuresNot) {
     struct Case {
         const char* what;
@@ -762,11 +763,13 @@ TEST_F(PoolTest, ADeadlockRunsAgainOnceAndOtherFailuresNot) {
         std::set<int> failingRuns;
         int runs;
         bool stored;
+        bool conflict = false;
     };
     const std::vector<Case> cases = {
         {"a deadlock on the first run", 1213, {1}, 2, true},
-        {"a deadlock on both runs", 1213, {1, 2}, 2, false},
-        {"a lock wait time-out", 1205, {1}, 1, false},
+        {"a deadlock on both runs", 1213, {1, 2}, 2, false, true},
+        {"a lock wait time-out", 1205, {1}, 1, false, true},
+        {"an error raised by a statement", 1644, {1}, 1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -787,6 +790,8 @@ TEST_F(PoolTest, ADeadlockRunsAgainOnceAndOtherFailuresNot) {
         EXPECT_EQ(done.ok(), c.stored) << done.reason();
         if (!c.stored) {
             EXPECT_NE(done.reason().find(std::to_string(c.error)), std::string::npos) << done.reason();
+            EXPECT_EQ(done.errorNumber(), c.error);
+            EXPECT_EQ(db::lockConflict(done.errorNumber()), c.conflict);
         }
         const auto ids = pool().query("SELECT COALESCE(GROUP_CONCAT(id), '') FROM `group`");
         ASSERT_TRUE(ids.ok()) << ids.reason();

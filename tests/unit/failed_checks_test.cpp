@@ -85,3 +85,28 @@ TEST(FailedChecks, TheHostOfAnAddress) {
     };
     for (const auto& [address, host] : cases) EXPECT_EQ(hostOf(address), host) << address;
 }
+
+// One network's /64 is one host for the limit, whichever of its addresses it guesses from; an IPv4
+// client is its address however the socket shows it.
+TEST(FailedChecks, TheKeyOfAHost) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"203.0.113.5", "203.0.113.5"},
+        {"::ffff:203.0.113.5", "203.0.113.5"},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::7", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::7", "2001:db8:1:3::/64"},
+        {"::1", "::/64"},
+        {"fe80::1", "fe80::/64"},
+        {"not an address", "not an address"},
+        {"", ""},
+    };
+    for (const auto& [host, key] : cases) EXPECT_EQ(hostKey(host), key) << host;
+
+    // Rotating through a /64 runs into the one limit; the next /64 has its own.
+    FailedChecks checks(3);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_FALSE(checks.fail(hostKey("2001:db8:1:2::" + std::to_string(i)), T0).limited) << i;
+    EXPECT_TRUE(checks.fail(hostKey("2001:db8:1:2:ffff::9"), T0).limited);
+    EXPECT_TRUE(checks.limited(hostKey("2001:db8:1:2::4"), T0));
+    EXPECT_FALSE(checks.limited(hostKey("2001:db8:1:3::1"), T0));
+}

@@ -1,5 +1,6 @@
 // The listen address and the trusted proxies as settings.json and the environment give them: the
-// forms taken (written back in their usual form), and the reasons that stop the start.
+// forms taken (written back in their usual form), and the reasons that stop the start; the
+// numbers' bounds and forms.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -111,6 +112,45 @@ TEST(ListenAndProxies, RefusesWhatIsNoAddress) {
         // A file's reasons begin with its path.
         EXPECT_EQ(reason.substr(reason.size() - std::min(reason.size(), c.reason.size())), c.reason) << reason;
     }
+}
+
+// Each number at its bound and one past it. The file's port and time-out may be strings, as they
+// always could; a count may not.
+TEST(Numbers, TakeTheirBoundsAndRefuseWhatIsBeyond) {
+    const struct {
+        std::map<std::string, std::string> env;
+        std::string file;
+        std::string reason;  // empty: taken
+    } cases[] = {
+        {{{"TIMETABLE_GENERATORS", "64"}}, "", ""},
+        {{{"TIMETABLE_GENERATORS", "65"}}, "", "TIMETABLE_GENERATORS must be a number from 1 to 64"},
+        {{}, R"({"generators": 65})", ": generators must be a number from 1 to 64"},
+        {{}, R"({"generators": "8"})", ": generators must be a number from 1 to 64"},
+        {{{"TIMETABLE_XLSX_BUILDERS", "1024"}}, "", ""},
+        {{{"TIMETABLE_XLSX_BUILDERS", "1025"}}, "", "TIMETABLE_XLSX_BUILDERS must be a number from 1 to 1024"},
+        {{{"TIMETABLE_DB_TIMEOUT", "3600"}}, "", ""},
+        {{{"TIMETABLE_DB_TIMEOUT", "3601"}}, "", "TIMETABLE_DB_TIMEOUT must be a number of seconds from 1 to 3600"},
+        {{}, R"({"database": {"timeout": "7", "port": "3307"}})", ""},
+        {{}, R"({"database": {"timeout": 7.5}})", ": database.timeout must be a number of seconds from 1 to 3600"},
+        {{}, R"({"token_failures_per_minute": "10"})", ": token_failures_per_minute must be a number from 1 to 1000000"},
+    };
+    for (const auto& c : cases) {
+        const SettingsFile file(c.file.empty() ? "{}" : c.file);
+        const auto loaded = settings::load(file.path(), environment(c.env));
+        if (c.reason.empty()) {
+            EXPECT_TRUE(loaded) << c.file << loaded.reason();
+            continue;
+        }
+        ASSERT_FALSE(loaded) << c.file;
+        const std::string& reason = loaded.reason();
+        EXPECT_EQ(reason.substr(reason.size() - std::min(reason.size(), c.reason.size())), c.reason) << reason;
+    }
+    const SettingsFile file(R"({"database": {"timeout": "7", "port": "3307"}, "generators": 64})");
+    const auto loaded = settings::load(file.path(), environment({}));
+    ASSERT_TRUE(loaded) << loaded.reason();
+    EXPECT_EQ(loaded->database.timeoutSeconds, 7u);
+    EXPECT_EQ(loaded->database.port, 3307u);
+    EXPECT_EQ(loaded->generators, 64u);
 }
 
 }  // namespace
