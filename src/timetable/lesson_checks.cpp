@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "schedule/seats.hpp"
 #include "timetable/load_rules.hpp"
 
 namespace timetable {
@@ -56,9 +57,8 @@ bool needsComputers(const api::Subjectofgroup* load, const api::Semester& semest
 
 std::optional<std::string> roomUnfit(const api::Weeklesson& lesson, const api::Classroom& room,
                                      const api::Group& group, bool computerPractice, const WeekNames& names) {
-    const std::uint64_t students =
-        lesson.Subgroup.empty() ? group.Studentsquantity : (group.Studentsquantity + 1) / 2;
-    if (room.Placequantity != 0 && room.Placequantity < students)
+    const std::uint64_t students = schedule::studentsMeeting(group.Studentsquantity, !lesson.Subgroup.empty());
+    if (!schedule::seatsEnough(room.Placequantity, students))
         return "в аудитории " + nameOf(names.rooms, room.ID) + " " + std::to_string(room.Placequantity) +
                " мест, а на занятии " + std::to_string(students) + " студентов";
     if (computerPractice && !lesson.Subgroup.empty() && !room.Iscomputer)
