@@ -145,8 +145,8 @@ OfficeCollege officeCollege(int groups) {
     }
 
     const auto computerRoom = [](int r) { return r % 4 == 0; };
-    // Every room seats the largest group (30): the generator does not weigh seats, and a save
-    // refuses a week with a group in a room too small for it.
+    // Every room seats the largest group (30), so that no lesson is left out for want of seats:
+    // the generation passes over a room too small for who meets, as a save refuses one.
     {
         Inserts rows(sql, "INSERT INTO classroom (id, placequantity, iscomputer, id_building, name)");
         for (int r = 0; r < rooms; ++r)

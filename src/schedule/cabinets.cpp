@@ -1,6 +1,7 @@
 #include "schedule/day_index.hpp"
 #include "schedule/generator.hpp"
 #include "schedule/room_search.hpp"
+#include "schedule/seats.hpp"
 
 namespace schedule {
 namespace {
@@ -13,10 +14,12 @@ bool unsuitable(const Cabinet& cabinet, Audience subgroup, const Subject& subjec
 }  // namespace
 
 bool findRoom(DayIndex& index, std::uint32_t teacher, Audience subgroup, const Subject& subject,
-              std::size_t lesson, std::string& cabinet, std::uint32_t& cabinetId, std::uint32_t taken) {
+              std::uint64_t students, std::size_t lesson, std::string& cabinet, std::uint32_t& cabinetId,
+              std::uint32_t taken) {
     if (teacher == NameIndex::None) return false;
     const auto take = [&](const IndexedCabinet& c) {
-        if (index.cabinetSlots[c.id][lesson] || unsuitable(*c.cabinet, subgroup, subject) || c.id == taken)
+        if (index.cabinetSlots[c.id][lesson] || unsuitable(*c.cabinet, subgroup, subject) || c.id == taken ||
+            !seatsEnough(c.cabinet->Seats, students))
             return false;
         cabinet = c.cabinet->Name;
         cabinetId = c.id;
@@ -41,13 +44,14 @@ bool Generator::teacherIsReserved(const std::string& teacher, std::size_t lesson
     return teacherToReserved(teacher)[lesson];
 }
 
-// The day's search over the reservations held now; it reserves nothing, so nothing goes back.
+// The day's search over the reservations held now; it reserves nothing, so nothing goes back. It
+// is told no group, so it asks for no seats.
 bool Generator::cabinetIsReserved(Audience subgroup, const Subject& subject, const std::string& teacher,
                                   std::size_t lesson, std::string& cabinet) noexcept {
     DayIndex index;
     index.build(*this);
     std::uint32_t found = NameIndex::None;
-    return !findRoom(index, index.teacher(teacher), subgroup, subject, lesson, cabinet, found);
+    return !findRoom(index, index.teacher(teacher), subgroup, subject, 0, lesson, cabinet, found);
 }
 
 }  // namespace schedule

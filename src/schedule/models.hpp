@@ -21,6 +21,9 @@ inline constexpr std::size_t SlotsPerDay = 11;
 struct Cabinet {
     std::string Name;
     bool IsComputer = false;
+    // Places for students; 0 when not known (the sample files give none), and then any group fits
+    // (seats.hpp). Not part of the files' JSON forms.
+    std::uint64_t Seats = 0;
 };
 
 struct Teacher {

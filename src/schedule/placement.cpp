@@ -7,6 +7,7 @@
 #include "schedule/placement.hpp"
 #include "schedule/room_search.hpp"
 #include "schedule/rows.hpp"
+#include "schedule/seats.hpp"
 
 namespace schedule {
 namespace {
@@ -24,6 +25,7 @@ struct Call {
     const Schedule* pattern;  // the group's entry in the day's template, if one is given
     bool doubled;  // a second teacher takes subgroup B at the same time
     DayIndex& index;  // the day's reservations
+    std::uint64_t groupSize;  // the group's students, for the seats its rooms need
 
     // The teachers' numbers, looked up on first need, and the numbers of the cabinets that busy()
     // found.
@@ -44,10 +46,17 @@ std::uint32_t teacherId(Call& c, int which) {
 
 SlotFlags& slotsOf(Call& c, int which) { return c.index.slotsOfTeacher(teacherId(c, which)); }
 
+// Who sits in the room of Teacher (0) or Teacher2 (1): the whole group for a lesson of one
+// teacher, one half for a subgroup's lesson and for each room of a double-staffed one, as the week
+// is saved (a row whose halves differ is two subgroups' lessons).
+std::uint64_t studentsIn(const Call& c, int which) {
+    return studentsMeeting(c.groupSize, c.subgroup != Audience::WholeGroup || c.doubled || which == 1);
+}
+
 // `passOverFirst` (for Teacher2 only): the room just found for Teacher in slot a is passed over.
 bool roomFor(Call& c, int which, std::size_t a, std::string& cabinet, bool passOverFirst = false) {
-    return findRoom(c.index, teacherId(c, which), c.subgroup, c.subject, a, cabinet, c.cabinetIds[which],
-                    passOverFirst ? c.cabinetIds[0] : NameIndex::None);
+    return findRoom(c.index, teacherId(c, which), c.subgroup, c.subject, studentsIn(c, which), a, cabinet,
+                    c.cabinetIds[which], passOverFirst ? c.cabinetIds[0] : NameIndex::None);
 }
 
 SlotFlags& cabinetSlots(Call& c, int which) { return c.index.cabinetSlots[c.cabinetIds[which]]; }
@@ -293,7 +302,7 @@ void placeSubject(Generator& generator, DayIndex& index, Audience subgroup, Less
 
     const bool doubled = Generator::isDoubleLesson(subject) && Generator::withSubgroups(group) &&
                          generator.inGroups(group.Name) && generator.subjectInGroup(group.Name, subject.Name);
-    Call call{generator, subgroup, subjtype, subject, schedule, countl, pattern, doubled, index,
+    Call call{generator, subgroup, subjtype, subject, schedule, countl, pattern, doubled, index, group.Quantity,
               {Call::Unresolved, Call::Unresolved}, {NameIndex::None, NameIndex::None}};
     // With a template a second pass may fill slots that the first pass's placements opened up.
     const int passes = templt ? 2 : 1;

@@ -5,6 +5,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "schedule/seats.hpp"
+
 namespace schedule::repair {
 namespace {
 
@@ -28,10 +30,16 @@ private:
 };
 
 // A room suits theory whatever it is; practice of a computer subject needs computers, as the
-// placement decides it.
-void addRooms(std::vector<int>& rooms, const std::vector<Cabinet>& cabinets, bool needsComputers, Numbering& numbering) {
+// placement decides it; and every room must seat `students`. `tooSmall` is set when a room is
+// left out for its seats alone.
+void addRooms(std::vector<int>& rooms, const std::vector<Cabinet>& cabinets, bool needsComputers,
+              std::uint64_t students, Numbering& numbering, bool& tooSmall) {
     for (const Cabinet& cabinet : cabinets) {
         if (needsComputers && !cabinet.IsComputer) continue;
+        if (!seatsEnough(cabinet.Seats, students)) {
+            tooSmall = true;
+            continue;
+        }
         const int room = numbering(cabinet.Name);
         if (std::find(rooms.begin(), rooms.end(), room) == rooms.end()) rooms.push_back(room);
     }
@@ -64,11 +72,11 @@ void addUnits(Built& b, int group, const Group& record, const Subject& subject, 
         const auto found = b.teacherNumbers.find(name);
         return found == b.teacherNumbers.end() ? None : found->second;
     };
-    const auto roomsOf = [&](const std::string& name, bool needsComputers) {
+    const auto roomsOf = [&](const std::string& name, bool needsComputers, std::uint64_t students, bool& tooSmall) {
         std::vector<int> rooms;
         if (const auto found = teachers.find(name); found != teachers.end()) {
-            addRooms(rooms, found->second.Cabinets, needsComputers, b.rooms);
-            addRooms(rooms, pool, needsComputers, b.rooms);
+            addRooms(rooms, found->second.Cabinets, needsComputers, students, b.rooms, tooSmall);
+            addRooms(rooms, pool, needsComputers, students, b.rooms, tooSmall);
         }
         return rooms;
     };
@@ -80,11 +88,12 @@ void addUnits(Built& b, int group, const Group& record, const Subject& subject, 
         unit.kind = kind;
         unit.teacher = teacherOf(subject.Teacher);
         const bool needsComputers = kind == LessonKind::Practice && subject.IsComputer;
-        if (unit.teacher != None) unit.rooms = roomsOf(subject.Teacher, needsComputers);
-        if (doubled && who == Audience::WholeGroup) {
-            unit.teacher2 = teacherOf(subject.Teacher2);
-            if (unit.teacher2 != None) unit.rooms2 = roomsOf(subject.Teacher2, needsComputers);
-        }
+        if (doubled && who == Audience::WholeGroup) unit.teacher2 = teacherOf(subject.Teacher2);
+        // A lesson of two teachers seats one half in each room; it is saved as the two halves'.
+        unit.students = studentsMeeting(record.Quantity, who != Audience::WholeGroup || unit.teacher2 != None);
+        if (unit.teacher != None) unit.rooms = roomsOf(subject.Teacher, needsComputers, unit.students, unit.roomsTooSmall);
+        if (unit.teacher2 != None)
+            unit.rooms2 = roomsOf(subject.Teacher2, needsComputers, unit.students, unit.rooms2TooSmall);
         // A whole-group unit takes a place of both halves.
         std::array<std::uint64_t, 2>& left = b.unitsLeft[group];
         const std::size_t first = who == Audience::SubgroupB ? 1 : 0, last = who == Audience::SubgroupA ? 0 : 1;

@@ -32,6 +32,10 @@ struct Unit {
     int teacher2 = None;  // a double-staffed whole-group lesson: the teacher of half B
     std::vector<int> rooms;   // in the teacher's order of preference, then the pool
     std::vector<int> rooms2;  // the second teacher's, for a double-staffed lesson
+    std::uint64_t students = 0;  // who sits in each of its rooms (seats.hpp)
+    // A room of the teacher's (the second teacher's) was left out of rooms (rooms2) for its seats
+    // alone, to tell why a unit that has none cannot be placed.
+    bool roomsTooSmall = false, rooms2TooSmall = false;
     int time = None, room = None, room2 = None;
     // Where the day-by-day week had it.
     int startTime = None, startRoom = None, startRoom2 = None;

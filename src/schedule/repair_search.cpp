@@ -246,6 +246,9 @@ void improveSoft(State& state, Search& search, std::vector<int>& in) {
 
 std::uint64_t saturatingSum(std::uint64_t a, std::uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
 
+// " нет аудитории на 30 мест": every room the lesson might use (of those its kind allows) is too small.
+std::string noRoomFor(const Unit& u) { return " нет аудитории на " + countOf(u.students, SeatNoun); }
+
 // Why the units left out are out, and whether any complete week could hold them. The lessons
 // asked beyond the week's size count as left out as well, with the load they add.
 void explain(const Problem& problem, RepairResult& result) {
@@ -286,10 +289,14 @@ void explain(const Problem& problem, RepairResult& result) {
         }();
         if (u.teacher == None) {
             entry.reason = "преподавателя этой дисциплины нет среди преподавателей";
+        } else if (u.rooms.empty() && u.roomsTooSmall) {
+            entry.reason = "у преподавателя " + problem.teachers[u.teacher] + noRoomFor(u);
         } else if (u.rooms.empty()) {
             entry.reason = u.kind == LessonKind::Practice ? "у преподавателя " + problem.teachers[u.teacher] +
                                                                 " нет подходящей аудитории (для практики нужен компьютерный класс)"
                                                           : "у преподавателя " + problem.teachers[u.teacher] + " нет аудитории";
+        } else if (u.teacher2 != None && u.rooms2.empty() && u.rooms2TooSmall) {
+            entry.reason = "у второго преподавателя " + problem.teachers[u.teacher2] + noRoomFor(u);
         } else if (u.teacher2 != None && (u.rooms2.empty() || (u.rooms2.size() == 1 && u.rooms.size() == 1 &&
                                                                u.rooms2[0] == u.rooms[0]))) {
             entry.reason = "у второго преподавателя " + problem.teachers[u.teacher2] + " нет своей аудитории";

@@ -22,7 +22,8 @@ std::unordered_map<std::uint64_t, const R*> byId(const std::vector<R>& records) 
 std::string rowText(const api::Subjectofgroup& row) { return "строка нагрузки №" + std::to_string(row.ID); }
 
 // A teacher's rooms: the listed ones by preference (unused places and rooms that no longer exist
-// left out), else the teacher's own room.
+// left out), else the teacher's own room; each with its seats, so that the generation passes over
+// a room too small for who meets in it as the save's check would refuse it.
 std::vector<schedule::Cabinet> roomsOf(const api::Teacher& teacher,
                                        const std::vector<const api::Teacherroom*>& listed,
                                        const std::unordered_map<std::uint64_t, const api::Classroom*>& classrooms,
@@ -30,7 +31,8 @@ std::vector<schedule::Cabinet> roomsOf(const api::Teacher& teacher,
     std::vector<schedule::Cabinet> rooms;
     const auto add = [&](std::uint64_t id) {
         const auto found = classrooms.find(id);
-        if (found != classrooms.end()) rooms.push_back({roomNames.at(id), found->second->Iscomputer});
+        if (found != classrooms.end())
+            rooms.push_back({roomNames.at(id), found->second->Iscomputer, found->second->Placequantity});
     };
     for (const api::Teacherroom* room : listed)
         if (room->IDClassroom != 0) add(room->IDClassroom);

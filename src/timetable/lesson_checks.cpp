@@ -2,8 +2,9 @@
 
 #include <array>
 
-#include "timetable/load_rules.hpp"
 #include "schedule/russian_numbers.hpp"
+#include "schedule/seats.hpp"
+#include "timetable/load_rules.hpp"
 
 namespace timetable {
 namespace {
@@ -57,9 +58,8 @@ bool needsComputers(const api::Subjectofgroup* load, const api::Semester& semest
 
 std::optional<std::string> roomUnfit(const api::Weeklesson& lesson, const api::Classroom& room,
                                      const api::Group& group, bool computerPractice, const WeekNames& names) {
-    const std::uint64_t students =
-        lesson.Subgroup.empty() ? group.Studentsquantity : (group.Studentsquantity + 1) / 2;
-    if (room.Placequantity != 0 && room.Placequantity < students)
+    const std::uint64_t students = schedule::studentsMeeting(group.Studentsquantity, !lesson.Subgroup.empty());
+    if (!schedule::seatsEnough(room.Placequantity, students))
         return "в аудитории " + nameOf(names.rooms, room.ID) + " " + schedule::countOf(room.Placequantity, schedule::SeatNoun) +
                ", а на занятии " + schedule::countOf(students, schedule::StudentNoun);
     if (computerPractice && !lesson.Subgroup.empty() && !room.Iscomputer)

@@ -4,12 +4,14 @@
 
 #include "timetable/week_report.hpp"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <unordered_map>
 
 #include "jsontext/json_text.hpp"
 #include "schedule/russian_numbers.hpp"
+#include "schedule/seats.hpp"
 
 namespace timetable {
 namespace {
@@ -94,12 +96,29 @@ std::string reasonFor(const Asked& asked, const GeneratorInput& input, const Occ
         if (second == input.teachers.end() || second->second.Cabinets.empty())
             return "у второго преподавателя " + subject.Teacher2 + " нет аудитории";
     }
+    const std::string* second = doubled(group, subject) ? &subject.Teacher2 : nullptr;
+    const std::vector<schedule::Cabinet>* secondRooms = second ? &input.teachers.at(*second).Cabinets : nullptr;
+
+    // Seats, as the placement asks them (seats.hpp): the theory the whole group, or one half in
+    // each room when two teachers take it; the practice one half of a split group.
+    const std::uint64_t theorySeats = schedule::studentsMeeting(group.Quantity, second != nullptr);
+    const std::uint64_t practiceSeats = schedule::studentsMeeting(group.Quantity, group.Quantity > 20);
+    const std::uint64_t fewestSeats = subject.Lessons.Theory > 0 ? std::min(theorySeats, practiceSeats) : practiceSeats;
+    const auto seats = [](const schedule::Cabinet& room, std::uint64_t students) {
+        return schedule::seatsEnough(room.Seats, students);
+    };
+    const auto anySeats = [&](const std::vector<schedule::Cabinet>& list, std::uint64_t students) {
+        return std::any_of(list.begin(), list.end(), [&](const schedule::Cabinet& room) { return seats(room, students); });
+    };
+    if (!anySeats(rooms, fewestSeats))
+        return "у преподавателя " + subject.Teacher + " нет аудитории на " + schedule::countOf(fewestSeats, schedule::SeatNoun);
+    if (secondRooms && subject.Lessons.Theory > 0 && !anySeats(*secondRooms, theorySeats))
+        return "у второго преподавателя " + *second + " нет аудитории на " + schedule::countOf(theorySeats, schedule::SeatNoun);
 
     // The slots still open to the group: a day where a subgroup has fewer than three lessons,
     // a slot the day rules open and where that subgroup has none. There the teachers must be free
-    // and have a free room each, two different rooms when both halves are taught at once.
-    const std::string* second = doubled(group, subject) ? &subject.Teacher2 : nullptr;
-    const std::vector<schedule::Cabinet>* secondRooms = second ? &input.teachers.at(*second).Cabinets : nullptr;
+    // and have a free room each that seats them, two different rooms when both halves are taught
+    // at once.
     const auto days = o.groups.find(asked.group);
     bool openSlot = false, teacherFree = false, secondFree = false;
     for (std::size_t d = 0; d < Days; ++d) {
@@ -114,10 +133,11 @@ std::string reasonFor(const Asked& asked, const GeneratorInput& input, const Occ
                 if (second && busyAt(o.teachers, *second, d, s)) continue;
                 secondFree = true;
                 for (const schedule::Cabinet& room : rooms) {
-                    if (busyAt(o.rooms, room.Name, d, s)) continue;
+                    if (busyAt(o.rooms, room.Name, d, s) || !seats(room, fewestSeats)) continue;
                     if (!secondRooms) return DayRules;
                     for (const schedule::Cabinet& other : *secondRooms)
-                        if (other.Name != room.Name && !busyAt(o.rooms, other.Name, d, s)) return DayRules;
+                        if (other.Name != room.Name && !busyAt(o.rooms, other.Name, d, s) && seats(other, fewestSeats))
+                            return DayRules;
                 }
             }
         }

@@ -332,6 +332,42 @@ TEST_F(Weeks, ASaveIsCheckedAsEveryEditIs) {
     EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM weeklesson"), "6");
 }
 
+// The generation seats every lesson as the save's check does, so that the office's week saves as
+// it was generated: Иванова's preferred room holds ИС-21 (18) but not ИС-22 (26), whose maths takes
+// her second room; the language's second teacher has only a room of 12, one short of ИС-22's half
+// (13, which Соколова's room of 13 holds), so the language is left out and the report says why.
+TEST_F(Weeks, AGeneratedWeekSeatsEveryLessonAsTheSaveChecksIt) {
+    server->database->exec(
+        "UPDATE classroom SET placequantity = 20 WHERE id = 1; UPDATE classroom SET placequantity = 13 WHERE id = 3;"
+        "UPDATE classroom SET placequantity = 12 WHERE id = 4;"
+        "INSERT INTO classroom (id, name, iscomputer, placequantity) VALUES (5, '310', 0, 30);"
+        "INSERT INTO teacherroom (id_teacher, id_classroom, preference) VALUES (1, 1, 1), (1, 5, 2);");
+    for (const int seed : {1, 2, 3, 4}) {
+        SCOPED_TRACE(seed);
+        const boost::json::object reply = boost::json::parse(
+            server->call({"POST", "/api/timetable/generate", R"({"semester":1,"seed":)" + std::to_string(seed) + "}", {}}).body)
+            .as_object();
+        std::set<std::string> roomsOfMaths;  // ИС-22's
+        for (const Key& half : halvesOf(reply.at("week"))) {
+            if (std::get<2>(half) == "ИС-22" && std::get<3>(half) == "Матем.") roomsOfMaths.insert(std::get<5>(half));
+            EXPECT_NE(std::get<3>(half), "Ин. яз.") << "half B of the language has no room that seats it";
+        }
+        EXPECT_TRUE(roomsOfMaths.contains("310"));
+        std::string languageReason;
+        for (const auto& entry : reply.at("report").as_array()) {
+            if (entry.at("group") != "ИС-22") continue;
+            if (entry.at("subject") == "Ин. яз.") languageReason = entry.at("reason").as_string();
+            if (entry.at("subject") == "Матем.") {
+                EXPECT_EQ(entry.at("placed"), entry.at("asked"));
+            }
+        }
+        EXPECT_EQ(languageReason, "полная неделя невозможна: у второго преподавателя Егорова С.И. нет аудитории на 13 мест");
+
+        const Reply saved = save(saveBody(reply.at("week"), "Неделя " + std::to_string(seed)));
+        EXPECT_EQ(saved.status, 201) << saved.body;
+    }
+}
+
 // Sub-routes are whole segments of the path as sent: a longer word is no sub-route, and an
 // escaped slash is never a separator.
 TEST_F(Weeks, SubRoutesMatchWholeSegmentsOnly) {

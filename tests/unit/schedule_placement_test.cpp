@@ -218,6 +218,41 @@ TEST_F(Placement, ComputerPracticeOnlyInComputerRooms) {
     }
 }
 
+// A room seats who meets in it, as a saved week is checked: the whole group for a lesson of one
+// teacher, one half (rounded up) for a subgroup's practice and in each room of a double-staffed
+// lesson; a room of 0 seats is one of unknown size and holds anyone.
+TEST_F(Placement, RoomsTooSmallForWhoMeetsArePassedOver) {
+    const struct {
+        const char* what;
+        Audience subgroup;
+        std::vector<Cabinet> rooms, secondRooms;  // no second teacher when secondRooms is empty
+        const char* room;  // "" when nothing is placed
+        const char* roomB;
+    } cases[] = {
+        {"the whole group of 26 passes over a room of 25", Whole, {{"101", false, 25}, {"310", false, 26}}, {}, "310", "310"},
+        {"rooms of unknown size hold anyone", Whole, {{"101", false, 0}, {"310", false, 26}}, {}, "101", "101"},
+        {"no room holds the group: nothing placed", Whole, {{"101", false, 25}}, {}, "", ""},
+        {"half of 26 is 13", SubA, {{"101", false, 12}, {"205", false, 13}}, {}, "205", ""},
+        {"two teachers seat a half each", Whole, {{"101", false, 13}}, {{"201", false, 12}, {"202", false, 13}}, "101", "202"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk d;
+        (*d.g.Teachers)["T1"] = Teacher{"T1", c.rooms};
+        Group& gr = d.group("G", 26);
+        Subject s = lesson("S", "T1", c.subgroup == Whole ? 3 : 0, 3, 3);
+        if (!c.secondRooms.empty()) {
+            (*d.g.Teachers)["T2"] = Teacher{"T2", c.secondRooms};
+            s.Teacher2 = "T2";
+        }
+        Subject& added = d.add(gr, s);
+        d.place(c.subgroup, c.subgroup == Whole ? Theory : Practice, gr, added);
+        const Row& first = d.tables.at("G").Table[0];
+        EXPECT_EQ(first.Cabinet[0], c.room);
+        EXPECT_EQ(first.Cabinet[1], c.roomB);
+    }
+}
+
 TEST_F(Placement, UnknownTeacherOrNoFreeRoomPlacesNothing) {
     teacher("Roomless", {});
     Group& gr = group("G", 15);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <utility>
 
 #include "planted_college.hpp"
@@ -104,6 +105,50 @@ TEST(Repair, NamesWhatNoCompleteWeekCanHoldAndPlacesTheRest) {
         }
         EXPECT_EQ(left, r.asked - r.placed);
     }
+}
+
+// The search seats every lesson as a saved week is checked (seats.hpp): a lesson of one teacher
+// the whole group, a subgroup's practice and each half of a double-staffed lesson half of it; a
+// lesson no room of its teacher's seats is left out as impossible, saying how many seats it needs.
+TEST(Repair, NeverSeatsALessonInARoomTooSmall) {
+    schedule::TeacherMap teachers;
+    teachers["Иванова А.С."] = {"Иванова А.С.", {{"101", false, 12}, {"205", false, 13}, {"310", false, 26}}};
+    teachers["Егорова С.И."] = {"Егорова С.И.", {{"102", false, 12}, {"206", false, 13}}};
+    teachers["Петров Б.В."] = {"Петров Б.В.", {{"103", false, 17}}};
+    schedule::GroupMap groups;
+    schedule::Group split{"Г-26", 26, {}}, whole{"Г-18", 18, {}};
+    split.Subjects["Матем."] = {"Матем.", false, "Иванова А.С.", "", 4, {2, {2, 2}, {4, 4}}};
+    split.Subjects["Ин. яз."] = {"Ин. яз.", false, "Иванова А.С.", "Егорова С.И.", 2, {2, {0, 0}, {2, 2}}};
+    whole.Subjects["Ист."] = {"Ист.", false, "Петров Б.В.", "", 2, {2, {0, 0}, {2, 2}}};
+    groups[split.Name] = split;
+    groups[whole.Name] = whole;
+    const std::map<std::string, std::uint64_t> seats{{"101", 12}, {"205", 13}, {"310", 26}, {"102", 12}, {"206", 13}, {"103", 17}};
+    const std::map<std::string, std::uint64_t> sizes{{"Г-26", 26}, {"Г-18", 18}};
+
+    schedule::WeekList week = emptyWeek(groups);
+    const schedule::RepairResult r = schedule::repairWeek(groups, teachers, {}, week, seeded(1));
+    EXPECT_TRUE(planted::checkWeek(groups, teachers, week).empty());
+    std::size_t held = 0;
+    for (const schedule::DayList& day : week)
+        for (const schedule::Schedule& table : day)
+            for (const schedule::Row& row : table.Table) {
+                // A row whose halves are alike is saved as one lesson of the whole group, else as two.
+                const bool one = row.Subject[0] == row.Subject[1] && row.Teacher[0] == row.Teacher[1] &&
+                                 row.Cabinet[0] == row.Cabinet[1];
+                for (std::size_t h = 0; h < (one ? 1u : 2u); ++h) {
+                    if (row.Subject[h].empty()) continue;
+                    ++held;
+                    const std::uint64_t students = one ? sizes.at(table.Group) : (sizes.at(table.Group) + 1) / 2;
+                    EXPECT_GE(seats.at(row.Cabinet[h]), students) << table.Group << ": " << row.Subject[h] << " in " << row.Cabinet[h];
+                }
+            }
+    EXPECT_GT(held, 0u);
+    EXPECT_EQ(r.placed, r.asked - 2) << "all but the history of Г-18";
+    ASSERT_EQ(r.unplaced.size(), 1u);
+    EXPECT_EQ(r.unplaced[0].group, "Г-18");
+    EXPECT_EQ(r.unplaced[0].count, 2u);
+    EXPECT_TRUE(r.unplaced[0].impossible);
+    EXPECT_EQ(r.unplaced[0].reason, "у преподавателя Петров Б.В. нет аудитории на 18 мест");
 }
 
 // Counters no week can hold (a load row's figures are numbers a client wrote) cost no more than

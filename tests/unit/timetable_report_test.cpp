@@ -103,6 +103,17 @@ TEST(WeekReport, ReasonsNameWhatBlockedTheMissingLessons) {
              f.input.teachers["Т2"] = schedule::Teacher{"Т2", {{"101", false}}};
          },
          "аудитории преподавателей Т1 и Т2 заняты"},
+        {"the teacher's room holds fewer than the group",
+         [](Fixture& f) { f.input.teachers["Т1"].Cabinets[0].Seats = 9; }, "у преподавателя Т1 нет аудитории на 10 мест"},
+        {"a room of the group's size holds it", [](Fixture& f) { f.input.teachers["Т1"].Cabinets[0].Seats = 10; },
+         "правила дня"},
+        {"the second teacher's room holds fewer than a half (rounded up)",
+         [](Fixture& f) {
+             f.input.groups["Г"].Quantity = 25;
+             f.input.groups["Г"].Subjects["Матем."].Teacher2 = "Т2";
+             f.input.teachers["Т2"] = schedule::Teacher{"Т2", {{"102", false, 12}}};
+         },
+         "у второго преподавателя Т2 нет аудитории на 13 мест"},
         {"no pairs this week", [](Fixture& f) { f.input.asked[0] = {"Г", "Матем.", 0, 0, 20}; },
          "норма пар в неделю равна нулю"},
     };
