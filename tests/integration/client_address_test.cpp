@@ -77,27 +77,4 @@ TEST(ListenAddress, KeepsTheServerToThatAddress) {
     server.stop();
 }
 
-TEST(ListenAndProxies, AMalformedValueStopsTheStart) {
-    const struct {
-        std::map<std::string, std::optional<std::string>> env;
-        std::string settingsFile, message;
-    } cases[] = {
-        {{{"TIMETABLE_LISTEN", "localhost"}}, "",
-         "settings: TIMETABLE_LISTEN must be an IP address such as 127.0.0.1 or ::1, not \"localhost\"\n"},
-        {{{"TIMETABLE_TRUSTED_PROXIES", "127.0.0.1 nginx"}}, "",
-         "settings: TIMETABLE_TRUSTED_PROXIES must be IP addresses separated by commas or blanks (\"nginx\" is not one)\n"},
-        {{}, R"({"trusted_proxies": "127.0.0.1"})",
-         "settings: settings.json: trusted_proxies must be an array of IP addresses\n"},
-    };
-    for (const auto& c : cases) {
-        const fs::path dir = makeWorkDir("listen_settings");
-        if (!c.settingsFile.empty()) writeFile(dir / "settings.json", c.settingsFile);
-        ServerProcess process(dir, {std::to_string(freePort())}, c.env);
-        EXPECT_EQ(process.waitForExit(), 2) << c.message;
-        EXPECT_EQ(process.errors(), c.message);
-        EXPECT_EQ(process.output(), "") << "nothing started";
-        fs::remove_all(dir);
-    }
-}
-
 }  // namespace

@@ -165,28 +165,4 @@ TEST(DatabaseStall, MoreRequestsThanSessionsEachAnswerWithinTwiceTheTimeout) {
     EXPECT_EQ(server.call(read).body, Teacher1) << "the pool has all its sessions back";
 }
 
-TEST(DatabaseStall, AMalformedTimeoutStopsTheStart) {
-    const struct {
-        const char* what;
-        std::map<std::string, std::optional<std::string>> env;
-        std::string settingsFile;
-        std::string message;
-    } cases[] = {
-        {"zero", {{"TIMETABLE_DB_TIMEOUT", "0"}}, "", "TIMETABLE_DB_TIMEOUT must be a number of seconds from 1 to 3600"},
-        {"a word", {{"TIMETABLE_DB_TIMEOUT", "soon"}}, "", "TIMETABLE_DB_TIMEOUT must be a number of seconds from 1 to 3600"},
-        {"over an hour", {{"TIMETABLE_DB_TIMEOUT", "3601"}}, "",
-         "TIMETABLE_DB_TIMEOUT must be a number of seconds from 1 to 3600"},
-        {"a fraction in the file", {}, R"({"database": {"timeout": 2.5}})",
-         "settings.json: database.timeout must be a number of seconds from 1 to 3600"},
-    };
-    for (const auto& c : cases) {
-        const fs::path dir = makeWorkDir("db_timeout");
-        if (!c.settingsFile.empty()) writeFile(dir / "settings.json", c.settingsFile);
-        ServerProcess p(dir, {std::to_string(freePort())}, c.env);
-        EXPECT_EQ(p.waitForExit(), 2) << c.what;
-        EXPECT_EQ(p.errors(), "settings: " + c.message + "\n") << c.what;
-        EXPECT_EQ(p.output(), "") << c.what;
-    }
-}
-
 }  // namespace

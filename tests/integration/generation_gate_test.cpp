@@ -107,26 +107,4 @@ TEST_F(GenerationGate, ABurstPastThePlaceIsTurnedAwayWhileReadsAndHealthKeepAnsw
     EXPECT_EQ(server->get("/api/schedule/generate").status, 200);
 }
 
-TEST(Generators, ASettingThatIsNoCountStopsTheStart) {
-    const struct {
-        const char* what;
-        std::map<std::string, std::optional<std::string>> env;
-        std::string settingsFile;
-        std::string message;
-    } cases[] = {
-        {"zero", {{"TIMETABLE_GENERATORS", "0"}}, "", "settings: TIMETABLE_GENERATORS must be a number from 1 to 64"},
-        {"too many", {{"TIMETABLE_GENERATORS", "65"}}, "", "settings: TIMETABLE_GENERATORS must be a number from 1 to 64"},
-        {"a string in the file", {}, R"({"generators": "2"})",
-         "settings: settings.json: generators must be a number from 1 to 64"},
-    };
-    for (const auto& c : cases) {
-        const fs::path dir = makeWorkDir("generators");
-        if (!c.settingsFile.empty()) writeFile(dir / "settings.json", c.settingsFile);
-        ServerProcess process(dir, {std::to_string(freePort())}, c.env);
-        EXPECT_EQ(process.waitForExit(), 2) << c.what;
-        EXPECT_NE(process.errors().find(c.message), std::string::npos) << c.what << ": " << process.errors();
-        fs::remove_all(dir);
-    }
-}
-
 }  // namespace

@@ -364,29 +364,4 @@ TEST_F(BusyWorkbookRoute, WithEveryBuilderBusyFurtherRequestsAreTurnedAwayWith50
     EXPECT_TRUE(fs::is_empty(scratch));
 }
 
-TEST(WorkbookBuilders, ASettingThatIsNoCountStopsTheStart) {
-    const struct {
-        const char* what;
-        std::map<std::string, std::optional<std::string>> env;
-        std::string settingsFile;
-        std::string message;
-    } cases[] = {
-        {"zero", {{"TIMETABLE_XLSX_BUILDERS", "0"}}, "", "settings: TIMETABLE_XLSX_BUILDERS must be a number from 1 to 1024"},
-        {"a word", {{"TIMETABLE_XLSX_BUILDERS", "two"}}, "", "settings: TIMETABLE_XLSX_BUILDERS must be a number from 1 to 1024"},
-        {"too many", {{"TIMETABLE_XLSX_BUILDERS", "1025"}}, "", "settings: TIMETABLE_XLSX_BUILDERS must be a number from 1 to 1024"},
-        {"a string in the file", {}, R"({"xlsx_builders": "2"})",
-         "settings: settings.json: xlsx_builders must be a number from 1 to 1024"},
-        {"a fraction in the file", {}, R"({"xlsx_builders": 1.5})",
-         "settings: settings.json: xlsx_builders must be a number from 1 to 1024"},
-    };
-    for (const auto& c : cases) {
-        const fs::path dir = makeWorkDir("xlsx_builders");
-        if (!c.settingsFile.empty()) writeFile(dir / "settings.json", c.settingsFile);
-        ServerProcess process(dir, {std::to_string(freePort())}, c.env);
-        EXPECT_EQ(process.waitForExit(), 2) << c.what;
-        EXPECT_NE(process.errors().find(c.message), std::string::npos) << c.what << ": " << process.errors();
-        fs::remove_all(dir);
-    }
-}
-
 }  // namespace

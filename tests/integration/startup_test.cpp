@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "server_fixture.hpp"
 
@@ -72,6 +75,58 @@ TEST(Startup, FailuresEndWithNonZeroStatus) {
         ServerProcess p(makeWorkDir("badport"), {"no-such-port"}, database.serverEnvironment());
         EXPECT_EQ(p.waitForExit(), 1);
         EXPECT_NE(p.output().find("] Error:"), std::string::npos) << p.output();
+    }
+}
+
+// Every setting read at start that holds what it cannot: status 2, one line on standard error
+// naming the setting and what it takes, and nothing started.
+TEST(Startup, AMalformedSettingStopsTheStart) {
+    const std::string count = " must be a number from 1 to ";
+    const std::string seconds = " must be a number of seconds from 1 to 3600";
+    const struct {
+        const char* what;
+        std::map<std::string, std::optional<std::string>> env;
+        std::string settingsFile;
+        std::string message;
+    } cases[] = {
+        {"builders: zero", {{"TIMETABLE_XLSX_BUILDERS", "0"}}, "", "TIMETABLE_XLSX_BUILDERS" + count + "1024"},
+        {"builders: a word", {{"TIMETABLE_XLSX_BUILDERS", "two"}}, "", "TIMETABLE_XLSX_BUILDERS" + count + "1024"},
+        {"builders: too many", {{"TIMETABLE_XLSX_BUILDERS", "1025"}}, "", "TIMETABLE_XLSX_BUILDERS" + count + "1024"},
+        {"builders: a string in the file", {}, R"({"xlsx_builders": "2"})", "settings.json: xlsx_builders" + count + "1024"},
+        {"builders: a fraction in the file", {}, R"({"xlsx_builders": 1.5})", "settings.json: xlsx_builders" + count + "1024"},
+        {"generators: zero", {{"TIMETABLE_GENERATORS", "0"}}, "", "TIMETABLE_GENERATORS" + count + "64"},
+        {"generators: too many", {{"TIMETABLE_GENERATORS", "65"}}, "", "TIMETABLE_GENERATORS" + count + "64"},
+        {"generators: a string in the file", {}, R"({"generators": "2"})", "settings.json: generators" + count + "64"},
+        {"guesses: zero", {{"TIMETABLE_TOKEN_FAILURES_PER_MINUTE", "0"}}, "",
+         "TIMETABLE_TOKEN_FAILURES_PER_MINUTE" + count + "1000000"},
+        {"guesses: a word", {{"TIMETABLE_TOKEN_FAILURES_PER_MINUTE", "ten"}}, "",
+         "TIMETABLE_TOKEN_FAILURES_PER_MINUTE" + count + "1000000"},
+        {"guesses: too many", {{"TIMETABLE_TOKEN_FAILURES_PER_MINUTE", "1000001"}}, "",
+         "TIMETABLE_TOKEN_FAILURES_PER_MINUTE" + count + "1000000"},
+        {"guesses: a string in the file", {}, R"({"token_failures_per_minute": "10"})",
+         "settings.json: token_failures_per_minute" + count + "1000000"},
+        {"guesses: a negative number in the file", {}, R"({"token_failures_per_minute": -1})",
+         "settings.json: token_failures_per_minute" + count + "1000000"},
+        {"time-out: zero", {{"TIMETABLE_DB_TIMEOUT", "0"}}, "", "TIMETABLE_DB_TIMEOUT" + seconds},
+        {"time-out: a word", {{"TIMETABLE_DB_TIMEOUT", "soon"}}, "", "TIMETABLE_DB_TIMEOUT" + seconds},
+        {"time-out: over an hour", {{"TIMETABLE_DB_TIMEOUT", "3601"}}, "", "TIMETABLE_DB_TIMEOUT" + seconds},
+        {"time-out: a fraction in the file", {}, R"({"database": {"timeout": 2.5}})",
+         "settings.json: database.timeout" + seconds},
+        {"listen: a name", {{"TIMETABLE_LISTEN", "localhost"}}, "",
+         "TIMETABLE_LISTEN must be an IP address such as 127.0.0.1 or ::1, not \"localhost\""},
+        {"proxies: a name among them", {{"TIMETABLE_TRUSTED_PROXIES", "127.0.0.1 nginx"}}, "",
+         "TIMETABLE_TRUSTED_PROXIES must be IP addresses separated by commas or blanks (\"nginx\" is not one)"},
+        {"proxies: a string in the file", {}, R"({"trusted_proxies": "127.0.0.1"})",
+         "settings.json: trusted_proxies must be an array of IP addresses"},
+    };
+    for (const auto& c : cases) {
+        const fs::path dir = makeWorkDir("malformed_setting");
+        if (!c.settingsFile.empty()) writeFile(dir / "settings.json", c.settingsFile);
+        ServerProcess process(dir, {std::to_string(freePort())}, c.env);
+        EXPECT_EQ(process.waitForExit(), 2) << c.what;
+        EXPECT_EQ(process.errors(), "settings: " + c.message + "\n") << c.what;
+        EXPECT_EQ(process.output(), "") << c.what << ": nothing started";
+        fs::remove_all(dir);
     }
 }
 

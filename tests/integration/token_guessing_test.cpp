@@ -84,29 +84,4 @@ TEST_F(TokenGuessing, TheEleventhWrongTokenOfAMinuteIsRefusedAndTheRightOneStill
     }
 }
 
-TEST(TokenFailureLimit, ASettingThatIsNoCountStopsTheStart) {
-    const std::string env = "settings: TIMETABLE_TOKEN_FAILURES_PER_MINUTE must be a number from 1 to 1000000";
-    const std::string file = "settings: settings.json: token_failures_per_minute must be a number from 1 to 1000000";
-    const struct {
-        const char* what;
-        std::map<std::string, std::optional<std::string>> env;
-        std::string settingsFile;
-        std::string message;
-    } cases[] = {
-        {"zero", {{"TIMETABLE_TOKEN_FAILURES_PER_MINUTE", "0"}}, "", env},
-        {"a word", {{"TIMETABLE_TOKEN_FAILURES_PER_MINUTE", "ten"}}, "", env},
-        {"too many", {{"TIMETABLE_TOKEN_FAILURES_PER_MINUTE", "1000001"}}, "", env},
-        {"a string in the file", {}, R"({"token_failures_per_minute": "10"})", file},
-        {"a negative number in the file", {}, R"({"token_failures_per_minute": -1})", file},
-    };
-    for (const auto& c : cases) {
-        const fs::path dir = makeWorkDir("token_failures");
-        if (!c.settingsFile.empty()) writeFile(dir / "settings.json", c.settingsFile);
-        ServerProcess process(dir, {std::to_string(freePort())}, c.env);
-        EXPECT_EQ(process.waitForExit(), 2) << c.what;
-        EXPECT_NE(process.errors().find(c.message), std::string::npos) << c.what << ": " << process.errors();
-        fs::remove_all(dir);
-    }
-}
-
 }  // namespace
