@@ -15,7 +15,7 @@ source "$root/bench/processes.sh"
 rounds="${BENCH_ROUNDS:-3}"
 seconds="${BENCH_SECONDS:-5}"
 
-"$root/scripts/setup" packages
+"$root/scripts/setup" bench
 server="$(bench_server "$root" "$root/build-release")"
 
 # Short: the database's socket path must stay below 108 bytes.

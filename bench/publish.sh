@@ -20,7 +20,7 @@ source "$root/bench/processes.sh"
 rounds="${BENCH_ROUNDS:-3}"
 groups=1000
 
-"$root/scripts/setup" packages
+"$root/scripts/setup" bench
 server="$(bench_server "$root" "$root/build-release")"
 
 # Short: the database's socket path must stay below 108 bytes.

@@ -17,7 +17,7 @@ build="$root/build-release"
 clients="${BENCH_CLIENTS:-160}"
 seconds="${BENCH_SECONDS:-10}"
 
-[[ -n "${BENCH_SERVER:-}" ]] || "$root/scripts/setup" packages
+[[ -n "${BENCH_SERVER:-}" ]] || "$root/scripts/setup" bench
 server="$(bench_server "$root" "$build")"
 
 tmp="$(mktemp -d /tmp/tt-token-bench.XXXXXX)"
