@@ -26,6 +26,7 @@
 
 #include "http_client.hpp"
 #include "office_college.hpp"
+#include "server_ready.hpp"
 #include "server_process.hpp"
 
 namespace {
@@ -67,19 +68,6 @@ bool fail(const std::string& what) {
     return false;
 }
 
-bool started(ServerProcess& server, unsigned short port) {
-    if (!server.waitForOutput("Server is starting...")) return false;
-    for (int i = 0; i < 250; ++i) {
-        try {
-            testing_support::get(port, "/static/none");
-            return true;
-        } catch (...) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    return false;
-}
-
 testing_support::Call generation(int seed) {
     return {"POST", "/api/timetable/generate",
             R"({"semester":)" + std::to_string(bench::OfficeSemester) + R"(,"seed":)" + std::to_string(seed) + "}",
@@ -97,7 +85,7 @@ bool burst(int count, int groups, const std::string& setting, Outcome& out) {
     const auto dir = testing_support::makeWorkDir("burst-bench-" + std::to_string(groups));
     const unsigned short port = testing_support::freePort();
     ServerProcess server(dir, {std::to_string(port)}, env);
-    if (!started(server, port)) return fail("the server did not start:\n" + server.output() + server.errors());
+    if (!bench::serverAnswers(server, port)) return fail("the server did not start:\n" + server.output() + server.errors());
     if (const auto warm = testing_support::send(port, generation(0)); warm.status != 200)
         return fail("the warm-up generation answered " + std::to_string(warm.status) + ": " + warm.body.substr(0, 300));
     std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -27,6 +27,7 @@
 
 #include "http_client.hpp"
 #include "office_college.hpp"
+#include "server_ready.hpp"
 #include "server_process.hpp"
 #include "statement_counter.hpp"
 
@@ -91,20 +92,6 @@ bool fail(const std::string& what) {
     std::fprintf(stderr, "timetable_bench: %s\n", what.c_str());
     return false;
 }
-
-bool startServer(ServerProcess& server, unsigned short port) {
-    if (!server.waitForOutput("Server is starting...")) return false;
-    for (int i = 0; i < 250; ++i) {
-        try {
-            testing_support::get(port, "/static/none");
-            return true;
-        } catch (...) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    return false;
-}
-
 
 const std::vector<std::pair<std::string, std::string>> WriteHeaders{
     {"Content-Type", "application/json"}, {"Authorization", "Bearer bench-token"}};
@@ -252,7 +239,7 @@ bool measure(int groups, int rounds, Figures& figures) {
         ServerProcess server(dir, {std::to_string(port)},
                              {{"TIMETABLE_DB_PORT", std::to_string(counter.port())},
                               {"TIMETABLE_DB_NAME", "timetable_" + std::to_string(groups)}});
-        if (!startServer(server, port)) {
+        if (!bench::serverAnswers(server, port)) {
             std::filesystem::remove_all(dir);
             return fail("the server did not start:\n" + server.output() + server.errors());
         }
