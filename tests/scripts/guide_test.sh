@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# README's "Running in production" as an administrator pastes it: every ```sh block of that
+# docs/operations.md's "Running in production" as an administrator pastes it: every ```sh block of that
 # section, as written and in its order, in one shell, against a MariaDB of its own whose root comes
 # in through the socket as on a real host. Only the places on disk move into a scratch folder (and
 # the service's owner becomes this user, the port the test MariaDB's). Between the blocks the test
@@ -37,7 +37,7 @@ awk -v out="$work/blocks" '
   }
   block && $0 ~ /^ *```$/ { close(block); block = ""; next }
   block { print substr($0, indent + 1) > block }
-' "$repo/README.md"
+' "$repo/docs/operations.md"
 tags="$(cd "$work/blocks" && ls | sed 's/^[0-9]*-//; s/\.sh$//' | tr '\n' ' ')"
 [[ "$tags" == "database settings tokens backup restore upgrade " ]] ||
   { echo "FAIL: the guide's sh blocks are: $tags" >&2; exit 1; }
