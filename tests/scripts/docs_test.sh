@@ -6,6 +6,7 @@
 # that exists, and a #fragment to a heading of that file.
 #   docs_test.sh [REPO]
 set -uo pipefail
+shopt -s nullglob
 
 repo="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 failed=0
