@@ -4,10 +4,10 @@
 // to derived); the table shows the figure the generator will use, «авто» beside a derived one.
 import { api, getToken, loadList, loadLookup, showMessage, showUnauthorized } from "/static/js/api.js";
 import { archivedIds } from "/static/js/archive.js";
-import { figureCell, loadFigures } from "/static/js/load-figures.js";
+import { figureCell, loadFigures } from "/static/js/cards/load-figures.js";
 import { loginLink } from "/static/js/return-address.js";
 import { refLabel } from "/static/js/records/fields.js";
-import { element } from "/static/js/records/form.js";
+import { element } from "/static/js/dom.js";
 import { buildTable, fillRows, showPlaceholder } from "/static/js/records/table.js";
 import { refs, semesterName, teacherShortName } from "/static/js/references.js";
 

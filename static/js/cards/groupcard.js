@@ -1,7 +1,7 @@
 import { api, loadList, loadLookup, showFailure } from "/static/js/api.js";
 import { words } from "/static/js/glossary.js";
 import * as kinds from "/static/js/kinds.js";
-import { mountGroupLoad } from "/static/js/group-load.js";
+import { mountGroupLoad } from "/static/js/cards/group-load.js";
 import { mountCard } from "/static/js/records/card.js";
 import { refLabel } from "/static/js/records/fields.js";
 import { link } from "/static/js/records/table.js";

@@ -6,7 +6,7 @@
 //   theory         = ⌊pairs / 2⌋,  practice = pairs − theory
 //   computer room  = the subject's type is 0
 //   second teacher = none
-import { element } from "/static/js/records/form.js";
+import { element } from "/static/js/dom.js";
 
 const AUTO = "авто";
 

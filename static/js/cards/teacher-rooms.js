@@ -4,7 +4,7 @@
 import { api, getToken, loadList, loadLookup, showFailure, showMessage } from "/static/js/api.js";
 import { loginLink } from "/static/js/return-address.js";
 import { refLabel } from "/static/js/records/fields.js";
-import { element } from "/static/js/records/form.js";
+import { element } from "/static/js/dom.js";
 import { buildTable, fillRows, showPlaceholder } from "/static/js/records/table.js";
 import { classroomName, refs } from "/static/js/references.js";
 

@@ -1,10 +1,10 @@
 import { loadList, loadLookup } from "/static/js/api.js";
 import * as kinds from "/static/js/kinds.js";
-import { figureCell, loadFigures } from "/static/js/load-figures.js";
+import { figureCell, loadFigures } from "/static/js/cards/load-figures.js";
 import { mountCard } from "/static/js/records/card.js";
 import { refLabel } from "/static/js/records/fields.js";
 import { link } from "/static/js/records/table.js";
-import { mountTeacherRooms } from "/static/js/teacher-rooms.js";
+import { mountTeacherRooms } from "/static/js/cards/teacher-rooms.js";
 import { groupName, refs, teacherName } from "/static/js/references.js";
 
 async function groupsOf(teacher) {

@@ -4,12 +4,12 @@
 // it (week-edit.js), and everyone sees its history (week-history.js). The address may name what to
 // show: ?week=<id>|current, ?group=<id>, ?teacher=<id> or ?room=<id>, ?day=1…6.
 import { api, getToken, loadList, loadLookup, showFailure, showMessage } from "/static/js/api.js";
-import { download } from "/static/js/download.js";
+import { download } from "/static/js/schedule/download.js";
 import { classroomName, groupName, teacherShortName } from "/static/js/references.js";
-import { canEdit, lessonActions, offerEditing, startWeekEditing } from "/static/js/week-edit.js";
-import { showHistory } from "/static/js/week-history.js";
-import { printSavedWeek } from "/static/js/week-print.js";
-import { russianDate } from "/static/js/week-save.js";
+import { canEdit, lessonActions, offerEditing, startWeekEditing } from "/static/js/schedule/week-edit.js";
+import { showHistory } from "/static/js/schedule/week-history.js";
+import { printSavedWeek } from "/static/js/schedule/week-print.js";
+import { russianDate } from "/static/js/schedule/week-save.js";
 import { el } from "/static/js/dom.js";
 
 const DAY_NAMES = ["Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"];

@@ -2,14 +2,14 @@
 // or from the server's sample files, show it, print it, and fetch the workbook of exactly the week
 // on screen; a clerk saves a week generated from the database, and the saved weeks are looked at
 // per group, teacher or room.
-import { download } from "/static/js/download.js";
+import { download } from "/static/js/schedule/download.js";
 import { api, getToken, loadList, showFailure, showMessage, showUnauthorized } from "/static/js/api.js";
 import { semesterName, weeksText } from "/static/js/references.js";
-import { groupCount, isWeek, renderWeek } from "/static/js/timetable-grid.js";
-import { renderReport } from "/static/js/timetable-report.js";
-import { generateFromDatabase, seedDigits } from "/static/js/timetable-request.js";
-import { reloadWeeks, startSavedWeeks } from "/static/js/saved-weeks.js";
-import { defaultTitle, isoDate, nextMonday, saveProblem, saveWeek } from "/static/js/week-save.js";
+import { groupCount, isWeek, renderWeek } from "/static/js/schedule/timetable-grid.js";
+import { renderReport } from "/static/js/schedule/timetable-report.js";
+import { generateFromDatabase, seedDigits } from "/static/js/schedule/timetable-request.js";
+import { reloadWeeks, startSavedWeeks } from "/static/js/schedule/saved-weeks.js";
+import { defaultTitle, isoDate, nextMonday, saveProblem, saveWeek } from "/static/js/schedule/week-save.js";
 
 const form = document.getElementById("generate-form");
 const generateButton = document.getElementById("generate");

@@ -1,7 +1,7 @@
 // The week generated from the database (POST /api/timetable/generate), asked for and read back
 // without losing the seed: seeds run up to 2^64 − 1, past what a JavaScript number holds exactly,
 // so the seed travels as the digits themselves in both directions.
-import { isWeek } from "/static/js/timetable-grid.js";
+import { isWeek } from "/static/js/schedule/timetable-grid.js";
 
 const ROUTE = "/api/timetable/generate";
 const MAX_SEED = (1n << 64n) - 1n;

@@ -2,7 +2,7 @@
 // down and the six days across, for a notice board or a teacher's desk. The sheets are built in a
 // container of their own that only print shows, and are removed once the print dialog is done.
 import { api, loadList, showFailure, showMessage } from "/static/js/api.js";
-import { russianDate } from "/static/js/week-save.js";
+import { russianDate } from "/static/js/schedule/week-save.js";
 import { el } from "/static/js/dom.js";
 import { countText, SHEETS } from "/static/js/numerals.js";
 
