@@ -23,7 +23,7 @@ struct PageRoute {
 const std::vector<PageRoute> pageRoutes{
     {"/", "login.html", false},
     {"/auth/", "login.html", false},
-    {"/plan/", "index.html", true},
+    {"/plan/", "plan.html", true},
     {"/specialty/", "specialty.html", true},
     {"/bellschedule/", "bellschedule.html", true},
     {"/schedule/", "schedule.html", true},
