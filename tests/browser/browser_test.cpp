@@ -65,13 +65,11 @@ TEST(Browser, PagesInHeadlessChromium) {
     fs::remove_all(artifacts);
     fs::create_directories(artifacts);
 
-    const std::string command =
-        "BASE_URL=" + shellQuoted("http://127.0.0.1:" + std::to_string(server.port)) +
-        " WRITE_TOKEN=" + shellQuoted(WriteToken) +
-        " ARTIFACTS_DIR=" + shellQuoted(artifacts.string()) +
-        " REPO_DIR=" + shellQuoted(sourceDir.string()) +
-        " CHECK_FILE=" + shellQuoted(file) +
-        " node " + shellQuoted((browserDir / "run.mjs").string());
+    const std::string command = "BASE_URL=" + shellQuoted("http://127.0.0.1:" + std::to_string(server.port)) +
+                                " WRITE_TOKEN=" + shellQuoted(WriteToken) +
+                                " ARTIFACTS_DIR=" + shellQuoted(artifacts.string()) +
+                                " REPO_DIR=" + shellQuoted(sourceDir.string()) + " CHECK_FILE=" + shellQuoted(file) +
+                                " node " + shellQuoted((browserDir / "run.mjs").string());
     const int status = std::system(command.c_str());
     ASSERT_NE(status, -1) << "could not run node";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
