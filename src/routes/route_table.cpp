@@ -25,25 +25,25 @@ void registerRoutes(http::Router& router, api::Context& context, const settings:
     // The week made from the office's records, and the saved weeks.
     endpoint(router, context, "/api/timetable/generate", api::GenerateFromRecords, 0, nullptr, http::Lane::LongWork);
     endpoint(router, context, "/api/weeks/", api::WeeksRoute, api::WeekBodyLimit, api::WeeksWrites);
-    router.handle("/api/logs", testPage);
-    router.handle("/", indexPage);
-    router.handle("/plan/", planPage);
-    router.handle("/teacher/", teacherPage);
-    router.handle("/classroom/", classroomPage);
-    router.handle("/groupcard/", groupCardPage);
-    router.handle("/schedule/", schedulePage);
-    router.handle("/teachercard/", teacherCardPage);
-    router.handle("/group/", groupPage);
-    router.handle("/cycle/", cyclePage);
-    router.handle("/subject/", subjectPage);
-    router.handle("/specialty/", specialtyPage);
-    router.handle("/bellschedule/", bellPage);
-    router.handle("/api/", apiPage);
-    router.handle("/auth/", loginPage);
-    router.handle("/api/modelsDownload", downloadModels);
+    router.handle("/api/logs", web::testPage);
+    router.handle("/", web::indexPage);
+    router.handle("/plan/", web::planPage);
+    router.handle("/teacher/", web::teacherPage);
+    router.handle("/classroom/", web::classroomPage);
+    router.handle("/groupcard/", web::groupCardPage);
+    router.handle("/schedule/", web::schedulePage);
+    router.handle("/teachercard/", web::teacherCardPage);
+    router.handle("/group/", web::groupPage);
+    router.handle("/cycle/", web::cyclePage);
+    router.handle("/subject/", web::subjectPage);
+    router.handle("/specialty/", web::specialtyPage);
+    router.handle("/bellschedule/", web::bellPage);
+    router.handle("/api/", web::apiPage);
+    router.handle("/auth/", web::loginPage);
+    router.handle("/api/modelsDownload", web::downloadModels);
     router.handle("/wekan", [board = settings.boardUrl](http::Response& response, const http::Request& request) {
-        wekanRedirect(response, request, board);
+        web::wekanRedirect(response, request, board);
     });
-    router.handle("/test/", testPage);
+    router.handle("/test/", web::testPage);
     router.handle("/healthz", api::healthCheck(context));
 }

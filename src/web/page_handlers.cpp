@@ -3,7 +3,7 @@
 #include "web/page.hpp"
 #include "web/pages.hpp"
 
-using web::servePage;
+namespace web {
 
 void indexPage(http::Response& res, const http::Request& req) { loginPage(res, req); }
 
@@ -12,7 +12,7 @@ void loginPage(http::Response& res, const http::Request& req) {
 }
 
 void planPage(http::Response& res, const http::Request& req) {
-    servePage(res, req, {"/plan/"}, {"index.html", "nav.html", "head.html"});
+    servePage(res, req, {"/plan/"}, {"plan.html", "nav.html", "head.html"});
 }
 
 void specialtyPage(http::Response& res, const http::Request& req) {
@@ -56,3 +56,5 @@ void classroomPage(http::Response& res, const http::Request& req) {
 void cyclePage(http::Response& res, const http::Request& req) {
     servePage(res, req, {"/cycle/"}, {"cycle.html", "nav.html", "head.html"});
 }
+
+}  // namespace web

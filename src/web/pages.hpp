@@ -5,6 +5,8 @@
 
 #include "http/message.hpp"
 
+namespace web {
+
 // One console line and one entry in log/Requests_URL.log per rendered page.
 void showRequest(const http::Request& request);
 
@@ -31,3 +33,5 @@ void wekanRedirect(http::Response& res, const http::Request& req, const std::str
 // /test/ and /api/logs: tells the operator whether the request's bearer token is listed; the
 // client always gets an empty 200.
 void testPage(http::Response& response, const http::Request& request);
+
+}  // namespace web

@@ -5,9 +5,9 @@
 //
 //     web::TemplateSet set;
 //     std::string error;
-//     if (!web::parseTemplate(set, "index.html", text, error)) ...;
+//     if (!web::parseTemplate(set, "plan.html", text, error)) ...;
 //     std::string page;
-//     web::executeTemplate(set, "index.html", page, error);  // page keeps what was written
+//     web::executeTemplate(set, "plan.html", page, error);  // page keeps what was written
 //
 // Supported: text; {{/* comments */}}; trim markers "{{- " and " -}}"; {{define}}, {{template}},
 // {{block}}; {{if}}/{{else if}}/{{else}}, {{range}} (with {{break}}, {{continue}}, {{else}}),

@@ -1,6 +1,8 @@
 #include "http/router.hpp"
 #include "web/pages.hpp"
 
+namespace web {
+
 void wekanRedirect(http::Response& res, const http::Request& req, const std::string& board) {
     // A site without a board has nothing to send the browser to.
     if (board.empty()) {
@@ -9,3 +11,5 @@ void wekanRedirect(http::Response& res, const http::Request& req, const std::str
     }
     http::redirect(res, req, board, 301);
 }
+
+}  // namespace web

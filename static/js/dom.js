@@ -1,9 +1,16 @@
-// The one small helper the timetable's pages build their tables with.
+// The one helper the pages build their nodes with.
 
-// An element with a class and a text, either left out when not given.
-export function el(tag, className, text) {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined) node.textContent = text;
+// An element with its properties (className, textContent, htmlFor, …) and its children.
+export function element(tag, props = {}, children = []) {
+  const node = Object.assign(document.createElement(tag), props);
+  node.append(...children);
   return node;
+}
+
+// The short form the timetable's tables use: a class and a text, either left out when not given.
+export function el(tag, className, text) {
+  const props = {};
+  if (className) props.className = className;
+  if (text !== undefined) props.textContent = text;
+  return element(tag, props);
 }

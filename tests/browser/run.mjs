@@ -3,13 +3,16 @@
 //   WRITE_TOKEN   a token listed in the server's tokens.json
 //   ARTIFACTS_DIR where screenshots and the downloaded workbook go
 //   REPO_DIR      the repository (for input/groups.json and the route table)
+//   CHECK_FILE    optional: run only the checks of checks/<CHECK_FILE>.mjs (each file is a ctest
+//                 test of its own, browser.<CHECK_FILE>, so that a failure names the page)
 //   ONLY          optional: run only the checks whose names match this regular expression
-// Exits 0 when every check passed.
+// Exits 0 when every check passed, 2 when CHECK_FILE names no check of the table below.
 
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 
 import { pagesLoadCleanly } from "./checks/pages.mjs";
@@ -92,6 +95,26 @@ const checks = [
   ["every page at both sizes has no serious accessibility violation, and is left as screenshots", pagesPassAxe],
 ];
 
+// Which file of checks/ each check comes from: a file's checks run on their own under CHECK_FILE.
+async function checkFiles() {
+  const dir = path.join(path.dirname(fileURLToPath(import.meta.url)), "checks");
+  const fileOf = new Map();
+  for (const entry of readdirSync(dir).filter((name) => name.endsWith(".mjs")).sort()) {
+    const module = await import(pathToFileURL(path.join(dir, entry)).href);
+    for (const value of Object.values(module)) if (typeof value === "function") fileOf.set(value, entry.slice(0, -4));
+  }
+  return fileOf;
+}
+
+const file = process.env.CHECK_FILE || "";
+const fileOf = file ? await checkFiles() : null;
+const only = process.env.ONLY ? new RegExp(process.env.ONLY) : null;
+const chosen = checks.filter(([name, check]) => (!file || fileOf.get(check) === file) && (!only || only.test(name)));
+if (file && !chosen.length) {
+  console.error(`run.mjs: checks/${file}.mjs holds no check of run.mjs's table`);
+  process.exit(2);
+}
+
 // A profile of its own for every run, so nothing of an earlier run or of a person's browser leaks in.
 const profile = mkdtempSync(path.join(tmpdir(), "timetable-chromium-"));
 const context = await chromium.launchPersistentContext(profile, {
@@ -112,9 +135,6 @@ const context = await chromium.launchPersistentContext(profile, {
 });
 context.setDefaultTimeout(15000);
 await reportPolicyViolations(context);
-
-const only = process.env.ONLY ? new RegExp(process.env.ONLY) : null;
-const chosen = checks.filter(([name]) => !only || only.test(name));
 
 let failed = 0;
 for (const [name, check] of chosen) {

@@ -23,7 +23,7 @@ struct PageRoute {
 const std::vector<PageRoute> pageRoutes{
     {"/", "login.html", false},
     {"/auth/", "login.html", false},
-    {"/plan/", "index.html", true},
+    {"/plan/", "plan.html", true},
     {"/specialty/", "specialty.html", true},
     {"/bellschedule/", "bellschedule.html", true},
     {"/schedule/", "schedule.html", true},
@@ -124,11 +124,12 @@ TEST_F(Pages, OneConsoleLineAndOneLogEntryPerPage) {
         const std::string logBefore = server->logFile("Requests_URL.log");
         ASSERT_EQ(server->get(path).status, 200);
         const std::string lines = server->process->outputSince(mark, 1);
-        const std::regex line("\\[ \\d\\d:\\d\\d \\] \x1b\\[34m Request \x1b\\[0m from 127\\.0\\.0\\.1:\\d+  to  " + path +
-                              "\n");
+        const std::regex line("\\[ \\d\\d:\\d\\d \\] \x1b\\[34m Request \x1b\\[0m from 127\\.0\\.0\\.1:\\d+  to  " +
+                              path + "\n");
         EXPECT_TRUE(std::regex_match(lines, line)) << lines;
         const std::string added = server->logFile("Requests_URL.log").substr(logBefore.size());
-        EXPECT_TRUE(std::regex_match(added, std::regex("\\[\\d\\d:\\d\\d\\] Request from 127\\.0\\.0\\.1:\\d+ to " + path + "\n")))
+        EXPECT_TRUE(std::regex_match(
+            added, std::regex("\\[\\d\\d:\\d\\d\\] Request from 127\\.0\\.0\\.1:\\d+ to " + path + "\n")))
             << added;
     }
 }
@@ -179,7 +180,9 @@ TEST_F(Pages, ATemplateThatCannotBeLoadedClosesTheConnection) {
             const Reply reply = server->get(path);
             EXPECT_TRUE(reply.closedWithoutReply) << c.file << " " << path << ": status " << reply.status;
             const std::string errors = server->process->errors().substr(errorsBefore.size());
-            EXPECT_TRUE(std::regex_search(errors, std::regex(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d .*127\.0\.0\.1:\d+.*can't load hmtl files.*\n$)")))
+            EXPECT_TRUE(std::regex_search(
+                errors,
+                std::regex(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d .*127\.0\.0\.1:\d+.*can't load hmtl files.*\n$)")))
                 << c.file << " " << path << ": " << errors;
             EXPECT_NE(errors.find(c.file), std::string::npos) << errors;
             EXPECT_EQ(server->process->outputSince(mark, 0, std::chrono::milliseconds(200)), "") << path;

@@ -1,7 +1,7 @@
 import { loadList, loadLookup } from "/static/js/api.js";
 import { words } from "/static/js/glossary.js";
 import * as kinds from "/static/js/kinds.js";
-import { element } from "/static/js/records/form.js";
+import { element } from "/static/js/dom.js";
 import { mountRecords } from "/static/js/records/list.js";
 import { buildTable, fillRows, showPlaceholder } from "/static/js/records/table.js";
 import { refs } from "/static/js/references.js";

@@ -2,16 +2,10 @@
 // record, read back into a record, and sent to the API.
 
 import { showMessage } from "/static/js/api.js";
+import { element } from "/static/js/dom.js";
 import { cannotClear } from "/static/js/glossary.js";
 import { clearedProblem, normalTime, valueProblem } from "/static/js/records/checks.js";
 import { emptyValue, readControl, refLabel } from "/static/js/records/fields.js";
-
-function element(tag, props = {}, children = []) {
-  const node = Object.assign(document.createElement(tag), props);
-  node.append(...children);
-  return node;
-}
-export { element };
 
 function sortedEntries(lookup) {
   return [...(lookup || new Map()).entries()].sort((a, b) => String(a[1]).localeCompare(String(b[1]), "ru"));

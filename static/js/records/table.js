@@ -1,6 +1,6 @@
 // A plain table of records: columns are {label, value(row) → text or Node, className?}.
 
-import { element } from "/static/js/records/form.js";
+import { element } from "/static/js/dom.js";
 
 // A table wider than its box says so above itself, since a phone shows no scroll bar until the
 // table is touched.
