@@ -63,7 +63,7 @@ struct Sheet {
     // Gives every row with text that has no height yet the height of its tallest cell's lines
     // (line feeds and wrapping at the column's width, estimated on the tall side): programs that
     // do not fit rows themselves would show wrapped cells one line high. Call it once the cells
-    // and widths are set.
+    // and widths are set. (row_heights.cpp)
     void fitRowHeights();
 };
 
