@@ -10,7 +10,7 @@
 #include "api/reply.hpp"
 #include "console/request_log.hpp"
 #include "jsontext/field_reader.hpp"
-#include "schedule/formats/json_form.hpp"
+#include "schedule/formats/week_json.hpp"
 #include "schedule/generator.hpp"
 #include "schedule/random.hpp"
 #include "schedule/repair/search.hpp"

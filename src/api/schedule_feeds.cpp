@@ -17,7 +17,7 @@
 #include "records/storage.hpp"
 #include "console/lines.hpp"
 #include "console/request_log.hpp"
-#include "schedule/formats/json_form.hpp"
+#include "schedule/formats/feeds_json.hpp"
 #include "schedule/models.hpp"
 
 namespace api {

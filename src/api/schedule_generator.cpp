@@ -4,8 +4,9 @@
 
 #include "api/endpoints.hpp"
 #include "console/request_log.hpp"
-#include "schedule/formats/json_form.hpp"
-#include "schedule/formats/readers.hpp"
+#include "schedule/formats/read_groups.hpp"
+#include "schedule/formats/read_teachers.hpp"
+#include "schedule/formats/week_json.hpp"
 #include "schedule/generator.hpp"
 
 namespace api {

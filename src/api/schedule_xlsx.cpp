@@ -15,9 +15,10 @@
 #include "api/reply.hpp"
 #include "console/request_log.hpp"
 #include "http/server.hpp"
-#include "schedule/formats/readers.hpp"
-#include "schedule/legacy/xlsx.hpp"
+#include "schedule/formats/read_week.hpp"
+#include "schedule/legacy/week_download.hpp"
 #include "workbook/private_folder.hpp"
+#include "workbook/workbook.hpp"
 
 namespace api {
 namespace {

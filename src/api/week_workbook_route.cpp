@@ -18,6 +18,7 @@
 #include "timetable/week_workbook.hpp"
 #include "workbook/private_folder.hpp"
 #include "workbook/workbook.hpp"
+#include "workbook/workbook_bytes.hpp"
 
 namespace api {
 

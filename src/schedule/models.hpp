@@ -102,24 +102,4 @@ struct Schedule {
 using DayList = std::vector<Schedule>;
 using WeekList = std::vector<DayList>;
 
-// The groups file's own records, before a repeated subject is folded into a second teacher.
-struct LessonsJSON {
-    std::uint64_t Theory = 0;
-    std::uint64_t Practice = 0;
-    std::uint64_t Week = 0;
-};
-
-struct SubjectJSON {
-    std::string Name;
-    std::string Teacher;
-    bool IsComputer = false;
-    LessonsJSON Lessons;
-};
-
-struct GroupJSON {
-    std::string Name;
-    std::uint64_t Quantity = 0;
-    std::vector<SubjectJSON> Subjects;
-};
-
 }  // namespace schedule

@@ -3,7 +3,10 @@
 // for the making of a name from any text, so that a made name is never refused.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "workbook/workbook.hpp"
 
 namespace workbook {
 
@@ -20,5 +23,10 @@ bool sheetNameAllowed(std::string_view name);
 // Whether a spreadsheet program takes the two for one name: equal but for the case of Latin and
 // Cyrillic letters.
 bool sameSheetName(std::string_view a, std::string_view b);
+
+// The name closest to `wanted` that the workbook can take for a new sheet: []:*?/\ and control
+// characters become "_", a ' at either end goes, the rest is cut to 31 characters (an empty one is
+// "Лист"), and a name another sheet has in any letter case gets " (2)", " (3)" … within the 31.
+std::string freeSheetName(const Workbook& workbook, std::string_view wanted);
 
 }  // namespace workbook

@@ -7,7 +7,7 @@
 //     workbook::Workbook book;
 //     workbook::Sheet* sheet = nullptr;
 //     if (!book.addSheet("Sheet-1", sheet)) { sheet->setText(0, 0, "Заголовок"); ... }
-//     std::error_code ec = workbook::saveWorkbook(book, "output/book.xlsx");
+//     std::error_code ec = workbook::saveWorkbook(book, "output/book.xlsx");  // save_workbook.hpp
 
 #include <cstdint>
 #include <map>
@@ -63,7 +63,7 @@ struct Sheet {
     // Gives every row with text that has no height yet the height of its tallest cell's lines
     // (line feeds and wrapping at the column's width, estimated on the tall side): programs that
     // do not fit rows themselves would show wrapped cells one line high. Call it once the cells
-    // and widths are set.
+    // and widths are set. (row_heights.cpp)
     void fitRowHeights();
 };
 
@@ -81,27 +81,10 @@ struct Workbook {
     // Appends an empty sheet and points `sheet` at it; on an error nothing changes. The pointer
     // is valid until the next sheet is added.
     std::error_code addSheet(std::string_view name, Sheet*& sheet);
-    // Appends an empty sheet under freeSheetName(*this, wanted), which it always takes. The
+    // Appends an empty sheet under freeSheetName(*this, wanted) (sheet_names.hpp), which it always takes. The
     // reference is valid until the next sheet is added.
     Sheet& addSheetLike(std::string_view wanted);
 };
-
-// The name closest to `wanted` that the workbook can take for a new sheet: []:*?/\ and control
-// characters become "_", a ' at either end goes, the rest is cut to 31 characters (an empty one is
-// "Лист"), and a name another sheet has in any letter case gets " (2)", " (3)" … within the 31.
-std::string freeSheetName(const Workbook& workbook, std::string_view wanted);
-
-// Writes the whole workbook as an XLSX file. The file is built beside `path` under another name
-// and renamed over it, so a reader sees the old file or the new one, never half of one; on an
-// error the file at `path` is left as it was. Errors: WorkbookError::CellTextTooLong, the XLSX
-// writer's own (category "xlsx"), or the system's for the rename.
-std::error_code saveWorkbook(const Workbook& workbook, const std::string& path) noexcept;
-
-// The whole workbook as the bytes of an XLSX file, built in a PrivateFolder under `scratchParent`
-// that is gone when this returns. The sheets are held whole until the end rather than streamed,
-// so that a workbook of many small sheets keeps no scratch file open per sheet. Errors: as
-// saveWorkbook's, the system's for the folder, std::errc::io_error when the file cannot be read back.
-std::error_code workbookBytes(const Workbook& workbook, const std::string& scratchParent, std::string& bytes) noexcept;
 
 }  // namespace workbook
 

@@ -1,11 +1,9 @@
-// Workbooks built for a reply rather than saved under a name: nothing of them outlives the call.
+#include "workbook/workbook_bytes.hpp"
 
 #include <exception>
 
 #include "files/read_whole.hpp"
 #include "workbook/private_folder.hpp"
-#include "workbook/workbook.hpp"
-#include "workbook/xlsx_file.hpp"
 
 namespace workbook {
 namespace {

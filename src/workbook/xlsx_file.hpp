@@ -8,7 +8,6 @@
 // temporary folder.
 
 #include <array>
-#include <functional>
 #include <string>
 #include <system_error>
 
@@ -41,12 +40,5 @@ private:
     std::array<lxw_format*, CellStyles> formats_{};
     std::error_code failed_;  // the first error; every later call gives it again
 };
-
-// A workbook built for a reply rather than saved under a name: `fill` adds the sheets to a file
-// made in a PrivateFolder under `scratchParent`, whose bytes are answered; nothing of it outlives the
-// call. Errors: fill's, the writer's, the system's for the folder, std::errc::io_error when the
-// file cannot be read back.
-std::error_code xlsxBytes(const std::string& scratchParent, bool streamed,
-                          const std::function<std::error_code(XlsxFile&)>& fill, std::string& bytes) noexcept;
 
 }  // namespace workbook

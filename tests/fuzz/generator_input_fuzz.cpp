@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "schedule/formats/readers.hpp"
+#include "schedule/formats/read_groups.hpp"
+#include "schedule/formats/read_teachers.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

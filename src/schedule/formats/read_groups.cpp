@@ -1,9 +1,34 @@
+#include "schedule/formats/read_groups.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "schedule/formats/files.hpp"
 #include "schedule/formats/json_fields.hpp"
-#include "schedule/formats/readers.hpp"
 
 namespace schedule {
 namespace {
+
+// The groups file's own records, before a repeated subject is folded into a second teacher.
+struct LessonsJSON {
+    std::uint64_t Theory = 0;
+    std::uint64_t Practice = 0;
+    std::uint64_t Week = 0;
+};
+
+struct SubjectJSON {
+    std::string Name;
+    std::string Teacher;
+    bool IsComputer = false;
+    LessonsJSON Lessons;
+};
+
+struct GroupJSON {
+    std::string Name;
+    std::uint64_t Quantity = 0;
+    std::vector<SubjectJSON> Subjects;
+};
 
 bool readLessons(const json::Node& node, LessonsJSON& lessons) {
     return json::readObject(node, {"theory", "practice", "week"},

@@ -1,6 +1,7 @@
+#include "schedule/formats/read_teachers.hpp"
+
 #include "schedule/formats/files.hpp"
 #include "schedule/formats/json_fields.hpp"
-#include "schedule/formats/readers.hpp"
 #include "schedule/formats/teacher_json.hpp"
 
 namespace schedule {

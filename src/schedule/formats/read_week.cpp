@@ -13,7 +13,7 @@
 #include <boost/json/value.hpp>
 
 #include "jsontext/json_text.hpp"
-#include "schedule/formats/readers.hpp"
+#include "schedule/formats/read_week.hpp"
 
 namespace schedule {
 namespace {

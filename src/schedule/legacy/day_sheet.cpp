@@ -1,11 +1,11 @@
 // One generated day on one sheet. Bands of 13 rows, one per three groups: a caption row, a row of
 // column captions, then the 11 lesson slots. Column A labels the rows of every band; each group
-// takes three columns (subject, teacher, cabinet), and a cabinet column is narrower than the rest.
+// takes three columns (subject, teacher, room: «Кабинет»), and a room column is narrower than the rest.
+
+#include "schedule/legacy/day_sheet.hpp"
 
 #include <array>
 #include <string>
-
-#include "schedule/legacy/xlsx.hpp"
 
 namespace schedule {
 
@@ -19,7 +19,7 @@ constexpr SheetRow BandRows = 13;
 constexpr std::size_t GroupsPerBand = 3;
 constexpr double RowHeight = 30;
 constexpr double ColumnWidth = 30;
-constexpr double CabinetWidth = 10;
+constexpr double RoomWidth = 10;
 constexpr SheetColumn FirstBlockColumn = 1;  // B
 constexpr SheetColumn LastBlockColumn = 9;   // J
 
@@ -37,8 +37,8 @@ std::string slotText(const std::array<std::string, 2>& pair, bool marked) {
     return text;
 }
 
-// The cabinet column of block `block`, counting from 0 (D, G, J).
-SheetColumn colWidthForCabinets(std::size_t block) { return static_cast<SheetColumn>(3 * block + 3); }
+// The room column of block `block`, counting from 0 (D, G, J).
+SheetColumn roomColumn(std::size_t block) { return static_cast<SheetColumn>(3 * block + 3); }
 
 void layBand(Sheet& sheet, SheetRow top) {
     for (SheetRow r = 0; r < BandRows; ++r) {
@@ -78,7 +78,7 @@ void layDaySheet(Sheet& sheet, const DayList& day) noexcept {
         const std::size_t block = g % GroupsPerBand;
         layGroup(sheet, day[g], static_cast<SheetRow>(g / GroupsPerBand * BandRows),
                  static_cast<SheetColumn>(FirstBlockColumn + 3 * block));
-        sheet.columnWidths[colWidthForCabinets(block)] = CabinetWidth;
+        sheet.columnWidths[roomColumn(block)] = RoomWidth;
     }
 }
 

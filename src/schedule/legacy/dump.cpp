@@ -1,6 +1,6 @@
 // Generator::Dump, the older tools' name for writing the generator's state to a file.
 
-#include "schedule/formats/json_form.hpp"
+#include "schedule/formats/pack_json.hpp"
 #include "schedule/generator.hpp"
 
 namespace schedule {

@@ -3,7 +3,11 @@
 // the parsed text one by one, each laid out and handed to the writer, which keeps no more than a
 // row in memory, and dropped before the next.
 
-#include "schedule/legacy/xlsx.hpp"
+#include "schedule/legacy/week_download.hpp"
+
+#include "schedule/formats/read_week.hpp"
+#include "schedule/legacy/day_sheet.hpp"
+#include "workbook/workbook_bytes.hpp"
 #include "workbook/xlsx_file.hpp"
 
 namespace schedule {

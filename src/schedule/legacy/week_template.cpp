@@ -2,9 +2,13 @@
 // generator's JSON form, so it shares no record with the generator it was made from: the
 // caller's counters, reservations and day stay as they were.
 
-#include "schedule/formats/json_form.hpp"
+#include "schedule/legacy/week_template.hpp"
+
+#include "schedule/formats/pack_json.hpp"
+#include "schedule/formats/unpack_json.hpp"
 #include "schedule/generator.hpp"
-#include "schedule/legacy/xlsx.hpp"
+#include "schedule/legacy/day_sheet.hpp"
+#include "workbook/save_workbook.hpp"
 
 namespace schedule {
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "schedule/repair/search.hpp"
+#include "schedule/repair/scores.hpp"
 
 namespace schedule {
 

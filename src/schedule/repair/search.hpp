@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "schedule/models.hpp"
+#include "schedule/repair/scores.hpp"
 
 namespace schedule {
 
@@ -31,13 +32,6 @@ struct RepairOptions {
     std::chrono::milliseconds budget{2000};
     // Spend part of the budget on the soft scores once every lesson is placed.
     bool improveSoftScores = true;
-};
-
-// Lower is better for each.
-struct SoftScores {
-    std::uint64_t teacherWindows = 0;   // empty slots between a teacher's first and last lesson of a day
-    std::uint64_t crowdedSubjects = 0;  // lessons of a subject beyond the first on one day, per group half
-    std::uint64_t dayImbalance = 0;     // Σ over group halves of (fullest day − emptiest day) in lessons; an undivided group counts once
 };
 
 // One group half's lessons of a subject that the week could not hold.
@@ -71,8 +65,5 @@ struct RepairResult {
 // of Generate gave it (Monday to Saturday, then Sunday), changed in place into the repaired week.
 RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, const CabinetMap& pool, WeekList& week,
                         const RepairOptions& options) noexcept;
-
-// The soft scores of a week in the same form, for comparing weeks made otherwise.
-SoftScores softScores(const GroupMap& groups, const WeekList& week) noexcept;
 
 }  // namespace schedule

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "schedule/formats/json_form.hpp"
-#include "schedule/formats/readers.hpp"
+#include "schedule/formats/read_groups.hpp"
+#include "schedule/formats/read_teachers.hpp"
+#include "schedule/formats/week_json.hpp"
 #include "schedule/generator.hpp"
 #include "schedule_fixtures.hpp"
 

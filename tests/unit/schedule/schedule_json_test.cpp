@@ -9,7 +9,9 @@
 #include <string>
 
 #include "schedule/formats/files.hpp"
-#include "schedule/formats/json_form.hpp"
+#include "schedule/formats/pack_json.hpp"
+#include "schedule/formats/unpack_json.hpp"
+#include "schedule/formats/week_json.hpp"
 
 using namespace schedule;
 

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "schedule/formats/files.hpp"
-#include "schedule/formats/readers.hpp"
+#include "schedule/formats/read_groups.hpp"
+#include "schedule/formats/read_teachers.hpp"
 
 using namespace schedule;
 

@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "schedule/formats/json_form.hpp"
-#include "schedule/formats/readers.hpp"
+#include "schedule/formats/pack_json.hpp"
+#include "schedule/formats/read_week.hpp"
+#include "schedule/formats/week_json.hpp"
 #include "schedule/generator.hpp"
-#include "schedule/legacy/xlsx.hpp"
+#include "schedule/legacy/day_sheet.hpp"
+#include "schedule/legacy/week_download.hpp"
+#include "schedule/legacy/week_template.hpp"
 #include "schedule_fixtures.hpp"
 
 using namespace schedule;

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "schedule/formats/json_form.hpp"
-#include "schedule/formats/readers.hpp"
+#include "schedule/formats/read_week.hpp"
 #include "schedule/generator.hpp"
-#include "schedule/legacy/xlsx.hpp"
+#include "schedule/legacy/week_download.hpp"
 #include "schedule_fixtures.hpp"
 #include "workbook/private_folder.hpp"
+#include "workbook/save_workbook.hpp"
 
 using namespace schedule;
 using namespace workbook;

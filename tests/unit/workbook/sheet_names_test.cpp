@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "workbook/sheet_names.hpp"
 #include "workbook/workbook.hpp"
 
 using namespace workbook;

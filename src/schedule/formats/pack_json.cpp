@@ -1,7 +1,8 @@
+#include "schedule/formats/pack_json.hpp"
+
 #include <algorithm>
 
 #include "schedule/formats/files.hpp"
-#include "schedule/formats/json_form.hpp"
 #include "schedule/formats/json_out.hpp"
 #include "schedule/formats/record_out.hpp"
 

@@ -1,7 +1,8 @@
+#include "workbook/workbook.hpp"
+
 #include <string_view>
 
 #include "workbook/sheet_names.hpp"
-#include "workbook/workbook.hpp"
 
 namespace workbook {
 namespace {

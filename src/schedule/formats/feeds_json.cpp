@@ -1,4 +1,5 @@
-#include "schedule/formats/json_form.hpp"
+#include "schedule/formats/feeds_json.hpp"
+
 #include "schedule/formats/record_out.hpp"
 
 namespace schedule {

@@ -1,5 +1,6 @@
+#include "schedule/formats/unpack_json.hpp"
+
 #include "schedule/formats/json_fields.hpp"
-#include "schedule/formats/json_form.hpp"
 #include "schedule/formats/teacher_json.hpp"
 
 namespace schedule {

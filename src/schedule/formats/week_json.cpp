@@ -1,5 +1,6 @@
-#include "schedule/formats/day_out.hpp"
-#include "schedule/formats/json_form.hpp"
+#include "schedule/formats/week_json.hpp"
+
+#include "schedule/formats/json_out.hpp"
 
 namespace schedule {
 namespace json {
@@ -32,8 +33,6 @@ void writeSchedule(Out& out, const Schedule& schedule) {
     endObject(out);
 }
 
-}  // namespace
-
 void writeDay(Out& out, const DayList& day) {
     // The day's list is absent rather than empty when there is no group to list.
     if (day.empty()) {
@@ -45,6 +44,7 @@ void writeDay(Out& out, const DayList& day) {
     endArray(out);
 }
 
+}  // namespace
 }  // namespace json
 
 std::string weekJSON(const WeekList& week) noexcept {

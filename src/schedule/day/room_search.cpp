@@ -1,28 +1,33 @@
-#include "schedule/day/day_index.hpp"
+// The search for a free room of a teacher, and the generator's reservations of teachers and rooms
+// by name (Generator's teacherToReserved, cabinetToReserved, teacherIsReserved, cabinetIsReserved,
+// names the older tools know).
+
 #include "schedule/day/room_search.hpp"
+
+#include "schedule/day/day_index.hpp"
 #include "schedule/generator.hpp"
 #include "schedule/seats.hpp"
 
 namespace schedule {
 namespace {
 
-bool unsuitable(const Cabinet& cabinet, Audience subgroup, const Subject& subject) {
-    return subject.IsComputer && !cabinet.IsComputer && !Generator::haveTheoreticalLessons(subject) &&
+bool unsuitable(const Cabinet& room, Audience subgroup, const Subject& subject) {
+    return subject.IsComputer && !room.IsComputer && !Generator::haveTheoreticalLessons(subject) &&
            Generator::havePracticalLessons(subgroup, subject);
 }
 
 }  // namespace
 
 bool findRoom(DayIndex& index, std::uint32_t teacher, Audience subgroup, const Subject& subject,
-              std::uint64_t students, std::size_t lesson, std::string& cabinet, std::uint32_t& cabinetId,
+              std::uint64_t students, std::size_t lesson, std::string& room, std::uint32_t& roomId,
               std::uint32_t taken) {
     if (teacher == NameIndex::None) return false;
     const auto take = [&](const IndexedCabinet& c) {
         if (index.cabinetSlots[c.id][lesson] || unsuitable(*c.cabinet, subgroup, subject) || c.id == taken ||
             !seatsEnough(c.cabinet->Seats, students))
             return false;
-        cabinet = c.cabinet->Name;
-        cabinetId = c.id;
+        room = c.cabinet->Name;
+        roomId = c.id;
         return true;
     };
     for (std::uint32_t i = index.ownStart[teacher]; i < index.ownStart[teacher + 1]; ++i)
