@@ -9,7 +9,6 @@
 
 #include "api/endpoints.hpp"
 #include "api/reply.hpp"
-#include "records/storage.hpp"
 #include "console/request_log.hpp"
 #include "schedule/private_folder.hpp"
 #include "schedule/workbook.hpp"
