@@ -1,6 +1,7 @@
 #include "api/week_failures.hpp"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -17,6 +18,24 @@ constexpr std::string_view Unavailable = "база данных не ответ�
 void unavailable(http::Response& response, const http::Request& request, const std::string& reason) {
     console::showError(request, reason);
     api::sendFailure(response, 503, Unavailable);
+}
+
+void refused(http::Response& response, const timetable::WeekRefusal& refusal) {
+    using Kind = timetable::WeekRefusal::Kind;
+    switch (refusal.kind) {
+        case Kind::NoWeek:
+            return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(refusal.week));
+        case Kind::NoLesson:
+            return api::sendFailure(response, 404, "в неделе " + std::to_string(refusal.week) + " нет занятия с ID " +
+                                                       std::to_string(refusal.lesson));
+        case Kind::StaleVersion:
+            return api::sendFailure(response, 409, "неделю уже изменили: её версия " + std::to_string(refusal.current) +
+                                                       ", а не " + std::to_string(refusal.seen) + "; откройте её заново");
+        case Kind::BadValue:
+            return api::sendFailure(response, 400, refusal.text);
+        case Kind::Clash:
+            return api::sendFailure(response, 409, refusal.text);
+    }
 }
 
 void wrongMethod(http::Response& response, const http::Request& request, const char* allowed) {

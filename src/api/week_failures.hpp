@@ -6,11 +6,16 @@
 
 #include "http/message.hpp"
 #include "jsontext/field_reader.hpp"
+#include "timetable/week_refusal.hpp"
 
 namespace api {
 
 // 503: the database did not answer. The reason goes to the operator only.
 void unavailable(http::Response& response, const http::Request& request, const std::string& reason);
+
+// A saved week's store turned the write down: 404 for what is not there, 409 for a stale version
+// or a clash, 400 for a value the lesson cannot hold.
+void refused(http::Response& response, const timetable::WeekRefusal& refusal);
 
 // 405 with `Allow: allowed`.
 void wrongMethod(http::Response& response, const http::Request& request, const char* allowed);

@@ -9,9 +9,9 @@
 
 #include "api/endpoints.hpp"
 #include "api/reply.hpp"
-#include "records/storage.hpp"
 #include "console/request_log.hpp"
 #include "timetable/names.hpp"
+#include "timetable/reference_tables.hpp"
 #include "api/timetable_routes.hpp"
 #include "api/week_failures.hpp"
 #include "timetable/week_store.hpp"
@@ -25,6 +25,7 @@ namespace api {
 // The week domain this handler answers from.
 using timetable::WeekView;
 using timetable::openWeek;
+using timetable::readReferenceTables;
 using timetable::weekNames;
 using timetable::weekWorkbook;
 
@@ -60,18 +61,11 @@ void WeekWorkbook(http::Response& response, const http::Request& request, api::C
     const api::BuildGate::Pass pass =
         api::workbookPass(response, context, "сейчас собирается слишком много книг; попробуйте через несколько секунд");
     if (!pass) return;
-    auto groups = records::findAll<records::Group>(context.DB);
-    auto subjects = records::findAll<records::Subject>(context.DB);
-    auto teachers = records::findAll<records::Teacher>(context.DB);
-    auto classrooms = records::findAll<records::Classroom>(context.DB);
-    auto bells = records::findAll<records::Lesson>(context.DB);
-    for (const std::string* failure :
-         {&groups.reason(), &subjects.reason(), &teachers.reason(), &classrooms.reason(), &bells.reason()})
-        if (!failure->empty()) return unavailable(response, request, *failure);
-    std::sort(bells->begin(), bells->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
+    const auto tables = readReferenceTables(context.DB, timetable::Bells::Read);
+    if (!tables) return unavailable(response, request, tables.reason());
 
-    const workbook::Workbook book = weekWorkbook((*opened)->week, (*opened)->lessons,
-                                                 weekNames(*groups, *subjects, *teachers, *classrooms), *bells, kind->view);
+    const workbook::Workbook book =
+        weekWorkbook((*opened)->week, (*opened)->lessons, weekNames(*tables), tables->bells, kind->view);
     std::string bytes;
     if (const std::error_code error = workbook::workbookBytes(book, workbook::scratchParent(), bytes)) {
         console::showError(request, "week workbook not written: " + error.message());

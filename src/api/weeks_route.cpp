@@ -29,6 +29,7 @@
 #include "timetable/week_edit.hpp"
 #include "api/week_failures.hpp"
 #include "timetable/week_lessons.hpp"
+#include "timetable/reference_tables.hpp"
 #include "timetable/week_store.hpp"
 #include "workbook/xml_text.hpp"
 
@@ -36,7 +37,7 @@ namespace api {
 
 // The week domain this handler answers from.
 using timetable::EditKind;
-using timetable::EditResult;
+using timetable::Edited;
 using timetable::LessonEdit;
 using timetable::LessonsOf;
 using timetable::WeekNames;
@@ -49,10 +50,12 @@ using timetable::lessonsOfWeek;
 using timetable::listWeeks;
 using timetable::openWeek;
 using timetable::publishWeek;
+using timetable::readReferenceTables;
 using timetable::saveWeek;
 using timetable::weekLessonsOf;
 using timetable::weekNames;
 using timetable::weekProblems;
+using timetable::WeekRefusal;
 
 namespace {
 
@@ -156,13 +159,9 @@ void save(http::Response& response, const http::Request& request, api::Context& 
     if (!days) return api::sendFailure(response, 400, "\"week\": неделя в том виде, в каком её отдаёт /api/timetable/generate");
 
     // The week names its records as the generation does; their ids come from the tables now.
-    auto groups = records::findAll<records::Group>(context.DB);
-    auto subjects = records::findAll<records::Subject>(context.DB);
-    auto teachers = records::findAll<records::Teacher>(context.DB);
-    auto classrooms = records::findAll<records::Classroom>(context.DB);
-    for (const std::string* failure : {&groups.reason(), &subjects.reason(), &teachers.reason(), &classrooms.reason()})
-        if (!failure->empty()) return unavailable(response, request, *failure);
-    const WeekNames names = weekNames(*groups, *subjects, *teachers, *classrooms);
+    const auto tables = readReferenceTables(context.DB);
+    if (!tables) return unavailable(response, request, tables.reason());
+    const WeekNames names = weekNames(*tables);
     auto lessons = lessonsOfWeek(*days, idsByName(names));
     if (!lessons) return api::sendFailure(response, 400, lessons.reason());
 
@@ -173,7 +172,8 @@ void save(http::Response& response, const http::Request& request, api::Context& 
     const auto load = records::findWhere<records::Subjectofgroup>(context.DB, "id_semester", db::Value(week.IDSemester));
     if (!load) return unavailable(response, request, load.reason());
     const std::vector<std::string> problems =
-        weekProblems(*lessons, {*groups, *subjects, *classrooms, *load, semesterRow->record, names}, ProblemsShown + 1);
+        weekProblems(*lessons, {tables->groups, tables->subjects, tables->rooms, *load, semesterRow->record, names},
+                     ProblemsShown + 1);
     if (!problems.empty()) return api::sendFailure(response, 409, problemsText(problems));
 
     const auto saved = saveWeek(context.DB, std::move(week), std::move(*lessons));
@@ -288,9 +288,13 @@ void editLesson(http::Response& response, const http::Request& request, api::Con
         e.teacher = teacher;
         e.classroom = classroom;
     }
-    const EditResult result = applyEdit(context.DB, e);
-    if (result.status == 503) console::showError(request, result.failure);
-    if (!result.error.empty()) return api::sendFailure(response, result.status, result.error);
+    const auto edited = applyEdit(context.DB, e);
+    if (!edited) {
+        console::showError(request, edited.reason());
+        return api::sendFailure(response, 503, "база данных не ответила; правка не сохранена");
+    }
+    if (const auto* refusal = std::get_if<WeekRefusal>(&*edited)) return refused(response, *refusal);
+    const Edited& result = std::get<Edited>(*edited);
     if (e.kind == EditKind::Add) response.status = 201;
     std::string& out = response.body;
     out = "{\"Version\":" + std::to_string(result.version) + ",\"Lesson\":";
@@ -313,8 +317,8 @@ void publish(http::Response& response, const http::Request& request, api::Contex
         return api::sendFailure(response, 409, "неделю публикуют одновременно с другой: повторите публикацию");
     }
     if (!published) return unavailable(response, request, published.reason());
-    if (published->status != 200) return api::sendFailure(response, published->status, published->error);
-    response.body = "{\"Version\":" + std::to_string(published->version) + "}\n";
+    if (const auto* refusal = std::get_if<WeekRefusal>(&*published)) return refused(response, *refusal);
+    response.body = "{\"Version\":" + std::to_string(std::get<std::uint64_t>(*published)) + "}\n";
 }
 
 void current(http::Response& response, const http::Request& request, api::Context& context) {

@@ -68,6 +68,17 @@ std::string selectByIdCountingSql(std::string_view table) {
            " ON " + name + "." + quoted(idColumn) + " = ?";
 }
 
+std::string selectMatchingSql(std::string_view table, std::span<const std::string_view> columns,
+                              std::span<const std::string_view> whereColumns, bool forUpdate) {
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + quoted(columns[i]);
+    sql += " FROM " + quoted(table);
+    for (std::size_t i = 0; i < whereColumns.size(); ++i)
+        sql += (i ? " AND " : " WHERE ") + quoted(whereColumns[i]) + " = ?";
+    if (forUpdate) sql += " FOR UPDATE";
+    return sql;
+}
+
 std::uint64_t parseUnsigned(std::string_view text) {
     std::uint64_t value = 0;
     const char* end = text.data() + text.size();

@@ -1,5 +1,7 @@
 #pragma once
-// Reading and writing stored records through the pool, generically over their field tables.
+// Reading and writing stored records, generically over their field tables: through the pool
+// (each statement on its own) or inside a transaction, on its session (db::Session), with the same
+// statements.
 //
 // Every identifier in the SQL comes from a record's compile-time field table and is quoted with
 // backticks (`group` is a reserved word); every value travels as a bound parameter. The SQL text
@@ -14,6 +16,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +30,13 @@
 #include "outcome/result.hpp"
 
 namespace records {
+
+// Where the statements run: db::Pool or a transaction's db::Session.
+template <class D>
+concept Statements = requires(D& on, std::string_view sql, std::span<const db::Value> params) {
+    { on.query(sql, params) } -> std::same_as<outcome::Result<db::Table>>;
+    { on.execute(sql, params) } -> std::same_as<outcome::Result<db::Written>>;
+};
 
 // A record that has a table and an ID primary key in the column `id`.
 template <class R>
@@ -59,6 +69,8 @@ std::string countSql(std::string_view table);
 std::string deleteByIdSql(std::string_view table);
 std::string countUpToSql(std::string_view table);
 std::string selectByIdCountingSql(std::string_view table);
+std::string selectMatchingSql(std::string_view table, std::span<const std::string_view> columns,
+                              std::span<const std::string_view> whereColumns, bool forUpdate);
 
 // The name of the count column of selectByIdCountingSql: no record has a column by that name.
 inline constexpr std::string_view countedColumn = "rows counted";
@@ -89,6 +101,15 @@ constexpr auto dataFields() {
     for (std::size_t i = 0; i < RecordInfo<R>::fields.size(); ++i)
         if (isDataField(RecordInfo<R>::fields[i])) indexes[next++] = i;
     return indexes;
+}
+
+// Every stored field's column, in table order.
+template <class R>
+std::vector<std::string_view> storedColumns() {
+    std::vector<std::string_view> columns;
+    for (const auto& field : RecordInfo<R>::fields)
+        if (!field.column.empty()) columns.push_back(field.column);
+    return columns;
 }
 
 template <class R>
@@ -240,39 +261,70 @@ std::vector<R> readRows(const db::Table& result) {
 
 // In the database's own order: callers that need an order sort.
 template <StoredRecord R>
-outcome::Result<std::vector<R>> findAll(db::Pool& pool) {
+outcome::Result<std::vector<R>> findAll(Statements auto& on) {
     static const std::string sql = detail::selectSql(RecordInfo<R>::table, {}, false);
-    const auto result = pool.query(sql);
+    const auto result = on.query(sql);
     if (!result) return outcome::fail(result.reason());
     return readRows<R>(*result);
 }
 
 // column must be one of R's stored columns; any other is refused without asking the database.
 template <StoredRecord R>
-outcome::Result<std::vector<R>> findWhere(db::Pool& pool, std::string_view column, db::Value value) {
+outcome::Result<std::vector<R>> findWhere(Statements auto& on, std::string_view column, db::Value value) {
     const std::size_t field = detail::fieldWithColumn<R>(column);
     if (field == detail::noField) return outcome::fail(detail::unknownColumn<R>(column));
     const auto result =
-        pool.query(detail::selectWhereSql<R>(field, false), std::span<const db::Value>(&value, 1));
+        on.query(detail::selectWhereSql<R>(field, false), std::span<const db::Value>(&value, 1));
     if (!result) return outcome::fail(result.reason());
     return readRows<R>(*result);
 }
 
 // The matching record with the lowest id.
 template <StoredRecord R>
-outcome::Result<Found<R>> first(db::Pool& pool, std::string_view column, db::Value value) {
+outcome::Result<Found<R>> first(Statements auto& on, std::string_view column, db::Value value) {
     const std::size_t field = detail::fieldWithColumn<R>(column);
     if (field == detail::noField) return outcome::fail(detail::unknownColumn<R>(column));
     const auto result =
-        pool.query(detail::selectWhereSql<R>(field, true), std::span<const db::Value>(&value, 1));
+        on.query(detail::selectWhereSql<R>(field, true), std::span<const db::Value>(&value, 1));
     if (!result) return outcome::fail(result.reason());
     if (result->rows.empty()) return Found<R>{};
     return Found<R>{readRow<R>(fieldsOfColumns<R>(result->columns), result->rows.front()), true};
 }
 
+// A column and the value it must hold.
+struct Match {
+    std::string_view column;
+    db::Value value;
+};
+
+// Whether the rows read stay locked for the rest of the transaction (FOR UPDATE): another
+// transaction that would lock or write them waits until this one ends.
+enum class Lock { None, ForUpdate };
+
+// The rows whose columns all hold their values (no match: every row), in the database's own
+// order. The record's own columns are read, named, so a table that holds more sends no more. Every
+// column must be one of R's stored columns; any other is refused without asking the database.
+template <StoredRecord R>
+outcome::Result<std::vector<R>> findMatching(Statements auto& on, std::initializer_list<Match> matches,
+                                             Lock lock = Lock::None) {
+    static const std::vector<std::string_view> columns = detail::storedColumns<R>();
+    std::vector<std::string_view> where;
+    std::vector<db::Value> params;
+    for (const Match& match : matches) {
+        if (detail::fieldWithColumn<R>(match.column) == detail::noField)
+            return outcome::fail(detail::unknownColumn<R>(match.column));
+        where.push_back(match.column);
+        params.push_back(match.value);
+    }
+    const auto result = on.query(
+        detail::selectMatchingSql(RecordInfo<R>::table, columns, where, lock == Lock::ForUpdate), params);
+    if (!result) return outcome::fail(result.reason());
+    return readRows<R>(*result);
+}
+
 // With ID 0 the database picks the id (insertId); otherwise the given id is stored.
 template <StoredRecord R>
-outcome::Result<db::Written> insert(db::Pool& pool, const R& record) {
+outcome::Result<db::Written> insert(Statements auto& on, const R& record) {
     static constexpr auto data = detail::dataFields<R>();
     static const std::string withoutId = [] {
         const auto columns = detail::columnsOf<R>(data);
@@ -289,7 +341,7 @@ outcome::Result<db::Written> insert(db::Pool& pool, const R& record) {
     for (std::size_t index : data)
         params.push_back(detail::valueOf(record, RecordInfo<R>::fields[index]));
     if (record.ID != 0) params.emplace_back(record.ID);
-    return pool.execute(record.ID != 0 ? withId : withoutId, params);
+    return on.execute(record.ID != 0 ? withId : withoutId, params);
 }
 
 // Writes only the fields that are set (non-zero number, non-empty text, true, a nullable field that
@@ -297,7 +349,7 @@ outcome::Result<db::Written> insert(db::Pool& pool, const R& record) {
 // place in `emptied` (by field index) is true is written NULL. Nothing to write, or ID 0, is a
 // success that changes nothing.
 template <StoredRecord R>
-outcome::Result<db::Written> updateNonZero(db::Pool& pool, const R& record, std::span<const bool> emptied = {}) {
+outcome::Result<db::Written> updateNonZero(Statements auto& on, const R& record, std::span<const bool> emptied = {}) {
     static constexpr auto data = detail::dataFields<R>();
     if (record.ID == 0) return db::Written{};
     // The statement names the written columns only; its text is built per call, since the sets
@@ -313,12 +365,12 @@ outcome::Result<db::Written> updateNonZero(db::Pool& pool, const R& record, std:
     }
     if (columns.empty()) return db::Written{};
     params.emplace_back(record.ID);
-    return pool.execute(detail::updateSql(RecordInfo<R>::table, columns), params);
+    return on.execute(detail::updateSql(RecordInfo<R>::table, columns), params);
 }
 
 // Writes every stored field, zeros included. ID 0 names no row: a success that changes nothing.
 template <StoredRecord R>
-outcome::Result<db::Written> updateAll(db::Pool& pool, const R& record) {
+outcome::Result<db::Written> updateAll(Statements auto& on, const R& record) {
     static constexpr auto data = detail::dataFields<R>();
     static_assert(!data.empty(), "a record without data columns has nothing to update");
     static const std::string sql =
@@ -330,39 +382,39 @@ outcome::Result<db::Written> updateAll(db::Pool& pool, const R& record) {
     for (std::size_t index : data)
         params.push_back(detail::valueOf(record, RecordInfo<R>::fields[index]));
     params.emplace_back(record.ID);
-    return pool.execute(sql, params);
+    return on.execute(sql, params);
 }
 
 // Deletes the row with the id; affectedRows says whether there was one.
 template <StoredRecord R>
-outcome::Result<db::Written> removeById(db::Pool& pool, std::uint64_t id) {
+outcome::Result<db::Written> removeById(Statements auto& on, std::uint64_t id) {
     static const std::string sql = detail::deleteByIdSql(RecordInfo<R>::table);
     const std::array<db::Value, 1> params{db::Value(id)};
-    return pool.execute(sql, params);
+    return on.execute(sql, params);
 }
 
 template <StoredRecord R>
-outcome::Result<std::uint64_t> count(db::Pool& pool) {
+outcome::Result<std::uint64_t> count(Statements auto& on) {
     static const std::string sql = detail::countSql(RecordInfo<R>::table);
-    return detail::countIn<R>(pool.query(sql));
+    return detail::countIn<R>(on.query(sql));
 }
 
 // The row count, but counting stops at `limit`: min(rows, limit). Whether a table holds at least
 // n rows costs a scan of n rows, where a full count scans the whole table.
 template <StoredRecord R>
-outcome::Result<std::uint64_t> countUpTo(db::Pool& pool, std::uint64_t limit) {
+outcome::Result<std::uint64_t> countUpTo(Statements auto& on, std::uint64_t limit) {
     static const std::string sql = detail::countUpToSql(RecordInfo<R>::table);
     const db::Value bound(limit);
-    return detail::countIn<R>(pool.query(sql, std::span<const db::Value>(&bound, 1)));
+    return detail::countIn<R>(on.query(sql, std::span<const db::Value>(&bound, 1)));
 }
 
 // The row with this id and countUpTo(limit), in one statement: an id read that depends on the
 // table's size then costs one round trip instead of two.
 template <StoredRecord R>
-outcome::Result<Counted<R>> findByIdCounting(db::Pool& pool, std::int64_t id, std::uint64_t limit) {
+outcome::Result<Counted<R>> findByIdCounting(Statements auto& on, std::int64_t id, std::uint64_t limit) {
     static const std::string sql = detail::selectByIdCountingSql(RecordInfo<R>::table);
     const std::array<db::Value, 2> params{db::Value(limit), db::Value(id)};
-    const auto result = pool.query(sql, params);
+    const auto result = on.query(sql, params);
     if (!result) return outcome::fail(result.reason());
     // The outer join gives exactly one row, found or not.
     if (result->rows.size() != 1 || result->columns.empty() || !result->rows[0][0])

@@ -10,6 +10,8 @@
 
 #include "records/models.hpp"
 #include "db/pool.hpp"
+#include "outcome/result.hpp"
+#include "timetable/week_refusal.hpp"
 
 namespace timetable {
 
@@ -26,14 +28,13 @@ struct LessonEdit {
     std::string who;  // the write token's name
 };
 
-struct EditResult {
-    int status = 200;   // 400 bad values, 404 no week or lesson, 409 clash or stale version, 503
-    std::string error;  // for the clerk; the database's own reason goes to `failure`
-    std::string failure;
+struct Edited {
     std::uint64_t version = 0;  // the week's version after the edit
     records::Weeklesson lesson;     // as it stands now (as it stood, for a removal)
 };
 
-EditResult applyEdit(db::Pool& pool, const LessonEdit& edit);
+// A failure is the database's (nothing was written); a refusal is the edit's own, decided in its
+// transaction.
+outcome::Result<Refusable<Edited>> applyEdit(db::Pool& pool, const LessonEdit& edit);
 
 }  // namespace timetable

@@ -85,17 +85,11 @@ outcome::Result<std::optional<OpenedWeek>> openWeek(db::Pool& pool, std::uint64_
 
 outcome::Result<std::vector<records::Weeklesson>> weekLessonsOf(db::Pool& pool, std::uint64_t week, LessonsOf kind,
                                                             std::uint64_t id) {
-    static const std::string columns = "id, id_week, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom";
-    static const std::string sqls[] = {
-        "SELECT " + columns + " FROM weeklesson WHERE id_week = ? AND id_group = ?",
-        "SELECT " + columns + " FROM weeklesson WHERE id_week = ? AND id_teacher = ?",
-        "SELECT " + columns + " FROM weeklesson WHERE id_week = ? AND id_classroom = ?",
-    };
-    const std::vector<db::Value> params{week, id};
-    const auto table = pool.query(sqls[static_cast<int>(kind)], params);
-    if (!table) return outcome::fail(table.reason());
-    std::vector<records::Weeklesson> lessons = records::readRows<records::Weeklesson>(*table);
-    sortLessons(lessons);
+    static constexpr std::string_view columns[] = {"id_group", "id_teacher", "id_classroom"};
+    auto lessons =
+        records::findMatching<records::Weeklesson>(pool, {{"id_week", week}, {columns[static_cast<int>(kind)], id}});
+    if (!lessons) return lessons;
+    sortLessons(*lessons);
     return lessons;
 }
 
@@ -136,7 +130,8 @@ constexpr std::string_view WeekdayOfDay =
 
 }  // namespace
 
-outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::uint64_t version, const std::string& who) {
+outcome::Result<Refusable<std::uint64_t>> publishWeek(db::Pool& pool, std::uint64_t id, std::uint64_t version,
+                                                     const std::string& who) {
     // Every publish writes this one row first, so that a second one waits here, before it has
     // locked anything else, until the first has committed (the row is made by the first publish).
     static const std::string serialize = "INSERT INTO publishlock (id) VALUES (1) ON DUPLICATE KEY UPDATE id = id";
@@ -161,22 +156,23 @@ outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::ui
         "'monday', 'tuesday', 'wednesday', 'thursday', 'friday', 'saturday') "
         "LEFT JOIN (SELECT id, ROW_NUMBER() OVER (ORDER BY id) - 1 AS place FROM lesson) b ON b.place = l.slot "
         "WHERE l.id_week = ? ORDER BY l.id_group, l.day, l.slot, l.subgroup, l.id";
-    Published result;
+    std::uint64_t published = 0;
+    std::optional<WeekRefusal> refusal;
     const outcome::Done done = pool.transaction([&](db::Session& session) -> outcome::Done {
-        result = Published{};
+        published = 0;
+        refusal.reset();
         if (const auto queued = session.execute(serialize); !queued) return outcome::fail(queued.reason());
         const std::vector<db::Value> week{id};
-        const auto found = session.query("SELECT version FROM savedweek WHERE id = ? FOR UPDATE", week);
+        const auto found = records::findMatching<records::Savedweek>(session, {{"id", id}}, records::Lock::ForUpdate);
         if (!found) return outcome::fail(found.reason());
-        if (found->rows.empty()) {
-            result = {404, "нет недели с ID " + std::to_string(id), 0};
-            return outcome::fail(result.error);
+        if (found->empty()) {
+            refusal = WeekRefusal::noWeek(id);
+            return outcome::fail("refused");
         }
-        const std::uint64_t current = records::detail::parseUnsigned(found->rows[0][0].value_or("0"));
+        const std::uint64_t current = found->front().Version;
         if (current != version) {
-            result = {409, "неделю уже изменили: её версия " + std::to_string(current) + ", а не " +
-                               std::to_string(version) + "; откройте её заново", 0};
-            return outcome::fail(result.error);
+            refusal = WeekRefusal::staleVersion(current, version);
+            return outcome::fail("refused");
         }
         // The weeks' rows before the timetable's: an edit of the week published until now holds
         // its row while it writes lessons, so waiting for that row before reading any lessons
@@ -190,15 +186,16 @@ outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::ui
             const auto written = session.execute(*sql, week);
             if (!written) return outcome::fail(written.reason());
         }
-        result.version = current + 1;
-        const std::vector<db::Value> history{id, result.version, who, std::string("неделя опубликована")};
+        published = current + 1;
+        const std::vector<db::Value> history{id, published, who, std::string("неделя опубликована")};
         const auto logged = session.execute(
             "INSERT INTO weekedit (id_week, version, who, at, what) VALUES (?, ?, ?, " + std::string(Now) + ", ?)", history);
         if (!logged) return outcome::fail(logged.reason());
         return {};
     });
-    if (!done && result.status == 200) return outcome::fail(done.reason(), done.errorNumber());
-    return result;
+    if (refusal) return Refusable<std::uint64_t>(std::move(*refusal));
+    if (!done) return outcome::fail(done.reason(), done.errorNumber());
+    return Refusable<std::uint64_t>(published);
 }
 
 outcome::Result<std::optional<std::uint64_t>> currentWeek(db::Pool& pool) {

@@ -10,6 +10,7 @@
 #include "records/models.hpp"
 #include "db/pool.hpp"
 #include "outcome/result.hpp"
+#include "timetable/week_refusal.hpp"
 
 namespace timetable {
 
@@ -43,12 +44,6 @@ outcome::Result<std::optional<std::uint64_t>> copyWeek(db::Pool& pool, std::uint
 
 namespace timetable {
 
-struct Published {
-    int status = 200;  // 404 no such week, 409 stale version
-    std::string error;
-    std::uint64_t version = 0;
-};
-
 // Makes the week the office's current one (no other stays published) and fills the group
 // timetable entries (`schedule`, `scheduleofgroup`) of the week's groups with its lessons, in
 // place of what they held: one day entry per group and weekday, one entry per lesson, the slot as
@@ -56,7 +51,9 @@ struct Published {
 // Publishes run one after another (each waits for a lock row first), on this server or another
 // one on the same database. A failure carries the database's error number, so that a lock
 // conflict the pool's one retry did not resolve (db::lockConflict) can be told from an outage.
-outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::uint64_t version, const std::string& who);
+// Answers the week's new version, or the refusal: no such week, or a stale version.
+outcome::Result<Refusable<std::uint64_t>> publishWeek(db::Pool& pool, std::uint64_t id, std::uint64_t version,
+                                                     const std::string& who);
 
 // The published week's id, if one is.
 outcome::Result<std::optional<std::uint64_t>> currentWeek(db::Pool& pool);

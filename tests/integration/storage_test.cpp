@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -311,6 +312,76 @@ TEST_F(Storage, ColumnsOutsideTheRecordAreRefused) {
         const auto one = records::first<Group>(pool(), column, std::uint64_t{1});
         EXPECT_NE(one.reason(), "");
         EXPECT_FALSE(one.valueOr({}).found);
+    }
+}
+
+// The same generic reads and writes run on the pool and inside a transaction's session, where
+// they see the transaction's own rows and leave nothing once it is rolled back.
+TEST_F(Storage, FindMatchingAndInsertRunOnThePoolAndInATransaction) {
+    for (const auto& [id, specialty, year] : {std::tuple{10, 5, 2024}, {20, 6, 2024}, {30, 5, 2023}}) {
+        Group group = withId(sample, id);
+        group.IDSpecialty = specialty;
+        group.Year = year;
+        ASSERT_EQ(records::insert(pool(), group).reason(), "");
+    }
+    const auto idsOf = [](const outcome::Result<std::vector<Group>>& rows) {
+        EXPECT_EQ(rows.reason(), "");
+        std::set<std::uint64_t> ids;
+        for (const Group& group : rows.valueOr({})) ids.insert(group.ID);
+        return ids;
+    };
+    using Ids = std::set<std::uint64_t>;
+    EXPECT_EQ(idsOf(records::findMatching<Group>(pool(), {{"year", std::uint64_t{2024}}, {"id_specialty", std::uint64_t{5}}})),
+              Ids{10});
+    EXPECT_EQ(idsOf(records::findMatching<Group>(pool(), {})), (Ids{10, 20, 30}));
+    // Values are bound, never spliced into the text.
+    EXPECT_EQ(idsOf(records::findMatching<Group>(pool(), {{"groupnumber", std::string("x' OR '1'='1")}})), Ids{});
+    const auto unknown = records::findMatching<Group>(pool(), {{"year", std::uint64_t{2024}}, {"nope", std::uint64_t{1}}});
+    EXPECT_EQ(unknown.reason(), "table `group` has no column `nope`");
+
+    // The record's own columns are read by name: the classroom table's extra column first changes nothing.
+    ASSERT_EQ(records::insert(pool(), Classroom{7, 25, true, 1, "Лаб"}).reason(), "");
+    const auto rooms = records::findMatching<Classroom>(pool(), {{"name", std::string("Лаб")}});
+    ASSERT_EQ(rooms.valueOr({}).size(), 1u);
+    EXPECT_EQ(describe(rooms->front()), describe(Classroom{7, 25, true, 1, "Лаб"}));
+
+    const auto inside = pool().transaction([&](db::Session& session) -> outcome::Done {
+        const auto added = records::insert(session, withId(sample, 40));
+        if (!added) return outcome::fail(added.reason());
+        EXPECT_EQ(idsOf(records::findMatching<Group>(session, {{"year", std::uint64_t{2024}}})), (Ids{10, 20, 40}));
+        EXPECT_EQ(records::findAll<Group>(session).valueOr({}).size(), 4u);
+        return outcome::fail("rolled back");
+    });
+    EXPECT_EQ(inside.reason(), "rolled back");
+    EXPECT_EQ(idsOf(records::findMatching<Group>(pool(), {{"year", std::uint64_t{2024}}})), (Ids{10, 20}));
+}
+
+// A row read FOR UPDATE stays locked until the transaction ends: a write of it from another
+// connection waits (here it gives up after its one-second lock wait); a plain read locks nothing.
+TEST_F(Storage, FindMatchingForUpdateLocksTheRowsItReads) {
+    ASSERT_EQ(records::insert(pool(), withId(sample, 1)).reason(), "");
+    const auto writeElsewhere = [&] {
+        return database.admin->transaction([&](db::Session& session) -> outcome::Done {
+            if (const auto set = session.execute("SET SESSION innodb_lock_wait_timeout = 1"); !set)
+                return outcome::fail(set.reason(), set.errorNumber());
+            const auto written =
+                session.execute("UPDATE `" + database.config.database + "`.`group` SET year = 1999 WHERE id = 1");
+            if (!written) return outcome::fail(written.reason(), written.errorNumber());
+            return {};
+        });
+    };
+    for (const records::Lock lock : {records::Lock::None, records::Lock::ForUpdate}) {
+        const bool locks = lock == records::Lock::ForUpdate;
+        SCOPED_TRACE(locks ? "FOR UPDATE" : "plain");
+        outcome::Done elsewhere;
+        const auto done = pool().transaction([&](db::Session& session) -> outcome::Done {
+            const auto rows = records::findMatching<Group>(session, {{"id", std::uint64_t{1}}}, lock);
+            if (!rows || rows->size() != 1) return outcome::fail("the row was not read: " + rows.reason());
+            elsewhere = writeElsewhere();
+            return {};
+        });
+        EXPECT_EQ(done.reason(), "");
+        EXPECT_EQ(elsewhere.errorNumber(), locks ? 1205u : 0u) << elsewhere.reason();
     }
 }
 

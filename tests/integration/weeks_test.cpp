@@ -560,6 +560,46 @@ TEST_F(Weeks, APublishedWeekIsTheCurrentOneAndFillsItsGroupsTimetableEntries) {
     EXPECT_EQ(history[0].at("Who").as_string(), "tests");
 }
 
+// What the stores of edits and publishes turn down, replied whole: the status and the text each
+// refusal has always had, and nothing written. A write the database refuses is an outage (503).
+TEST_F(Weeks, EveryRefusalOfAnEditOrAPublishIsRepliedWhole) {
+    server->database->exec(
+        "INSERT INTO savedweek (id, title, monday, id_semester, version) VALUES (1, 'Отказы', '2026-12-14', 1, 3);"
+        "INSERT INTO weeklesson (id, id_week, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom) VALUES"
+        " (1, 1, 1, 0, 1, '', 1, 1, 1), (2, 1, 1, 1, 2, '', 1, 1, 3);"
+        "CREATE TRIGGER weeklesson_refuses BEFORE UPDATE ON weeklesson FOR EACH ROW "
+        "IF NEW.slot = 5 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'not at slot 5'; END IF");
+    const struct {
+        const char* method;
+        const char* target;
+        const char* body;
+        int status;
+        const char* error;  // the whole {"Error"}
+    } refused[] = {
+        {"PATCH", "/api/weeks/9/lessons/1", R"({"Version":3})", 404, "нет недели с ID 9"},
+        {"DELETE", "/api/weeks/1/lessons/7", R"({"Version":3})", 404, "в неделе 1 нет занятия с ID 7"},
+        {"PATCH", "/api/weeks/1/lessons/1", R"({"Version":2,"Slot":2})", 409,
+         "неделю уже изменили: её версия 3, а не 2; откройте её заново"},
+        {"PATCH", "/api/weeks/1/lessons/1", R"({"Version":3,"Slot":11})", 400, "пара — от 0 до 10"},
+        {"PATCH", "/api/weeks/1/lessons/1", R"({"Version":3,"IDTeacher":8})", 400, "нет преподавателя с ID 8"},
+        {"PATCH", "/api/weeks/1/lessons/2", R"({"Version":3,"Slot":0})", 409,
+         "преподаватель Иванова А.С. уже ведёт ИС-21 в понедельник, 1 пара"},
+        {"PATCH", "/api/weeks/1/lessons/1", R"({"Version":3,"Slot":5})", 503, "база данных не ответила; правка не сохранена"},
+        {"POST", "/api/weeks/9/publish", R"({"Version":3})", 404, "нет недели с ID 9"},
+        {"POST", "/api/weeks/1/publish", R"({"Version":1})", 409,
+         "неделю уже изменили: её версия 3, а не 1; откройте её заново"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(r.method) + " " + r.target + " " + r.body);
+        const Reply reply = server->call({r.method, r.target, r.body, WithToken});
+        EXPECT_EQ(reply.status, r.status);
+        EXPECT_EQ(reply.body, boost::json::serialize(boost::json::object{{"Error", r.error}}) + "\n");
+    }
+    EXPECT_EQ(server->database->scalar("SELECT GROUP_CONCAT(version, ':', published) FROM savedweek"), "3:0");
+    EXPECT_EQ(server->database->scalar("SELECT GROUP_CONCAT(id, ':', slot ORDER BY id) FROM weeklesson"), "1:0,2:1");
+    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM weekedit"), "0");
+}
+
 TEST_F(Weeks, AWeekIsStoredWholeOrNotAtAll) {
     // The database refuses every lesson after Monday's: the week and Monday's lessons go too.
     server->database->exec(
