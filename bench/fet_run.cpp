@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "schedule/files.hpp"
+#include "schedule/formats/files.hpp"
 
 namespace planted {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "college.hpp"
-#include "schedule/files.hpp"
+#include "schedule/formats/files.hpp"
+#include "schedule/formats/json_form.hpp"
+#include "schedule/formats/readers.hpp"
 #include "schedule/generator.hpp"
-#include "schedule/json_form.hpp"
 #include "schedule/random.hpp"
-#include "schedule/readers.hpp"
 
 namespace {
 

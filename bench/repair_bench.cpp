@@ -9,7 +9,7 @@
 #include "schedule/random.hpp"
 #include "week_count.hpp"
 #if TIMETABLE_HAVE_REPAIR
-#include "schedule/repair.hpp"
+#include "schedule/repair/search.hpp"
 #endif
 
 namespace {

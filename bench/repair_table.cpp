@@ -18,13 +18,13 @@
 #include "fet_export.hpp"
 #include "fet_run.hpp"
 #include "planted_college.hpp"
-#include "schedule/files.hpp"
+#include "schedule/formats/files.hpp"
 #include "schedule/generator.hpp"
 #include "schedule/random.hpp"
 #include "week_check.hpp"
 #include "week_count.hpp"
 #if TIMETABLE_HAVE_REPAIR
-#include "schedule/repair.hpp"
+#include "schedule/repair/search.hpp"
 #endif
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// An independent check of a week against the placement's hard rules (see schedule/repair.hpp),
+// An independent check of a week against the placement's hard rules (see schedule/repair/search.hpp),
 // written from the rules alone so that it can judge the generator's and the repair's weeks.
 // Each violation comes with its rule and a sentence naming who, when and where.
 //

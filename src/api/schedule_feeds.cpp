@@ -17,7 +17,7 @@
 #include "api/storage.hpp"
 #include "console/lines.hpp"
 #include "console/request_log.hpp"
-#include "schedule/json_form.hpp"
+#include "schedule/formats/json_form.hpp"
 #include "schedule/models.hpp"
 
 namespace api {

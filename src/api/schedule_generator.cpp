@@ -4,9 +4,9 @@
 
 #include "api/endpoints.hpp"
 #include "console/request_log.hpp"
+#include "schedule/formats/json_form.hpp"
+#include "schedule/formats/readers.hpp"
 #include "schedule/generator.hpp"
-#include "schedule/json_form.hpp"
-#include "schedule/readers.hpp"
 
 namespace api {
 namespace {

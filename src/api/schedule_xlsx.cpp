@@ -15,9 +15,9 @@
 #include "api/reply.hpp"
 #include "console/request_log.hpp"
 #include "http/server.hpp"
-#include "schedule/private_folder.hpp"
-#include "schedule/readers.hpp"
-#include "schedule/xlsx.hpp"
+#include "schedule/formats/readers.hpp"
+#include "schedule/legacy/xlsx.hpp"
+#include "workbook/private_folder.hpp"
 
 namespace api {
 namespace {
@@ -44,8 +44,8 @@ void build(http::Response& response, const http::Request& request) {
     if (!week) return refuse(response, 400, problem);
 
     std::string bytes;
-    if (const std::error_code error = schedule::postedWeekWorkbook(std::move(week), schedule::scratchParent(), bytes)) {
-        if (error == schedule::WorkbookError::CellTextTooLong)
+    if (const std::error_code error = schedule::postedWeekWorkbook(std::move(week), workbook::scratchParent(), bytes)) {
+        if (error == workbook::WorkbookError::CellTextTooLong)
             return refuse(response, 400, "a cell would hold more than 32767 characters");
         console::showError(request, "timetable workbook not written: " + error.message());
         return refuse(response, 500, "error writing timetable workbook");

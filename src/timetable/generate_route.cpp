@@ -10,15 +10,15 @@
 #include "api/reply.hpp"
 #include "console/request_log.hpp"
 #include "jsontext/field_reader.hpp"
+#include "schedule/formats/json_form.hpp"
 #include "schedule/generator.hpp"
-#include "schedule/json_form.hpp"
 #include "schedule/random.hpp"
-#include "schedule/repair.hpp"
+#include "schedule/repair/search.hpp"
 #include "timetable/college.hpp"
 #include "timetable/generator_input.hpp"
-#include "timetable/week_failures.hpp"
 #include "timetable/group_overload.hpp"
 #include "timetable/routes.hpp"
+#include "timetable/week_failures.hpp"
 #include "timetable/week_report.hpp"
 
 namespace timetable {

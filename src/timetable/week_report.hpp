@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "schedule/models.hpp"
-#include "schedule/repair.hpp"
+#include "schedule/repair/search.hpp"
 #include "timetable/generator_input.hpp"
 
 namespace timetable {

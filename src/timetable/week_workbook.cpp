@@ -14,10 +14,10 @@
 namespace timetable {
 namespace {
 
-using schedule::CellStyle;
-using schedule::Sheet;
-using schedule::SheetColumn;
-using schedule::SheetRow;
+using workbook::CellStyle;
+using workbook::Sheet;
+using workbook::SheetColumn;
+using workbook::SheetRow;
 
 constexpr std::size_t Days = 6;  // Monday to Saturday, days 1 to 6 of a lesson
 constexpr std::array<const char*, Days> DayNames{"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"};
@@ -130,7 +130,7 @@ void layTable(Sheet& sheet, const std::vector<const api::Weeklesson*>& lessons, 
 
 }  // namespace
 
-schedule::Workbook weekWorkbook(const api::Savedweek& week, const std::vector<api::Weeklesson>& lessons,
+workbook::Workbook weekWorkbook(const api::Savedweek& week, const std::vector<api::Weeklesson>& lessons,
                                 const WeekNames& names, const std::vector<api::Lesson>& bells, WeekView view) {
     const Layout& layout = Layouts[static_cast<std::size_t>(view)];
     const auto monday = dateOf(week.Monday);
@@ -144,7 +144,7 @@ schedule::Workbook weekWorkbook(const api::Savedweek& week, const std::vector<ap
         pairs = std::max(pairs, static_cast<std::size_t>(lesson.Slot) + 1);
     }
 
-    schedule::Workbook book;
+    workbook::Workbook book;
     if (byWhose.empty()) {
         Sheet& sheet = book.addSheetLike("Нет занятий");
         layHeading(sheet, week, span.empty() ? "В неделе нет занятий" : "В неделе " + span + " нет занятий", CaptionRow);

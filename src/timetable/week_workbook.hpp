@@ -20,15 +20,15 @@
 #include <vector>
 
 #include "api/models.hpp"
-#include "schedule/workbook.hpp"
 #include "timetable/names.hpp"
+#include "workbook/workbook.hpp"
 
 namespace timetable {
 
 enum class WeekView { Group, Teacher, Room };
 
 // `bells` in order of id: slot s is the (s+1)-th, as in the week's views.
-schedule::Workbook weekWorkbook(const api::Savedweek& week, const std::vector<api::Weeklesson>& lessons,
+workbook::Workbook weekWorkbook(const api::Savedweek& week, const std::vector<api::Weeklesson>& lessons,
                                 const WeekNames& names, const std::vector<api::Lesson>& bells, WeekView view);
 
 }  // namespace timetable

@@ -11,13 +11,13 @@
 #include "api/reply.hpp"
 #include "api/storage.hpp"
 #include "console/request_log.hpp"
-#include "schedule/private_folder.hpp"
-#include "schedule/workbook.hpp"
 #include "timetable/names.hpp"
 #include "timetable/routes.hpp"
 #include "timetable/week_failures.hpp"
 #include "timetable/week_store.hpp"
 #include "timetable/week_workbook.hpp"
+#include "workbook/private_folder.hpp"
+#include "workbook/workbook.hpp"
 
 namespace timetable {
 namespace {
@@ -62,10 +62,10 @@ void WeekWorkbook(http::Response& response, const http::Request& request, api::C
         if (!failure->empty()) return unavailable(response, request, *failure);
     std::sort(bells->begin(), bells->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
 
-    const schedule::Workbook book = weekWorkbook((*opened)->week, (*opened)->lessons,
+    const workbook::Workbook book = weekWorkbook((*opened)->week, (*opened)->lessons,
                                                  weekNames(*groups, *subjects, *teachers, *classrooms), *bells, kind->view);
     std::string bytes;
-    if (const std::error_code error = schedule::workbookBytes(book, schedule::scratchParent(), bytes)) {
+    if (const std::error_code error = workbook::workbookBytes(book, workbook::scratchParent(), bytes)) {
         console::showError(request, "week workbook not written: " + error.message());
         return api::sendFailure(response, 500, "не удалось записать файл книги; попробуйте ещё раз");
     }

@@ -20,17 +20,17 @@
 #include "api/storage.hpp"
 #include "auth/token.hpp"
 #include "console/request_log.hpp"
-#include "timetable/routes.hpp"
 #include "http/path_segments.hpp"
 #include "jsontext/field_reader.hpp"
 #include "jsontext/json_text.hpp"
-#include "schedule/xml_text.hpp"
+#include "timetable/routes.hpp"
 #include "timetable/week_checks.hpp"
 #include "timetable/week_dates.hpp"
 #include "timetable/week_edit.hpp"
 #include "timetable/week_failures.hpp"
 #include "timetable/week_lessons.hpp"
 #include "timetable/week_store.hpp"
+#include "workbook/xml_text.hpp"
 
 namespace timetable {
 namespace {
@@ -55,13 +55,13 @@ std::string joined(std::span<const std::string> segments) {
 }
 
 // The first character a title may not hold, as "U+FFFE": a title is one line of text (no control
-// characters) that a workbook can show (none that XML cannot hold, schedule/xml_text.hpp).
+// characters) that a workbook can show (none that XML cannot hold, workbook/xml_text.hpp).
 std::optional<std::string> refusedInTitle(std::string_view title) {
     for (std::size_t at = 0; at < title.size();) {
         const std::size_t length = jsontext::validUtf8Length(title.substr(at));
         if (length == 0) return std::string("не UTF-8");  // the parser lets none through; no loop without end
         const char32_t c = jsontext::codePointOf(title.substr(at, length));
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || !schedule::xmlAllows(c)) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || !workbook::xmlAllows(c)) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
             return std::string(code);

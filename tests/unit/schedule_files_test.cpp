@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "schedule/files.hpp"
+#include "schedule/formats/files.hpp"
 
 using namespace schedule;
 

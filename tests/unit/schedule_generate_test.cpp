@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "schedule/formats/json_form.hpp"
+#include "schedule/formats/readers.hpp"
 #include "schedule/generator.hpp"
-#include "schedule/json_form.hpp"
-#include "schedule/readers.hpp"
 #include "schedule_fixtures.hpp"
 
 using namespace schedule;

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "schedule/files.hpp"
-#include "schedule/json_form.hpp"
+#include "schedule/formats/files.hpp"
+#include "schedule/formats/json_form.hpp"
 
 using namespace schedule;
 

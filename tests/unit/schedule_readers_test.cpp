@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "schedule/files.hpp"
-#include "schedule/readers.hpp"
+#include "schedule/formats/files.hpp"
+#include "schedule/formats/readers.hpp"
 
 using namespace schedule;
 

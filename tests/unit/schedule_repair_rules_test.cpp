@@ -8,8 +8,8 @@
 #include "planted_college.hpp"
 #include "schedule/generator.hpp"
 #include "schedule/random.hpp"
+#include "schedule/repair/search.hpp"
 #include "week_check.hpp"
-#include "schedule/repair.hpp"
 #include "week_count.hpp"
 
 namespace {

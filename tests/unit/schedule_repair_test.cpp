@@ -10,7 +10,7 @@
 
 #include "planted_college.hpp"
 #include "schedule/generator.hpp"
-#include "schedule/repair.hpp"
+#include "schedule/repair/search.hpp"
 #include "week_check.hpp"
 #include "week_count.hpp"
 

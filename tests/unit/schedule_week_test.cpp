@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "schedule/formats/json_form.hpp"
+#include "schedule/formats/readers.hpp"
 #include "schedule/generator.hpp"
-#include "schedule/json_form.hpp"
-#include "schedule/readers.hpp"
 
 using namespace schedule;
 

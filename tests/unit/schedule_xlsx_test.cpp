@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "schedule/formats/json_form.hpp"
+#include "schedule/formats/readers.hpp"
 #include "schedule/generator.hpp"
-#include "schedule/json_form.hpp"
-#include "schedule/readers.hpp"
-#include "schedule/xlsx.hpp"
+#include "schedule/legacy/xlsx.hpp"
 #include "schedule_fixtures.hpp"
 
 using namespace schedule;
+using namespace workbook;
 namespace fs = std::filesystem;
 
 namespace {

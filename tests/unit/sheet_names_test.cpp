@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "schedule/workbook.hpp"
+#include "workbook/workbook.hpp"
 
-using namespace schedule;
+using namespace workbook;
 
 namespace {
 

@@ -1,0 +1,393 @@
+// The repair: an iterative forward search. While lessons are missing it takes one at random, looks
+// at every place it may take (slot and room, and a second room for a double-staffed lesson), and
+// puts it where the fewest lessons stand in the way, counting those already pushed aside often as
+// dearer (the conflict statistics), so that the search does not keep displacing the same lessons;
+// those in the way are taken out and wait their turn. The best week seen (most lessons placed) is
+// kept. Then single moves that need nobody to give way lower the soft scores.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <tuple>
+
+#include "schedule/repair/model.hpp"
+#include "schedule/repair/search.hpp"
+#include "schedule/repair/state.hpp"
+#include "schedule/russian_numbers.hpp"
+
+namespace schedule {
+namespace {
+
+using namespace repair;
+using Clock = std::chrono::steady_clock;
+
+// Every place a unit may take.
+std::vector<Place> placesOf(const Unit& unit) {
+    std::vector<Place> places;
+    if (unit.teacher == None || unit.rooms.empty() || (unit.teacher2 != None && unit.rooms2.empty())) return places;
+    for (int time = 0; time < Times; ++time) {
+        if (!allowedTime(time)) continue;
+        for (int room : unit.rooms) {
+            if (unit.teacher2 == None) {
+                places.push_back({time, room, None});
+                continue;
+            }
+            for (int room2 : unit.rooms2)
+                if (room2 != room) places.push_back({time, room, room2});
+        }
+    }
+    return places;
+}
+
+class Waiting {
+public:
+    explicit Waiting(std::size_t units) : at_(units, None) {}
+    void add(int unit) {
+        if (at_[unit] != None) return;
+        at_[unit] = static_cast<int>(list_.size());
+        list_.push_back(unit);
+    }
+    void remove(int unit) {
+        const int at = at_[unit];
+        if (at == None) return;
+        list_[at] = list_.back();
+        at_[list_[at]] = at;
+        list_.pop_back();
+        at_[unit] = None;
+    }
+    bool empty() const { return list_.empty(); }
+    int pick(std::mt19937_64& random) const { return list_[random() % list_.size()]; }
+
+private:
+    std::vector<int> at_;
+    std::vector<int> list_;
+};
+
+struct Search {
+    State& state;
+    Problem& problem;
+    std::mt19937_64 random;
+    Clock::time_point deadline;
+    std::vector<std::vector<Place>> places;  // per unit
+    std::vector<std::uint32_t> displaced;    // how often each unit was pushed aside
+    std::uint64_t iterations = 0;
+
+    bool timeLeft() const { return Clock::now() < deadline; }
+
+    // Places `unit` where the fewest (and least often displaced) lessons are in the way.
+    void step(int unit, Waiting& unplaced, std::vector<int>& in, std::vector<int>& best) {
+        const std::vector<Place>& options = places[unit];
+        if (options.empty()) {
+            unplaced.remove(unit);
+            return;
+        }
+        const std::size_t start = random() % options.size();
+        const Unit& u = problem.units[unit];
+        // Among equally cheap places, the one that leaves its teachers fewer windows.
+        const auto windows = [&](int time) {
+            int gained = state.windowsGained(unit, u.teacher, time);
+            if (u.teacher2 != None) gained += state.windowsGained(unit, u.teacher2, time);
+            return gained;
+        };
+        double bestCost = 0;
+        int bestWindows = 0;
+        std::size_t bestAt = options.size(), ties = 0;
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            const std::size_t at = (start + i) % options.size();
+            const Place& place = options[at];
+            state.obstacles(unit, place, in);
+            double cost = 0;
+            for (int other : in) cost += 1.0 + 0.2 * displaced[other];
+            if (bestAt != options.size() && cost > bestCost) continue;
+            const int gained = windows(place.time);
+            if (bestAt == options.size() || cost < bestCost || gained < bestWindows) {
+                bestCost = cost;
+                bestWindows = gained;
+                bestAt = at;
+                best = in;
+                ties = 1;
+            } else if (gained == bestWindows && random() % ++ties == 0) {
+                bestAt = at;
+                best = in;
+            }
+        }
+        for (int other : best) {
+            state.take(other);
+            unplaced.add(other);
+            ++displaced[other];
+        }
+        state.put(unit, options[bestAt]);
+        unplaced.remove(unit);
+    }
+};
+
+struct Snapshot {
+    std::vector<Place> places;
+    std::size_t placed = 0;
+};
+
+Snapshot snapshot(const Problem& problem, std::size_t placed) {
+    Snapshot s;
+    s.placed = placed;
+    s.places.reserve(problem.units.size());
+    for (const Unit& u : problem.units) s.places.push_back({u.time, u.room, u.room2});
+    return s;
+}
+
+void restore(State& state, const Snapshot& s) {
+    Problem& problem = state.problem();
+    for (std::size_t u = 0; u < problem.units.size(); ++u) state.take(static_cast<int>(u));
+    for (std::size_t u = 0; u < problem.units.size(); ++u)
+        if (s.places[u].time != None) state.put(static_cast<int>(u), s.places[u]);
+}
+
+// A window costs a teacher an idle hour at the college, a crowded subject or an uneven day only
+// the students' comfort: windows weigh most.
+constexpr std::uint64_t WindowWeight = 3;
+
+// What a move changes of the soft scores: the unit's teachers' windows on the days it leaves and
+// joins, its halves' balance of days, and its subject's crowding on those days.
+std::uint64_t localSoft(const State& state, const Unit& unit, int dayA, int dayB) {
+    std::uint64_t cost = 0;
+    for (int teacher : {unit.teacher, unit.teacher2}) {
+        if (teacher == None) continue;
+        cost += WindowWeight * state.teacherWindows(teacher, dayA);
+        if (dayB != dayA) cost += WindowWeight * state.teacherWindows(teacher, dayB);
+    }
+    for (int h = firstHalf(unit); h <= lastHalf(unit); ++h) {
+        if (!state.counts(h)) continue;
+        cost += state.dayImbalance(h) + state.crowding(h, unit.subject, dayA);
+        if (dayB != dayA) cost += state.crowding(h, unit.subject, dayB);
+    }
+    return cost;
+}
+
+// The windows of the teachers of two lessons on their day.
+std::uint64_t windowsOfBoth(const State& state, const Unit& a, const Unit& b) {
+    int teachers[4] = {a.teacher, a.teacher2, b.teacher, b.teacher2};
+    std::sort(teachers, teachers + 4);
+    std::uint64_t windows = 0;
+    for (int i = 0; i < 4; ++i)
+        if (teachers[i] != None && (i == 0 || teachers[i] != teachers[i - 1])) windows += state.teacherWindows(teachers[i], dayOf(a.time));
+    return windows;
+}
+
+// Exchanges the unit's slot with that of another lesson of its group halves on the same day where
+// that lowers their teachers' windows the most; a group's day keeps its shape, so a teacher's
+// window can close where no single move fits.
+bool swapForWindows(State& state, int unit) {
+    const Problem& problem = state.problem();
+    const Unit& u = problem.units[unit];
+    if (u.time == None) return false;
+    const int day = dayOf(u.time);
+    int bestOther = None;
+    std::uint64_t bestWindows = windowsOfBoth(state, u, u);
+    for (int s = 0; s < Slots; ++s) {
+        const int other = state.inHalf(firstHalf(u), day * Slots + s);
+        if (other == None || !state.swappable(unit, other)) continue;
+        const Unit& o = problem.units[other];
+        const std::uint64_t before = windowsOfBoth(state, u, o);
+        state.swapSlots(unit, other);
+        const std::uint64_t after = windowsOfBoth(state, u, o);
+        state.swapSlots(unit, other);
+        if (after < before && (bestOther == None || before - after > bestWindows)) {
+            bestOther = other;
+            bestWindows = before - after;
+        }
+    }
+    if (bestOther == None) return false;
+    state.swapSlots(unit, bestOther);
+    return true;
+}
+
+// Moves that need nobody to give way, taken while they lower the soft scores.
+void improveSoft(State& state, Search& search, std::vector<int>& in) {
+    Problem& problem = state.problem();
+    std::vector<int> order(problem.units.size());
+    for (std::size_t u = 0; u < order.size(); ++u) order[u] = static_cast<int>(u);
+    for (int pass = 0; pass < 8 && search.timeLeft(); ++pass) {
+        std::shuffle(order.begin(), order.end(), search.random);
+        bool improved = false;
+        for (int unit : order) {
+            if ((++search.iterations & 63) == 0 && !search.timeLeft()) return;
+            Unit& u = problem.units[unit];
+            if (u.time == None) continue;
+            const Place from{u.time, u.room, u.room2};
+            Place bestPlace = from;
+            std::int64_t bestGain = 0;
+            for (const Place& to : search.places[unit]) {
+                if (to.time == from.time && to.room == from.room && to.room2 == from.room2) continue;
+                state.obstacles(unit, to, in);
+                if (!in.empty()) continue;
+                const int a = dayOf(from.time), b = dayOf(to.time);
+                const auto before = static_cast<std::int64_t>(localSoft(state, u, a, b));
+                state.take(unit);
+                state.put(unit, to);
+                const auto after = static_cast<std::int64_t>(localSoft(state, u, a, b));
+                state.take(unit);
+                state.put(unit, from);
+                if (before - after > bestGain) {
+                    bestGain = before - after;
+                    bestPlace = to;
+                }
+            }
+            if (bestGain > 0) {
+                state.take(unit);
+                state.put(unit, bestPlace);
+                improved = true;
+            }
+            improved = swapForWindows(state, unit) || improved;
+        }
+        if (!improved) return;
+    }
+}
+
+std::uint64_t saturatingSum(std::uint64_t a, std::uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
+
+// " нет аудитории на 30 мест": every room the lesson might use (of those its kind allows) is too small.
+std::string noRoomFor(const Unit& u) { return " нет аудитории на " + countOf(u.students, SeatNoun); }
+
+// Why the units left out are out, and whether any complete week could hold them. The lessons
+// asked beyond the week's size count as left out as well, with the load they add.
+void explain(const Problem& problem, RepairResult& result) {
+    const std::uint64_t slotsAWeek = [] {
+        std::uint64_t n = 0;
+        for (int t = 0; t < Times; ++t) n += allowedTime(t);
+        return n;
+    }();
+    std::vector<std::uint64_t> teacherLoad(problem.teachers.size(), 0), halfLoad(problem.groups.size() * 2, 0);
+    const auto load = [&](const Unit& u, std::uint64_t count) {
+        for (const int teacher : {u.teacher, u.teacher2})
+            if (teacher != None) teacherLoad[teacher] = saturatingSum(teacherLoad[teacher], count);
+        for (int h = firstHalf(u); h <= lastHalf(u); ++h) halfLoad[h] = saturatingSum(halfLoad[h], count);
+    };
+    for (const Unit& u : problem.units) load(u, 1);
+    for (const Beyond& b : problem.beyond) load(b.like, b.count);
+
+    const char* halfNames[] = {"подгруппы А", "подгруппы Б"};
+    std::map<std::tuple<int, int, int>, schedule::Unplaced> out;  // by subject, audience, kind
+    const auto leaveOut = [&](const Unit& u, std::uint64_t count) {
+        schedule::Unplaced& entry = out[{u.subject, static_cast<int>(u.who), static_cast<int>(u.kind)}];
+        entry.count = saturatingSum(entry.count, count);
+        if (!entry.reason.empty()) return;
+        entry.group = problem.groups[u.group].name;
+        entry.subject = problem.subjects[u.subject].name;
+        entry.who = u.who;
+        entry.kind = u.kind;
+        entry.impossible = true;
+        const auto overloadedTeacher = [&](const Unit& unit) {
+            for (const int teacher : {unit.teacher, unit.teacher2})
+                if (teacher != None && teacherLoad[teacher] > slotsAWeek) return teacher;
+            return None;
+        };
+        const int overloadedHalf = [&] {
+            for (int h = firstHalf(u); h <= lastHalf(u); ++h)
+                if (halfLoad[h] > 3 * Days) return h;
+            return None;
+        }();
+        if (u.teacher == None) {
+            entry.reason = "преподавателя этой дисциплины нет среди преподавателей";
+        } else if (u.rooms.empty() && u.roomsTooSmall) {
+            entry.reason = "у преподавателя " + problem.teachers[u.teacher] + noRoomFor(u);
+        } else if (u.rooms.empty()) {
+            entry.reason = u.kind == LessonKind::Practice ? "у преподавателя " + problem.teachers[u.teacher] +
+                                                                " нет подходящей аудитории (для практики нужен компьютерный класс)"
+                                                          : "у преподавателя " + problem.teachers[u.teacher] + " нет аудитории";
+        } else if (u.teacher2 != None && u.rooms2.empty() && u.rooms2TooSmall) {
+            entry.reason = "у второго преподавателя " + problem.teachers[u.teacher2] + noRoomFor(u);
+        } else if (u.teacher2 != None && (u.rooms2.empty() || (u.rooms2.size() == 1 && u.rooms.size() == 1 &&
+                                                               u.rooms2[0] == u.rooms[0]))) {
+            entry.reason = "у второго преподавателя " + problem.teachers[u.teacher2] + " нет своей аудитории";
+        } else if (const int busiest = overloadedTeacher(u); busiest != None) {
+            entry.reason = "у преподавателя " + problem.teachers[busiest] + " " + countOf(teacherLoad[busiest], PairNoun) +
+                           " в неделю, а в неделе всего " + countOf(slotsAWeek, PairNoun);
+        } else if (overloadedHalf != None) {
+            entry.reason = std::string("у ") + (problem.groups[u.group].split ? halfNames[overloadedHalf % 2] : "группы") +
+                           " " + countOf(halfLoad[overloadedHalf], PairNoun) +
+                           " в неделю, а больше " + std::to_string(3 * Days) + " (по три в день) не бывает";
+        } else {
+            entry.impossible = false;
+            entry.reason = "поиск не нашёл для них места; полная неделя может найтись с другим номером варианта";
+        }
+    };
+    for (const Unit& u : problem.units)
+        if (u.time == None) leaveOut(u, 1);
+    for (const Beyond& b : problem.beyond)
+        if (b.count > 0) leaveOut(b.like, b.count);
+    for (auto& [key, entry] : out) result.unplaced.push_back(std::move(entry));
+}
+
+}  // namespace
+
+RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, const CabinetMap& pool, WeekList& week,
+                        const RepairOptions& options) noexcept {
+    const Clock::time_point started = Clock::now();
+    RepairResult result;
+    result.before = softScores(groups, week);
+    Problem problem = readProblem(groups, teachers, pool, week);
+    State state(problem);
+    Search search{state, problem, std::mt19937_64(options.seed), started + options.budget, {}, {}, 0};
+    search.places.reserve(problem.units.size());
+    search.displaced.assign(problem.units.size(), 0);
+
+    std::vector<int> in, best;
+    Waiting unplaced(problem.units.size());
+    for (const Unit& unit : problem.units) search.places.push_back(placesOf(unit));
+    // The day-by-day week is taken over in the order of its slots: a day's lessons then arrive
+    // as a run that only grows, and theory before practice, so a week that keeps the rules is taken
+    // whole. A lesson that does not fit (none should) waits with the missing ones.
+    std::vector<int> byTime(problem.units.size());
+    for (std::size_t u = 0; u < byTime.size(); ++u) byTime[u] = static_cast<int>(u);
+    std::stable_sort(byTime.begin(), byTime.end(),
+                     [&](int a, int b) { return problem.units[a].startTime < problem.units[b].startTime; });
+    for (const int u : byTime) {
+        const Unit& unit = problem.units[u];
+        const Place start{unit.startTime, unit.startRoom, unit.startRoom2};
+        if (start.time != None && allowedTime(start.time) && unit.teacher != None) {
+            state.obstacles(u, start, in);
+            if (in.empty()) {
+                state.put(u, start);
+                continue;
+            }
+        }
+        if (!search.places[u].empty()) unplaced.add(u);
+    }
+    result.asked = problem.units.size();
+    for (const Beyond& b : problem.beyond)
+        result.asked = static_cast<std::size_t>(saturatingSum(result.asked, b.count));
+    result.placedBefore = state.placedCount();
+
+    Snapshot kept = snapshot(problem, state.placedCount());
+    // Bounded by work as well as by time, so that a seed gives the same week on any machine as
+    // long as the budget is not what stops it; and given up once the best week has not grown for
+    // two steps per unit, which is where lessons no complete week can hold keep it (an overloaded
+    // teacher): on planted colleges the best week grows far more often than that until it is whole.
+    const std::uint64_t stepLimit = 400 * problem.units.size() + 10000;
+    const std::uint64_t patience = 2 * problem.units.size() + 5000;
+    std::uint64_t lastGain = 0;
+    while (!unplaced.empty() && search.iterations < stepLimit && search.iterations - lastGain < patience) {
+        if ((search.iterations & 63) == 0 && !search.timeLeft()) break;
+        ++search.iterations;
+        search.step(unplaced.pick(search.random), unplaced, in, best);
+        if (state.placedCount() > kept.placed) {
+            kept = snapshot(problem, state.placedCount());
+            lastGain = search.iterations;
+        }
+    }
+    if (state.placedCount() < kept.placed) restore(state, kept);
+    if (options.improveSoftScores) improveSoft(state, search, in);
+
+    for (const Unit& u : problem.units)
+        if (u.startTime != None && (u.time != u.startTime || u.room != u.startRoom || u.room2 != u.startRoom2)) ++result.moved;
+    result.placed = state.placedCount();
+    explain(problem, result);
+    writeWeek(problem, week);
+    result.after = softScores(groups, week);
+    result.iterations = search.iterations;
+    result.took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    return result;
+}
+
+}  // namespace schedule
