@@ -7,6 +7,10 @@
 #include <map>
 #include <string>
 
+#include "planted_college.hpp"
+#include "schedule/generator.hpp"
+#include "schedule/random.hpp"
+#include "schedule/repair/search.hpp"
 #include "schedule/rules/week_rules.hpp"
 
 namespace {
@@ -96,6 +100,79 @@ TEST(WeekRules, RefusesAListItCannotKeep) {
     }
     const auto defaults = RuleSet::of(schedule::rules::defaultRuleList());
     EXPECT_TRUE(defaults) << defaults.reason();
+}
+
+// A college's own week: three slots from the second on, two lessons a day, split above 10.
+RuleSet narrowWeek() {
+    const std::uint64_t slots1to3 = 0b1110;
+    return *RuleSet::of({
+        {Kind::OpenSlots, Hard, {slots1to3, slots1to3, slots1to3, slots1to3, slots1to3, slots1to3}},
+        {Kind::SplitAbove, Hard, {10}},
+        {Kind::MostADay, Hard, {2}},
+        {Kind::DoubleStaffing, Hard, {}},
+        {Kind::TeacherWindows, 3, {}},
+    });
+}
+
+// Where the week breaks the narrow rules: a lesson outside slots 1 to 3, or (`daily`) a half with
+// more than two lessons on a day. Written out here from the rules, not asked of the rule set.
+std::vector<std::string> breaches(const schedule::WeekList& week, bool daily) {
+    std::vector<std::string> found;
+    for (const schedule::DayList& day : week)
+        for (const schedule::Schedule& table : day)
+            for (std::size_t half = 0; half < 2; ++half) {
+                std::size_t lessons = 0;
+                for (std::size_t slot = 0; slot < table.Table.size(); ++slot) {
+                    if (table.Table[slot].Subject[half].empty()) continue;
+                    ++lessons;
+                    if (slot < 1 || slot > 3 || table.Day == 0)
+                        found.push_back(table.Group + " day " + std::to_string(table.Day) + " slot " + std::to_string(slot));
+                }
+                if (daily && lessons > 2)
+                    found.push_back(table.Group + " day " + std::to_string(table.Day) + ": " + std::to_string(lessons));
+            }
+    return found;
+}
+
+// The first few, and how many there are in all.
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size() && i < 5; ++i) text += lines[i] + "\n";
+    if (!lines.empty()) text += std::to_string(lines.size()) + " in all";
+    return text;
+}
+
+TEST(WeekRules, PlacementAndRepairKeepTheRulesHandedIn) {
+    const planted::College college = planted::plantedCollege(12, 7, 0.0);
+    schedule::WeekList week;
+    {
+        const schedule::random::ThreadSeed fixed(7);
+        schedule::Generator g = schedule::NewGenerator(college.groups, college.teachers);
+        g.Rules = narrowWeek();
+        for (int d = 0; d < 7; ++d) week.push_back(g.Generate());
+    }
+    // The placement lets a whole-group lesson pass one half's limit while the other catches up;
+    // the repair keeps the limit.
+    EXPECT_EQ(joined(breaches(week, false)), "");
+    std::size_t held = 0;
+    for (const schedule::DayList& day : week)
+        for (const schedule::Schedule& table : day)
+            for (const schedule::Row& row : table.Table) held += !row.Subject[0].empty();
+    EXPECT_GT(held, 0u);
+
+    schedule::RepairOptions options;
+    options.seed = 7;
+    options.budget = std::chrono::milliseconds(10000);
+    options.rules = narrowWeek();
+    const schedule::RepairResult result = schedule::repairWeek(college.groups, college.teachers, {}, week, options);
+    EXPECT_EQ(joined(breaches(week, true)), "");
+    EXPECT_GE(result.placed, result.placedBefore);
+    // The planted load asks some 15 lessons of a half, more than the 12 of this week: what cannot
+    // fit is impossible, and says so with this week's figure.
+    bool overloadTold = false;
+    for (const schedule::Unplaced& u : result.unplaced)
+        overloadTold = overloadTold || u.reason.find("больше 12 (по две в день)") != std::string::npos;
+    EXPECT_TRUE(overloadTold);
 }
 
 }  // namespace
