@@ -13,7 +13,7 @@
 #include "api/archive_store.hpp"
 #include "api/endpoints.hpp"
 #include "api/id_parse.hpp"
-#include "api/json_write.hpp"
+#include "records/json_write.hpp"
 #include "api/reply.hpp"
 #include "auth/token.hpp"
 #include "console/request_log.hpp"
@@ -63,7 +63,7 @@ void sendIds(http::Response& response, const std::vector<std::uint64_t>& ids) {
     std::string body = "[";
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i) body += ',';
-        json::appendUint(body, ids[i]);
+        records::json::appendUint(body, ids[i]);
     }
     response.body = body + "]\n";
 }
@@ -76,13 +76,13 @@ void listAll(http::Response& response, const http::Request& request, Context& co
         const ArchiveEntry& e = (*entries)[i];
         if (i) body += ',';
         body += "{\"Kind\":";
-        json::appendString(body, e.kind);
+        records::json::appendString(body, e.kind);
         body += ",\"ID\":";
-        json::appendUint(body, e.record);
+        records::json::appendUint(body, e.record);
         body += ",\"When\":";
-        json::appendString(body, e.when);
+        records::json::appendString(body, e.when);
         body += ",\"Who\":";
-        json::appendString(body, e.who);
+        records::json::appendString(body, e.who);
         body += '}';
     }
     response.body = body + "]\n";
