@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "records/storage.hpp"
+#include "schedule/models.hpp"
+#include "schedule/rules/week_rules.hpp"
 #include "timetable/lesson_checks.hpp"
 
 namespace timetable {
 namespace {
 
-constexpr std::uint64_t LastDay = 6;
-constexpr std::uint64_t Slots = 11;
 const std::string LessonColumns = "id, id_week, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom";
 
 // A refusal decided inside the transaction; it rolls the transaction back.
@@ -39,6 +39,8 @@ std::string describe(const records::Weeklesson& l, const WeekNames& names) {
 
 // Everything an edit does inside its transaction; a refusal is kept in `refusal`.
 outcome::Done edit(db::Session& session, const LessonEdit& e, EditResult& result, Refusal& refusal) {
+    // The college's records hold no rules of their own yet: the office's week.
+    const schedule::rules::RuleSet& rules = schedule::rules::defaults();
     const auto refuse = [&](int status, std::string text) {
         refusal = {status, std::move(text)};
         return outcome::fail(refusal.text);
@@ -80,8 +82,9 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, EditResult& result
         if (!detached) return outcome::fail(detached.reason());
         what = "убрано занятие №" + std::to_string(e.lesson) + ": " + describe(before, names);
     } else {
-        if (lesson.Day < 1 || lesson.Day > LastDay) return refuse(400, "день — от 1 (понедельник) до 6 (суббота)");
-        if (lesson.Slot >= Slots) return refuse(400, "пара — от 0 до 10");
+        if (lesson.Day < schedule::rules::FirstDay || lesson.Day > schedule::rules::LastDay)
+            return refuse(400, "день — от 1 (понедельник) до 6 (суббота)");
+        if (lesson.Slot >= schedule::SlotsPerDay) return refuse(400, "пара — от 0 до 10");
         if (lesson.Subgroup != "" && lesson.Subgroup != "A" && lesson.Subgroup != "B")
             return refuse(400, "подгруппа — \"A\", \"B\" или \"\" (вся группа)");
         const records::Group* group = withId(*groups, lesson.IDGroup);
@@ -107,7 +110,7 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, EditResult& result
         if (!semester) return outcome::fail(semester.reason());
         const bool computer = needsComputers(load->empty() ? nullptr : &load->front(),
                                              semester->empty() ? records::Semester{} : semester->front(), *subject) &&
-                              !halfOfDoubleStaffed(lesson, *sameSlot);
+                              !halfOfDoubleStaffed(lesson, *sameSlot, rules);
         if (const auto unfit = roomUnfit(lesson, *room, *group, computer, names)) return refuse(409, *unfit);
 
         // A change to what the lesson already is (checked all the same, as any change is) writes
