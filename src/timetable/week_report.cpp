@@ -117,7 +117,8 @@ std::string reasonFor(const Asked& asked, const GeneratorInput& input, const Occ
         for (std::size_t h = 0; h < 2; ++h) {
             if (table && rules.dayFull(lessonsOfHalf(*table, h))) continue;
             for (std::size_t s = 0; s < schedule::SlotsPerDay; ++s) {
-                if (!rules.open(rules::dayNumber(static_cast<int>(d)), s) || (table && s < table->size() && !(*table)[s].Subject[h].empty())) continue;
+                const bool taken = table && s < table->size() && !(*table)[s].Subject[h].empty();
+                if (!rules.open(rules::dayNumber(static_cast<int>(d)), s) || taken) continue;
                 openSlot = true;
                 if (busyAt(o.teachers, subject.Teacher, d, s)) continue;
                 teacherFree = true;

@@ -33,7 +33,8 @@ State::State(Problem& problem)
       teachers_(problem.teachers.size() * Times, None),
       rooms_(problem.rooms.size() * Times, None),
       halves_(problem.groups.size() * 2 * Times, None),
-      marks_(problem.units.size(), 0) {}
+      marks_(problem.units.size(), 0),
+      mostADay_(static_cast<int>(problem.rules.mostADay())) {}
 
 void State::mark(int unit) {
     marks_[unit] = epoch_;
@@ -101,7 +102,7 @@ void State::settleDay(int unit, const Place& place, int half, int day) {
     for (int s = 0; s < Slots; ++s)
         if ((mask >> s & 1u) && (s < lo || s > hi)) mark(halfAt(half, day * Slots + s));
     if (!arrives) return;
-    while (static_cast<std::uint64_t>(hi - lo + 1) > problem_.rules.mostADay()) {
+    while (hi - lo + 1 > mostADay_) {
         const int at = hi - slot >= slot - lo ? hi-- : lo++;
         mark(halfAt(half, day * Slots + at));
     }
