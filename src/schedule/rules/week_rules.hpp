@@ -73,6 +73,7 @@ public:
     // (or only weighted) refuses the other. The reason names the rule.
     static outcome::Result<RuleSet> of(std::vector<Rule> rules);
 
+    // The list as it was given, for showing or storing it.
     const std::vector<Rule>& rules() const { return rules_; }
 
     bool open(int day, std::size_t slot) const {
@@ -101,7 +102,6 @@ public:
     }
     // The same of two lessons of one slot by their teachers' ids: two different teachers.
     bool twoTeachers(std::uint64_t first, std::uint64_t second) const { return doubleStaffing_ && first != second; }
-    bool doubleStaffing() const { return doubleStaffing_; }
 
     // The weight of a weighted kind; Hard (nothing) when it is not listed.
     std::uint64_t weight(Kind kind) const { return weights_[static_cast<std::size_t>(kind)]; }
