@@ -41,6 +41,8 @@ enum class Kind : std::uint8_t {
     // Hard. A group of more than {students} takes its practice in two subgroups, A and B.
     SplitAbove,
     // Hard. A group half sits at most {lessons} lessons a day (a whole-group lesson counts for both).
+    // The day placement lets a whole-group lesson pass one half's limit while the other half
+    // catches up; the repair search keeps it strictly.
     MostADay,
     // Hard, no parameters. A split group's subject with a second teacher who is not its first is
     // taught to both halves at once, one teacher and one room each.
