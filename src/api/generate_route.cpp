@@ -76,6 +76,7 @@ std::optional<Order> readOrder(std::string_view body, std::string& problem) {
 schedule::WeekList generateWeek(const GeneratorInput& input, std::uint64_t seed) {
     const schedule::random::ThreadSeed seeded(seed);
     schedule::Generator generator = schedule::NewGenerator(input.groups, input.teachers);
+    generator.Rules = input.rules;
     schedule::WeekList week;
     week.reserve(DaysInWeek);
     for (int day = 0; day < DaysInWeek; ++day) week.push_back(generator.Generate());
@@ -106,6 +107,7 @@ void answerOrder(http::Response& response, const http::Request& request, api::Co
         schedule::RepairOptions options;
         options.seed = seed;
         options.budget = RepairBudget;
+        options.rules = input->rules;
         repaired = schedule::repairWeek(input->groups, input->teachers, {}, week, options);
     }
     std::vector<ReportEntry> report = weekReport(*input, week);

@@ -12,6 +12,7 @@
 
 #include "schedule/models.hpp"
 #include "schedule/random.hpp"
+#include "schedule/rules/week_rules.hpp"
 
 namespace workbook {
 struct Workbook;
@@ -26,6 +27,9 @@ struct Generator {
     std::optional<TeacherMap> Teachers;
     std::optional<CabinetMap> Cabinets;  // rooms open to every teacher, tried after their own
     schedule::Reserved Reserved;  // the current day's reservations
+    // The week's rules the placement keeps: the day's open slots, the daily limit, who splits, who
+    // is double-staffed. Not part of the dump, whose form the office's tools know.
+    rules::RuleSet Rules = rules::defaults();
 
     // Generates the current day for every group, sorted by group name, and advances Day.
     // `week`, when given, is a template indexed by day number: lessons go only where its
@@ -66,7 +70,7 @@ struct Generator {
     SlotFlags& cabinetToReserved(const std::string& name) noexcept;
 
     // The placement's predicates (day/predicates.cpp).
-    static bool isLimitLessons(Audience subgroup, const Subgroup& countl) noexcept;
+    bool isLimitLessons(Audience subgroup, const Subgroup& countl) const noexcept;
     static bool haveTheoreticalLessons(const Subject& subject) noexcept;
     static bool havePracticalLessons(Audience subgroup, const Subject& subject) noexcept;
     static bool notHaveWeekLessons(Audience subgroup, const Subject& subject) noexcept;
@@ -75,10 +79,10 @@ struct Generator {
     bool teacherIsReserved(const std::string& teacher, std::size_t lesson) noexcept;
 
     // Double staffing needs all four.
-    static bool withSubgroups(const Group& group) noexcept;
+    bool withSubgroups(const Group& group) const noexcept;
     bool inGroups(const std::string& group) const noexcept;
     bool subjectInGroup(const std::string& group, const std::string& subject) const noexcept;
-    static bool isDoubleLesson(const Subject& subject) noexcept;
+    bool isDoubleLesson(const Subject& subject) const noexcept;
 
     bool inTeachers(const std::string& teacher) const noexcept;
 

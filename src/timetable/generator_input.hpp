@@ -9,6 +9,7 @@
 
 #include "outcome/result.hpp"
 #include "schedule/models.hpp"
+#include "schedule/rules/week_rules.hpp"
 #include "timetable/college.hpp"
 
 namespace timetable {
@@ -28,6 +29,9 @@ struct GeneratorInput {
     schedule::GroupMap groups;
     schedule::TeacherMap teachers;
     std::vector<Asked> asked;  // by group, then subject, in byte order
+    // The week's rules the generation, its repair and its report keep; the college's records do
+    // not hold rules of their own yet.
+    schedule::rules::RuleSet rules = schedule::rules::defaults();
 };
 
 // Fails, with a text for the office that names the row, when a row of the load refers to a

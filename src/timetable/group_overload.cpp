@@ -14,9 +14,10 @@ std::vector<GroupOverload> overloadedGroups(const GeneratorInput& input) {
     // report counts the same, in half-lessons of both halves.
     std::map<std::string, std::uint64_t> asked;
     for (const Asked& a : input.asked) asked[a.group] += std::min(a.lessonsPerWeek, a.pairsLeft);
+    const std::uint64_t fits = input.rules.mostAWeek();
     std::vector<GroupOverload> overloads;
     for (const auto& [group, pairs] : asked)
-        if (pairs > PairsAWeekOfAGroup) overloads.push_back({group, pairs, PairsAWeekOfAGroup});
+        if (pairs > fits) overloads.push_back({group, pairs, fits});
     return overloads;
 }
 

@@ -12,13 +12,10 @@
 
 namespace timetable {
 
-// The pairs a group half may sit in a week: three a day, Monday to Saturday.
-inline constexpr std::uint64_t PairsAWeekOfAGroup = 3 * 6;
-
 struct GroupOverload {
     std::string group;
     std::uint64_t asked = 0;  // pairs a week each half of the group is asked to sit
-    std::uint64_t fits = PairsAWeekOfAGroup;
+    std::uint64_t fits = 0;   // the pairs a group half may sit in a week, by the daily limit of the week's rules
 };
 
 // The groups of `input` that ask more than fits, by name.

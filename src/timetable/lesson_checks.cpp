@@ -42,12 +42,13 @@ std::optional<std::string> clashIn(const records::Weeklesson& lesson, const std:
     return std::nullopt;
 }
 
-bool halfOfDoubleStaffed(const records::Weeklesson& lesson, const std::vector<records::Weeklesson>& sameSlot) {
+bool halfOfDoubleStaffed(const records::Weeklesson& lesson, const std::vector<records::Weeklesson>& sameSlot,
+                         const schedule::rules::RuleSet& rules) {
     if (lesson.Subgroup.empty()) return false;
     for (const records::Weeklesson& other : sameSlot)
         if (other.ID != lesson.ID && other.Day == lesson.Day && other.Slot == lesson.Slot &&
             other.IDGroup == lesson.IDGroup && !other.Subgroup.empty() && other.Subgroup != lesson.Subgroup &&
-            other.IDSubject == lesson.IDSubject && other.IDTeacher != lesson.IDTeacher)
+            other.IDSubject == lesson.IDSubject && rules.twoTeachers(lesson.IDTeacher, other.IDTeacher))
             return true;
     return false;
 }

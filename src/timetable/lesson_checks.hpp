@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/models.hpp"
+#include "schedule/rules/week_rules.hpp"
 #include "timetable/names.hpp"
 
 namespace timetable {
@@ -23,9 +24,11 @@ std::optional<std::string> clashIn(const records::Weeklesson& lesson, const std:
 // `computerPractice` asks for a computer room for a subgroup's lesson. Seats of 0 are not known
 // and not checked.
 // Whether a subgroup's lesson is one half of a double-staffed lesson of the whole group: the other
-// subgroup has the same subject in the same slot with another teacher. The generation gives the
-// subject's theory that way (a practice takes its own teacher only), so it needs no computers.
-bool halfOfDoubleStaffed(const records::Weeklesson& lesson, const std::vector<records::Weeklesson>& sameSlot);
+// subgroup has the same subject in the same slot with another teacher, where the week's rules
+// double-staff. The generation gives the subject's theory that way (a practice takes its own
+// teacher only), so it needs no computers.
+bool halfOfDoubleStaffed(const records::Weeklesson& lesson, const std::vector<records::Weeklesson>& sameSlot,
+                         const schedule::rules::RuleSet& rules);
 
 // Whether the subject's practice wants a computer room, by the load row of the lesson's group,
 // subject and semester (none: it does not).

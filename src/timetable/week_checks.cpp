@@ -82,7 +82,7 @@ std::vector<std::string> weekProblems(const std::vector<records::Weeklesson>& le
         const auto load = loadOf.find({lesson.IDGroup, lesson.IDSubject});
         const bool computers =
             needsComputers(load == loadOf.end() ? nullptr : load->second, records.semester, *subject) &&
-            !halfOfDoubleStaffed(lesson, ofGroup[{lesson.Day, lesson.Slot, lesson.IDGroup}]);
+            !halfOfDoubleStaffed(lesson, ofGroup[{lesson.Day, lesson.Slot, lesson.IDGroup}], records.rules);
         if (auto unfit = roomUnfit(lesson, *room, *group, computers, records.names)) problems.push_back(std::move(*unfit));
     }
     return problems;

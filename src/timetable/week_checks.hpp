@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/models.hpp"
+#include "schedule/rules/week_rules.hpp"
 #include "timetable/names.hpp"
 
 namespace timetable {
@@ -20,6 +21,8 @@ struct WeekRecords {
     const std::vector<records::Subjectofgroup>& load;  // the semester's rows
     const records::Semester& semester;
     const WeekNames& names;
+    // The college's records hold no rules of their own yet: the office's week.
+    const schedule::rules::RuleSet& rules = schedule::rules::defaults();
 };
 
 // The first `limit` problems, each in the words an edit would answer it with; empty when the

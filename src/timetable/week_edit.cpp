@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "records/storage.hpp"
+#include "schedule/models.hpp"
+#include "schedule/rules/week_rules.hpp"
 #include "timetable/lesson_checks.hpp"
 #include "timetable/reference_tables.hpp"
 
 namespace timetable {
 namespace {
 
-constexpr std::uint64_t LastDay = 6;
-constexpr std::uint64_t Slots = 11;
 
 template <class R>
 const R* withId(const std::vector<R>& records, std::uint64_t id) {
@@ -27,6 +27,8 @@ std::string describe(const records::Weeklesson& l, const WeekNames& names) {
 // Everything an edit does inside its transaction; a refusal is kept in `refusal` (the failure it
 // answers rolls the transaction back).
 outcome::Done edit(db::Session& session, const LessonEdit& e, Edited& result, std::optional<WeekRefusal>& refusal) {
+    // The college's records hold no rules of their own yet: the office's week.
+    const schedule::rules::RuleSet& rules = schedule::rules::defaults();
     const auto refuse = [&](WeekRefusal refused) {
         refusal = std::move(refused);
         return outcome::fail("refused");
@@ -63,8 +65,9 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, Edited& result, st
         if (!detached) return outcome::fail(detached.reason());
         what = "убрано занятие №" + std::to_string(e.lesson) + ": " + describe(before, names);
     } else {
-        if (lesson.Day < 1 || lesson.Day > LastDay) return bad("день — от 1 (понедельник) до 6 (суббота)");
-        if (lesson.Slot >= Slots) return bad("пара — от 0 до 10");
+        if (lesson.Day < schedule::rules::FirstDay || lesson.Day > schedule::rules::LastDay)
+            return bad("день — от 1 (понедельник) до 6 (суббота)");
+        if (lesson.Slot >= schedule::SlotsPerDay) return bad("пара — от 0 до 10");
         if (lesson.Subgroup != "" && lesson.Subgroup != "A" && lesson.Subgroup != "B")
             return bad("подгруппа — \"A\", \"B\" или \"\" (вся группа)");
         const records::Group* group = withId(tables->groups, lesson.IDGroup);
@@ -89,7 +92,7 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, Edited& result, st
         if (!semester) return outcome::fail(semester.reason());
         const bool computer = needsComputers(load->empty() ? nullptr : &load->front(),
                                              semester->empty() ? records::Semester{} : semester->front(), *subject) &&
-                              !halfOfDoubleStaffed(lesson, *sameSlot);
+                              !halfOfDoubleStaffed(lesson, *sameSlot, rules);
         if (const auto unfit = roomUnfit(lesson, *room, *group, computer, names)) return clashes(*unfit);
 
         // A change to what the lesson already is (checked all the same, as any change is) writes

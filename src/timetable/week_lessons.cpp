@@ -2,13 +2,14 @@
 
 #include <array>
 
+#include "schedule/models.hpp"
 #include "timetable/names.hpp"
 
 namespace timetable {
 namespace {
 
 constexpr std::size_t DaysInWeek = 7;
-constexpr std::size_t Slots = 11;
+constexpr std::size_t Slots = schedule::SlotsPerDay;  // rows of a day's table
 const std::array<const char*, 7> DayNames{"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
 
 void invert(const NameOfId& names, std::unordered_map<std::string, std::uint64_t>& into) {

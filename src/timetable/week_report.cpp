@@ -16,16 +16,9 @@
 namespace timetable {
 namespace {
 
-constexpr std::size_t LessonsPerDay = 3;  // a subgroup's limit
-constexpr std::size_t Days = 6;           // Monday to Saturday: the week's first six entries
+namespace rules = schedule::rules;
 
-// The slots the day rules open: Wednesday and Saturday skip slots 4 and 5, the other days end
-// after slot 6.
-bool slotOpen(std::size_t dayIndex, std::size_t slot) {
-    const std::size_t day = dayIndex + 1;
-    if (day == 3 || day == 6) return slot != 4 && slot != 5;
-    return slot < 7;
-}
+constexpr std::size_t Days = rules::DaysAWeek;  // Monday to Saturday: the week's first six entries
 
 using WeekFlags = std::array<schedule::SlotFlags, Days>;
 
@@ -72,12 +65,8 @@ const std::string DayRules =
     "правила дня не оставили подходящей пары (без окон, теория раньше практики, подгруппы расходятся "
     "только в конце дня)";
 
-// Both halves at once, the second with Teacher2: as the placement decides it.
-bool doubled(const schedule::Group& group, const schedule::Subject& subject) {
-    return group.Quantity > 20 && !subject.Teacher2.empty() && subject.Teacher2 != subject.Teacher;
-}
-
 std::string reasonFor(const Asked& asked, const GeneratorInput& input, const Occupancy& o) {
+    const rules::RuleSet& rules = input.rules;
     if (asked.lessonsPerWeek == 0) return "норма пар в неделю равна нулю";
     if (asked.pairsLeft == 0) return "теория и практика равны нулю";
 
@@ -91,18 +80,20 @@ std::string reasonFor(const Asked& asked, const GeneratorInput& input, const Occ
     for (const schedule::Cabinet& room : rooms) hasComputerRoom = hasComputerRoom || room.IsComputer;
     if (subject.IsComputer && subject.Lessons.Practice.A + subject.Lessons.Practice.B > 0 && !hasComputerRoom)
         return "у преподавателя " + subject.Teacher + " нет компьютерного класса для практики";
-    if (!subject.Teacher2.empty() && subject.Teacher2 != subject.Teacher) {
+    if (rules.secondTeacher(subject.Teacher, subject.Teacher2)) {
         const auto second = input.teachers.find(subject.Teacher2);
         if (second == input.teachers.end() || second->second.Cabinets.empty())
             return "у второго преподавателя " + subject.Teacher2 + " нет аудитории";
     }
-    const std::string* second = doubled(group, subject) ? &subject.Teacher2 : nullptr;
+    // Both halves at once, the second with Teacher2: as the placement decides it.
+    const std::string* second =
+        rules.doubleStaffed(group.Quantity, subject.Teacher, subject.Teacher2) ? &subject.Teacher2 : nullptr;
     const std::vector<schedule::Cabinet>* secondRooms = second ? &input.teachers.at(*second).Cabinets : nullptr;
 
     // Seats, as the placement asks them (seats.hpp): the theory the whole group, or one half in
     // each room when two teachers take it; the practice one half of a split group.
     const std::uint64_t theorySeats = schedule::studentsMeeting(group.Quantity, second != nullptr);
-    const std::uint64_t practiceSeats = schedule::studentsMeeting(group.Quantity, group.Quantity > 20);
+    const std::uint64_t practiceSeats = schedule::studentsMeeting(group.Quantity, rules.splits(group.Quantity));
     const std::uint64_t fewestSeats = subject.Lessons.Theory > 0 ? std::min(theorySeats, practiceSeats) : practiceSeats;
     const auto seats = [](const schedule::Cabinet& room, std::uint64_t students) {
         return schedule::seatsEnough(room.Seats, students);
@@ -115,7 +106,7 @@ std::string reasonFor(const Asked& asked, const GeneratorInput& input, const Occ
     if (secondRooms && subject.Lessons.Theory > 0 && !anySeats(*secondRooms, theorySeats))
         return "у второго преподавателя " + *second + " нет аудитории на " + schedule::countOf(theorySeats, schedule::SeatNoun);
 
-    // The slots still open to the group: a day where a subgroup has fewer than three lessons,
+    // The slots still open to the group: a day where a subgroup has fewer lessons than the limit,
     // a slot the day rules open and where that subgroup has none. There the teachers must be free
     // and have a free room each that seats them, two different rooms when both halves are taught
     // at once.
@@ -124,9 +115,10 @@ std::string reasonFor(const Asked& asked, const GeneratorInput& input, const Occ
     for (std::size_t d = 0; d < Days; ++d) {
         const std::vector<schedule::Row>* table = days != o.groups.end() ? days->second[d] : nullptr;
         for (std::size_t h = 0; h < 2; ++h) {
-            if (table && lessonsOfHalf(*table, h) >= LessonsPerDay) continue;
+            if (table && rules.dayFull(lessonsOfHalf(*table, h))) continue;
             for (std::size_t s = 0; s < schedule::SlotsPerDay; ++s) {
-                if (!slotOpen(d, s) || (table && s < table->size() && !(*table)[s].Subject[h].empty())) continue;
+                const bool taken = table && s < table->size() && !(*table)[s].Subject[h].empty();
+                if (!rules.open(rules::dayNumber(static_cast<int>(d)), s) || taken) continue;
                 openSlot = true;
                 if (busyAt(o.teachers, subject.Teacher, d, s)) continue;
                 teacherFree = true;
@@ -142,7 +134,7 @@ std::string reasonFor(const Asked& asked, const GeneratorInput& input, const Occ
             }
         }
     }
-    if (!openSlot) return "у группы нет свободных пар: не более " + schedule::countOf(LessonsPerDay, schedule::PairNoun) + " в день";
+    if (!openSlot) return "у группы нет свободных пар: не более " + schedule::countOf(rules.mostADay(), schedule::PairNoun) + " в день";
     if (!teacherFree) return "преподаватель " + subject.Teacher + " занят во всех свободных парах группы";
     if (second && !secondFree) return "второй преподаватель " + *second + " занят во всех свободных парах группы";
     if (second)

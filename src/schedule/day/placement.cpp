@@ -64,7 +64,7 @@ SlotFlags& cabinetSlots(Call& c, int which) { return c.index.cabinetSlots[c.cabi
 bool whole(const Call& c) { return c.subgroup == Audience::WholeGroup; }
 
 bool gateStops(const Call& c) {
-    if (Generator::isLimitLessons(c.subgroup, c.countl)) return true;
+    if (c.generator.isLimitLessons(c.subgroup, c.countl)) return true;
     if (c.subjtype == LessonKind::Theory ? !Generator::haveTheoreticalLessons(c.subject)
                         : !Generator::havePracticalLessons(c.subgroup, c.subject))
         return true;
@@ -151,11 +151,18 @@ Verdict templateRule(const Call& c, std::size_t a) {
     return Verdict::NextSlot;
 }
 
-// Wednesday and Saturday break after slot 3 and run longer; other days end after slot 6.
+// The day's open slots: a closed slot with an open one below it is a break, passed over (slots 4
+// and 5 of Wednesday and Saturday by default); below the last open slot the day is over.
 Verdict dayRule(const Call& c, std::size_t a) {
-    const DayType day = c.generator.Day;
-    if (day == 3 || day == 6) return a == 4 || a == 5 ? Verdict::NextSlot : Verdict::Place;
-    return a >= 7 ? Verdict::Stop : Verdict::Place;
+    const rules::RuleSet& rules = c.generator.Rules;
+    // Sunday is no day of the week, and Generate places nothing on it; tryGenerate called on its
+    // own on Sunday has always placed as on an ordinary day, so Monday's slots stand in for it.
+    const int day = c.generator.Day >= rules::FirstDay && c.generator.Day <= rules::LastDay ? c.generator.Day
+                                                                                            : rules::FirstDay;
+    if (rules.open(day, a)) return Verdict::Place;
+    for (std::size_t below = a + 1; below < SlotsPerDay; ++below)
+        if (rules.open(day, below)) return Verdict::NextSlot;
+    return Verdict::Stop;
 }
 
 // The halves may part only at the end of the day: a whole-group lesson never goes above a half
@@ -291,7 +298,7 @@ void placeSubject(Generator& generator, DayIndex& index, Audience subgroup, Less
         if (!pattern) return;
     }
 
-    const bool doubled = Generator::isDoubleLesson(subject) && Generator::withSubgroups(group) &&
+    const bool doubled = generator.isDoubleLesson(subject) && generator.withSubgroups(group) &&
                          generator.inGroups(group.Name) && generator.subjectInGroup(group.Name, subject.Name);
     Call call{generator, subgroup, subjtype, subject, schedule, countl, pattern, doubled, index, group.Quantity,
               {Call::Unresolved, Call::Unresolved}, {NameIndex::None, NameIndex::None}};

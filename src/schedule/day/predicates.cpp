@@ -3,13 +3,13 @@
 
 namespace schedule {
 
-// Whole-group lessons stop only when both halves have had three: one half may pass three while
-// the other catches up.
-bool Generator::isLimitLessons(Audience subgroup, const Subgroup& countl) noexcept {
+// Whole-group lessons stop only when both halves have had the day's limit: one half may pass it
+// while the other catches up.
+bool Generator::isLimitLessons(Audience subgroup, const Subgroup& countl) const noexcept {
     switch (subgroup) {
-        case Audience::SubgroupA: return countl.A >= 3;
-        case Audience::SubgroupB: return countl.B >= 3;
-        default: return countl.A >= 3 && countl.B >= 3;
+        case Audience::SubgroupA: return Rules.dayFull(countl.A);
+        case Audience::SubgroupB: return Rules.dayFull(countl.B);
+        default: return Rules.dayFull(countl.A) && Rules.dayFull(countl.B);
     }
 }
 
@@ -45,7 +45,7 @@ bool Generator::cellIsReserved(Audience subgroup, const Schedule& schedule,
     }
 }
 
-bool Generator::withSubgroups(const Group& group) noexcept { return group.Quantity > 20; }
+bool Generator::withSubgroups(const Group& group) const noexcept { return Rules.splits(group.Quantity); }
 
 bool Generator::inGroups(const std::string& group) const noexcept {
     return Groups && Groups->contains(group);
@@ -59,8 +59,8 @@ bool Generator::subjectInGroup(const std::string& group, const std::string& subj
 
 // One teacher cannot take both halves in two rooms at once, so a Teacher2 equal to the Teacher (the
 // data feed names every subject's teacher twice) leaves the subject an ordinary one.
-bool Generator::isDoubleLesson(const Subject& subject) noexcept {
-    return !subject.Teacher2.empty() && subject.Teacher2 != subject.Teacher;
+bool Generator::isDoubleLesson(const Subject& subject) const noexcept {
+    return Rules.secondTeacher(subject.Teacher, subject.Teacher2);
 }
 
 bool Generator::inTeachers(const std::string& teacher) const noexcept {

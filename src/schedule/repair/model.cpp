@@ -65,8 +65,8 @@ void addUnits(Built& b, int group, const Group& record, const Subject& subject, 
     const Lessons& l = subject.Lessons;
     const std::uint64_t week = std::max(l.Week.A, l.Week.B);
     const std::uint64_t theory = std::min(l.Theory, week);
-    const bool split = record.Quantity > 20;
-    const bool doubled = split && !subject.Teacher2.empty() && subject.Teacher2 != subject.Teacher;
+    const bool split = p.rules.splits(record.Quantity);
+    const bool doubled = p.rules.doubleStaffed(record.Quantity, subject.Teacher, subject.Teacher2);
 
     const auto teacherOf = [&](const std::string& name) {
         const auto found = b.teacherNumbers.find(name);
@@ -154,15 +154,15 @@ void takePlaces(Built& b, std::vector<int>& units, std::vector<Found>& found, co
 
 }  // namespace
 
-bool allowedTime(int time) {
+bool allowedTime(const rules::RuleSet& rules, int time) {
     if (time < 0 || time >= Times) return false;
-    const int day = dayOf(time), slot = slotOf(time);
-    if (day == 2 || day == 5) return slot != 4 && slot != 5;
-    return slot <= 6;
+    return rules.open(rules::dayNumber(dayOf(time)), static_cast<std::size_t>(slotOf(time)));
 }
 
-Problem readProblem(const GroupMap& groups, const TeacherMap& teachers, const CabinetMap& pool, const WeekList& week) {
+Problem readProblem(const GroupMap& groups, const TeacherMap& teachers, const CabinetMap& pool, const WeekList& week,
+                    const rules::RuleSet& rules) {
     Built b;
+    b.problem.rules = rules;
     // Teachers and pool rooms in byte order of name, so that a seed gives the same numbering
     // whatever order the hashed map keeps.
     std::vector<const std::string*> teacherNames;
@@ -177,7 +177,7 @@ Problem readProblem(const GroupMap& groups, const TeacherMap& teachers, const Ca
 
     for (const auto& [name, group] : groups) {
         const int number = b.groups(name);
-        b.problem.groups.push_back({name, group.Quantity > 20});
+        b.problem.groups.push_back({name, rules.splits(group.Quantity)});
         b.subjectsOf.emplace_back();
         b.unitsLeft.push_back({MostUnitsOfHalf, MostUnitsOfHalf});
         for (const auto& [subjectName, subject] : group.Subjects) addUnits(b, number, group, subject, teachers, poolRooms);
@@ -188,13 +188,13 @@ Problem readProblem(const GroupMap& groups, const TeacherMap& teachers, const Ca
     std::vector<std::array<std::vector<Found>, 3>> found(b.problem.subjects.size());
     for (const DayList& day : week) {
         for (const Schedule& schedule : day) {
-            if (schedule.Day < 1 || schedule.Day > Days) continue;
+            if (schedule.Day < rules::FirstDay || schedule.Day > rules::LastDay) continue;
             const int group = b.groups.find(schedule.Group);
             if (group == None || group >= static_cast<int>(b.subjectsOf.size())) continue;
             const auto& subjects = b.subjectsOf[group];
             for (int slot = 0; slot < Slots && slot < static_cast<int>(schedule.Table.size()); ++slot) {
                 const Row& row = schedule.Table[slot];
-                const int time = (schedule.Day - 1) * Slots + slot;
+                const int time = timeOf(schedule.Day, slot);
                 const auto note = [&](std::size_t half, int audience) {
                     const auto subject = subjects.find(row.Subject[half]);
                     if (subject == subjects.end()) return;
@@ -251,11 +251,11 @@ void writeWeek(const Problem& problem, WeekList& week) {
     for (std::size_t g = 0; g < problem.groups.size(); ++g) groupNumbers.emplace(problem.groups[g].name, static_cast<int>(g));
     for (DayList& day : week) {
         for (Schedule& schedule : day) {
-            if (schedule.Day < 1 || schedule.Day > Days) continue;
+            if (schedule.Day < rules::FirstDay || schedule.Day > rules::LastDay) continue;
             const auto group = groupNumbers.find(schedule.Group);
             if (group == groupNumbers.end()) continue;
             schedule.Table.assign(SlotsPerDay, Row{});
-            tables[group->second][schedule.Day - 1] = &schedule;
+            tables[group->second][schedule.Day - rules::FirstDay] = &schedule;
         }
     }
     const auto nameOf = [](const std::vector<std::string>& names, int number) {

@@ -10,18 +10,21 @@
 #include <vector>
 
 #include "schedule/models.hpp"
+#include "schedule/rules/week_rules.hpp"
 
 namespace schedule::repair {
 
-inline constexpr int Days = 6;  // Monday to Saturday
+// A time is a slot of the week, counted from Monday's first: day by day, slot by slot.
+inline constexpr int Days = rules::DaysAWeek;
 inline constexpr int Slots = static_cast<int>(SlotsPerDay);
 inline constexpr int Times = Days * Slots;
 inline constexpr int None = -1;
 
-inline int dayOf(int time) { return time / Slots; }  // 0 is Monday
+inline int dayOf(int time) { return time / Slots; }  // 0 is Monday: the day number less rules::FirstDay
 inline int slotOf(int time) { return time % Slots; }
-// Monday, Tuesday, Thursday and Friday end after slot 6; Wednesday and Saturday skip 4 and 5.
-bool allowedTime(int time);
+inline int timeOf(int dayNumber, int slot) { return (dayNumber - rules::FirstDay) * Slots + slot; }
+// A time the week's rules open (rules::Kind::OpenSlots).
+bool allowedTime(const rules::RuleSet& rules, int time);
 
 struct Unit {
     int group = 0;
@@ -48,7 +51,7 @@ struct SubjectOfGroup {
 };
 
 // A group half holds at most this many units of the week: its slots, whatever the counters ask.
-// No week places more (three a day on six days is far less), so what is asked beyond it is left
+// No week places more (the daily limit on six days is less), so what is asked beyond it is left
 // out before anything is allocated and only counted, which keeps the search's memory within the
 // week's size (groups × days × slots) however large a figure of the load is.
 inline constexpr std::uint64_t MostUnitsOfHalf = Times;
@@ -65,6 +68,7 @@ struct GroupOfWeek {
 };
 
 struct Problem {
+    rules::RuleSet rules;  // the week's rules the search keeps
     std::vector<GroupOfWeek> groups;
     std::vector<SubjectOfGroup> subjects;
     std::vector<std::string> teachers;
@@ -79,7 +83,8 @@ inline int firstHalf(const Unit& u) { return 2 * u.group + (u.who == Audience::S
 inline int lastHalf(const Unit& u) { return 2 * u.group + (u.who == Audience::SubgroupA ? 0 : 1); }
 
 // The units the week asks for, those the day-by-day week placed with their places.
-Problem readProblem(const GroupMap& groups, const TeacherMap& teachers, const CabinetMap& pool, const WeekList& week);
+Problem readProblem(const GroupMap& groups, const TeacherMap& teachers, const CabinetMap& pool, const WeekList& week,
+                    const rules::RuleSet& rules);
 
 // Rewrites the week's tables of Monday to Saturday from where the units stand.
 void writeWeek(const Problem& problem, WeekList& week);

@@ -10,18 +10,18 @@
 
 namespace schedule {
 
-SoftScores softScores(const GroupMap& groups, const WeekList& week) noexcept {
+SoftScores softScores(const GroupMap& groups, const WeekList& week, const rules::RuleSet& rules) noexcept {
     SoftScores scores;
     // Lessons per day of each counted group half: an undivided group counts once.
-    std::map<std::pair<std::string, std::size_t>, std::array<int, 6>> perDay;
+    std::map<std::pair<std::string, std::size_t>, std::array<int, rules::DaysAWeek>> perDay;
     for (const auto& [name, group] : groups) {
         perDay[{name, 0}] = {};
-        if (group.Quantity > 20) perDay[{name, 1}] = {};
+        if (rules.splits(group.Quantity)) perDay[{name, 1}] = {};
     }
     for (const DayList& day : week) {
         std::unordered_map<std::string, unsigned> teacherSlots;
         for (const Schedule& schedule : day) {
-            if (schedule.Day < 1 || schedule.Day > 6) continue;
+            if (schedule.Day < rules::FirstDay || schedule.Day > rules::LastDay) continue;
             for (std::size_t half = 0; half < 2; ++half) {
                 const auto counted = perDay.find({schedule.Group, half});
                 std::map<std::string, int> subjects;
@@ -29,7 +29,7 @@ SoftScores softScores(const GroupMap& groups, const WeekList& week) noexcept {
                     const Row& row = schedule.Table[slot];
                     if (!row.Teacher[half].empty()) teacherSlots[row.Teacher[half]] |= 1u << slot;
                     if (row.Subject[half].empty() || counted == perDay.end()) continue;
-                    ++counted->second[schedule.Day - 1];
+                    ++counted->second[schedule.Day - rules::FirstDay];
                     ++subjects[row.Subject[half]];
                 }
                 for (const auto& [subject, n] : subjects) scores.crowdedSubjects += static_cast<std::uint64_t>(n - 1);

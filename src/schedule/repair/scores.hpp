@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "schedule/models.hpp"
+#include "schedule/rules/week_rules.hpp"
 
 namespace schedule {
 
@@ -16,7 +17,8 @@ struct SoftScores {
 };
 
 // The soft scores of a week in the form seven calls of Generate give (Monday to Saturday, then
-// Sunday), read from its tables by name.
-SoftScores softScores(const GroupMap& groups, const WeekList& week) noexcept;
+// Sunday), read from its tables by name. `rules` tell which groups are split, so count two halves.
+SoftScores softScores(const GroupMap& groups, const WeekList& week,
+                      const rules::RuleSet& rules = rules::defaults()) noexcept;
 
 }  // namespace schedule

@@ -24,11 +24,11 @@ using namespace repair;
 using Clock = std::chrono::steady_clock;
 
 // Every place a unit may take.
-std::vector<Place> placesOf(const Unit& unit) {
+std::vector<Place> placesOf(const rules::RuleSet& rules, const Unit& unit) {
     std::vector<Place> places;
     if (unit.teacher == None || unit.rooms.empty() || (unit.teacher2 != None && unit.rooms2.empty())) return places;
     for (int time = 0; time < Times; ++time) {
-        if (!allowedTime(time)) continue;
+        if (!allowedTime(rules, time)) continue;
         for (int room : unit.rooms) {
             if (unit.teacher2 == None) {
                 places.push_back({time, room, None});
@@ -143,23 +143,28 @@ void restore(State& state, const Snapshot& s) {
         if (s.places[u].time != None) state.put(static_cast<int>(u), s.places[u]);
 }
 
-// A window costs a teacher an idle hour at the college, a crowded subject or an uneven day only
-// the students' comfort: windows weigh most.
-constexpr std::uint64_t WindowWeight = 3;
+// The weights of the soft scores, as the week's rules give them.
+struct SoftWeights {
+    std::uint64_t windows, balance, crowding;
+    explicit SoftWeights(const rules::RuleSet& rules)
+        : windows(rules.weight(rules::Kind::TeacherWindows)),
+          balance(rules.weight(rules::Kind::DayBalance)),
+          crowding(rules.weight(rules::Kind::SubjectCrowding)) {}
+};
 
 // What a move changes of the soft scores: the unit's teachers' windows on the days it leaves and
 // joins, its halves' balance of days, and its subject's crowding on those days.
-std::uint64_t localSoft(const State& state, const Unit& unit, int dayA, int dayB) {
+std::uint64_t localSoft(const State& state, const SoftWeights& w, const Unit& unit, int dayA, int dayB) {
     std::uint64_t cost = 0;
     for (int teacher : {unit.teacher, unit.teacher2}) {
         if (teacher == None) continue;
-        cost += WindowWeight * state.teacherWindows(teacher, dayA);
-        if (dayB != dayA) cost += WindowWeight * state.teacherWindows(teacher, dayB);
+        cost += w.windows * state.teacherWindows(teacher, dayA);
+        if (dayB != dayA) cost += w.windows * state.teacherWindows(teacher, dayB);
     }
     for (int h = firstHalf(unit); h <= lastHalf(unit); ++h) {
         if (!state.counts(h)) continue;
-        cost += state.dayImbalance(h) + state.crowding(h, unit.subject, dayA);
-        if (dayB != dayA) cost += state.crowding(h, unit.subject, dayB);
+        cost += w.balance * state.dayImbalance(h) + w.crowding * state.crowding(h, unit.subject, dayA);
+        if (dayB != dayA) cost += w.crowding * state.crowding(h, unit.subject, dayB);
     }
     return cost;
 }
@@ -205,6 +210,7 @@ bool swapForWindows(State& state, int unit) {
 // Moves that need nobody to give way, taken while they lower the soft scores.
 void improveSoft(State& state, Search& search, std::vector<int>& in) {
     Problem& problem = state.problem();
+    const SoftWeights weights(problem.rules);
     std::vector<int> order(problem.units.size());
     for (std::size_t u = 0; u < order.size(); ++u) order[u] = static_cast<int>(u);
     for (int pass = 0; pass < 8 && search.timeLeft(); ++pass) {
@@ -222,10 +228,10 @@ void improveSoft(State& state, Search& search, std::vector<int>& in) {
                 state.obstacles(unit, to, in);
                 if (!in.empty()) continue;
                 const int a = dayOf(from.time), b = dayOf(to.time);
-                const auto before = static_cast<std::int64_t>(localSoft(state, u, a, b));
+                const auto before = static_cast<std::int64_t>(localSoft(state, weights, u, a, b));
                 state.take(unit);
                 state.put(unit, to);
-                const auto after = static_cast<std::int64_t>(localSoft(state, u, a, b));
+                const auto after = static_cast<std::int64_t>(localSoft(state, weights, u, a, b));
                 state.take(unit);
                 state.put(unit, from);
                 if (before - after > bestGain) {
@@ -244,6 +250,13 @@ void improveSoft(State& state, Search& search, std::vector<int>& in) {
     }
 }
 
+// "по три в день": the daily limit in words, as the office says it of pairs.
+std::string perDay(std::uint64_t lessons) {
+    static const char* const words[] = {"",      "одной", "две",    "три",    "четыре", "пять",
+                                        "шесть", "семь",  "восемь", "девять", "десять", "одиннадцать"};
+    return lessons < std::size(words) ? words[lessons] : std::to_string(lessons);
+}
+
 std::uint64_t saturatingSum(std::uint64_t a, std::uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
 
 // " нет аудитории на 30 мест": every room the lesson might use (of those its kind allows) is too small.
@@ -252,11 +265,7 @@ std::string noRoomFor(const Unit& u) { return " нет аудитории на "
 // Why the units left out are out, and whether any complete week could hold them. The lessons
 // asked beyond the week's size count as left out as well, with the load they add.
 void explain(const Problem& problem, RepairResult& result) {
-    const std::uint64_t slotsAWeek = [] {
-        std::uint64_t n = 0;
-        for (int t = 0; t < Times; ++t) n += allowedTime(t);
-        return n;
-    }();
+    const std::uint64_t slotsAWeek = problem.rules.openSlotsAWeek(), halfAWeek = problem.rules.mostAWeek();
     std::vector<std::uint64_t> teacherLoad(problem.teachers.size(), 0), halfLoad(problem.groups.size() * 2, 0);
     const auto load = [&](const Unit& u, std::uint64_t count) {
         for (const int teacher : {u.teacher, u.teacher2})
@@ -284,7 +293,7 @@ void explain(const Problem& problem, RepairResult& result) {
         };
         const int overloadedHalf = [&] {
             for (int h = firstHalf(u); h <= lastHalf(u); ++h)
-                if (halfLoad[h] > 3 * Days) return h;
+                if (halfLoad[h] > halfAWeek) return h;
             return None;
         }();
         if (u.teacher == None) {
@@ -306,7 +315,8 @@ void explain(const Problem& problem, RepairResult& result) {
         } else if (overloadedHalf != None) {
             entry.reason = std::string("у ") + (problem.groups[u.group].split ? halfNames[overloadedHalf % 2] : "группы") +
                            " " + countOf(halfLoad[overloadedHalf], PairNoun) +
-                           " в неделю, а больше " + std::to_string(3 * Days) + " (по три в день) не бывает";
+                           " в неделю, а больше " + std::to_string(halfAWeek) + " (по " +
+                           perDay(problem.rules.mostADay()) + " в день) не бывает";
         } else {
             entry.impossible = false;
             entry.reason = "поиск не нашёл для них места; полная неделя может найтись с другим номером варианта";
@@ -325,8 +335,8 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
                         const RepairOptions& options) noexcept {
     const Clock::time_point started = Clock::now();
     RepairResult result;
-    result.before = softScores(groups, week);
-    Problem problem = readProblem(groups, teachers, pool, week);
+    result.before = softScores(groups, week, options.rules);
+    Problem problem = readProblem(groups, teachers, pool, week, options.rules);
     State state(problem);
     Search search{state, problem, std::mt19937_64(options.seed), started + options.budget, {}, {}, 0};
     search.places.reserve(problem.units.size());
@@ -334,7 +344,7 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
 
     std::vector<int> in, best;
     Waiting unplaced(problem.units.size());
-    for (const Unit& unit : problem.units) search.places.push_back(placesOf(unit));
+    for (const Unit& unit : problem.units) search.places.push_back(placesOf(problem.rules, unit));
     // The day-by-day week is taken over in the order of its slots: a day's lessons then arrive
     // as a run that only grows, and theory before practice, so a week that keeps the rules is taken
     // whole. A lesson that does not fit (none should) waits with the missing ones.
@@ -345,7 +355,7 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
     for (const int u : byTime) {
         const Unit& unit = problem.units[u];
         const Place start{unit.startTime, unit.startRoom, unit.startRoom2};
-        if (start.time != None && allowedTime(start.time) && unit.teacher != None) {
+        if (start.time != None && allowedTime(problem.rules, start.time) && unit.teacher != None) {
             state.obstacles(u, start, in);
             if (in.empty()) {
                 state.put(u, start);
@@ -384,7 +394,7 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
     result.placed = state.placedCount();
     explain(problem, result);
     writeWeek(problem, week);
-    result.after = softScores(groups, week);
+    result.after = softScores(groups, week, options.rules);
     result.iterations = search.iterations;
     result.took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
     return result;

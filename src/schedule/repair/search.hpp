@@ -4,15 +4,15 @@
 //   - a teacher and a room serve one lesson per slot;
 //   - a group's half (subgroup A or B) sits one lesson per slot; a whole-group lesson takes both;
 //   - a double-staffed whole-group lesson has its two teachers in two different rooms;
-//   - at most three lessons a day per subgroup, with no gap between them;
-//   - the day rules: Monday, Tuesday, Thursday and Friday use slots 0 to 6; Wednesday and Saturday
-//     any slot but 4 and 5;
+//   - at most the daily limit of lessons per subgroup, with no gap between them;
+//   - the open slots of each day;
 //   - a subject's practice comes on a later day than every lesson of its theory;
 //   - practice of a computer subject in a computer room; every lesson in a room of its teacher
 //     (their own list, then the shared pool);
 //   - the weekly quotas: a subgroup gets no more lessons of a subject than the week asks.
+// (The figures are the week's rules, RepairOptions::rules: schedule/rules/week_rules.hpp.)
 // Then, with every lesson placed that it could place, it lowers the soft scores: windows in
-// teachers' days, a subject's lessons crowded onto one day, unevenly filled days.
+// teachers' days, a subject's lessons crowded onto one day, unevenly filled days, as the rules weigh them.
 //
 // Deterministic for a given seed and input, whatever other threads do; bounded by a time budget
 // (the search stops early once nothing is missing and the soft scores stop improving).
@@ -24,6 +24,7 @@
 
 #include "schedule/models.hpp"
 #include "schedule/repair/scores.hpp"
+#include "schedule/rules/week_rules.hpp"
 
 namespace schedule {
 
@@ -32,6 +33,7 @@ struct RepairOptions {
     std::chrono::milliseconds budget{2000};
     // Spend part of the budget on the soft scores once every lesson is placed.
     bool improveSoftScores = true;
+    rules::RuleSet rules = rules::defaults();  // the week's rules the search keeps
 };
 
 // One group half's lessons of a subject that the week could not hold.
@@ -42,8 +44,8 @@ struct Unplaced {
     LessonKind kind = LessonKind::Theory;
     std::uint64_t count = 0;
     // Why, in Russian for the office, and whether no complete week could hold them at all (a
-    // teacher asked for more lessons than the week has slots, a group asked for more than
-    // eighteen a week, no room the lesson may use) rather than this search not finding one.
+    // teacher asked for more lessons than the week has slots, a group asked for more than its
+    // daily limit allows a week, no room the lesson may use) rather than this search not finding one.
     std::string reason;
     bool impossible = false;
 };

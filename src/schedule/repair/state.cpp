@@ -33,7 +33,8 @@ State::State(Problem& problem)
       teachers_(problem.teachers.size() * Times, None),
       rooms_(problem.rooms.size() * Times, None),
       halves_(problem.groups.size() * 2 * Times, None),
-      marks_(problem.units.size(), 0) {}
+      marks_(problem.units.size(), 0),
+      mostADay_(static_cast<int>(problem.rules.mostADay())) {}
 
 void State::mark(int unit) {
     marks_[unit] = epoch_;
@@ -84,7 +85,7 @@ void State::obstacles(int unit, const Place& place, std::vector<int>& out) {
     out_ = nullptr;
 }
 
-// A half's day keeps one run of at most three lessons: the unit's own, where it arrives, else the
+// A half's day keeps one run of at most the daily limit of lessons: the unit's own, where it arrives, else the
 // longest that is left; what falls outside gives way.
 void State::settleDay(int unit, const Place& place, int half, int day) {
     const Unit& u = problem_.units[unit];
@@ -101,7 +102,7 @@ void State::settleDay(int unit, const Place& place, int half, int day) {
     for (int s = 0; s < Slots; ++s)
         if ((mask >> s & 1u) && (s < lo || s > hi)) mark(halfAt(half, day * Slots + s));
     if (!arrives) return;
-    while (hi - lo + 1 > 3) {
+    while (hi - lo + 1 > mostADay_) {
         const int at = hi - slot >= slot - lo ? hi-- : lo++;
         mark(halfAt(half, day * Slots + at));
     }

@@ -68,6 +68,7 @@ private:
     std::uint32_t epoch_ = 0;
     std::vector<int>* out_ = nullptr;
     std::vector<std::pair<int, int>> pending_;
+    int mostADay_;  // a half's lessons a day, by the week's rules (at most a day's slots)
 };
 
 }  // namespace schedule::repair

@@ -3,6 +3,11 @@
 // written from the rules alone so that it can judge the generator's and the repair's weeks.
 // Each violation comes with its rule and a sentence naming who, when and where.
 //
+// It does not ask schedule/rules/week_rules.hpp, on purpose: it is the oracle the placement and the
+// repair are judged by, so it states the office's week (the open slots, three a day, who splits,
+// double staffing) again in its own words. Were it to read the same RuleSet as the generator, a
+// wrong rule there would pass its own check.
+//
 // How lessons are read from the rows: a row whose halves hold the same subject, teacher and room
 // is one whole-group lesson (so is a double-staffed one: Teacher in A, Teacher2 in another room in
 // B); any other filled half is a lesson of that subgroup. A split group's whole-group lessons are

@@ -569,7 +569,7 @@ TEST_F(Placement, SecondTeacherSameAsTheFirstIsAnOrdinarySubject) {
             Group& gr = d.group("G", 25);
             Subject s = lesson("S", "T1", c.subjtype == Theory ? 5 : 0, 5, 5);
             s.Teacher2 = teacher2;
-            EXPECT_EQ(Generator::isDoubleLesson(s), !teacher2.empty() && teacher2 != "T1");
+            EXPECT_EQ(Generator{}.isDoubleLesson(s), !teacher2.empty() && teacher2 != "T1");
             Subject& added = d.add(gr, s);
             d.place(c.subgroup, c.subjtype, gr, added);
             return std::make_pair(d, added);

@@ -58,4 +58,26 @@ TEST(LessonChecks, RoomsMustSeatTheLessonAndHaveComputersForComputerPractice) {
     EXPECT_FALSE(timetable::roomUnfit(placed("A"), room, group, true, Names));
 }
 
+// A subgroup's lesson beside the other subgroup's of the same subject with another teacher is one
+// half of a double-staffed lesson, and only where the week's rules double-staff.
+TEST(LessonChecks, HalfOfADoubleStaffedLessonByTheRules) {
+    const auto noDoubleStaffing = *schedule::rules::RuleSet::of({{schedule::rules::Kind::SplitAbove, 0, {20}}});
+    const auto half = [](std::uint64_t subject, std::uint64_t teacher) {
+        return Weeklesson{10, 1, 2, 2, 2, "B", subject, teacher, 1};
+    };
+    const struct {
+        const char* what;
+        Weeklesson other;
+        const schedule::rules::RuleSet& rules;
+        bool doubled;
+    } cases[] = {
+        {"another teacher takes the other half", half(1, 1), schedule::rules::defaults(), true},
+        {"the same teacher", half(1, 2), schedule::rules::defaults(), false},
+        {"another subject", half(2, 1), schedule::rules::defaults(), false},
+        {"the rules do not double-staff", half(1, 1), noDoubleStaffing, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(timetable::halfOfDoubleStaffed(placed("A"), {placed("A"), c.other}, c.rules), c.doubled) << c.what;
+}
+
 }  // namespace

@@ -127,6 +127,38 @@ TEST(WeekReport, ReasonsNameWhatBlockedTheMissingLessons) {
     }
 }
 
+// The reasons and the overload are told by the week's rules the input carries, not by the
+// office's figures: two pairs a day fill a day under a limit of two, one open slot a day fills it.
+TEST(WeekReport, ReasonsFollowTheRulesOfTheInput) {
+    using schedule::rules::Kind;
+    const auto ruleSet = [](std::vector<schedule::rules::Rule> list) { return *schedule::rules::RuleSet::of(list); };
+    const struct {
+        const char* what;
+        schedule::rules::RuleSet rules;
+        const char* reason;  // the start of the reason
+        std::uint64_t fits;
+    } cases[] = {
+        {"the office's week: a third pair is open", schedule::rules::defaults(), "правила дня", 18},
+        {"two a day", ruleSet({{Kind::MostADay, schedule::rules::Hard, {2}}}),
+         "у группы нет свободных пар: не более 2 пары в день", 12},
+        {"only the first two slots open", ruleSet({{Kind::OpenSlots, schedule::rules::Hard, {3, 3, 3, 3, 3, 3}}}),
+         "у группы нет свободных пар", 66},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.input.rules = c.rules;
+        for (std::size_t d = 0; d < 6; ++d)
+            for (std::size_t s = 0; s < 2; ++s) f.table(d, 0)[s] = lesson("Физ.");
+        const auto entry = f.only();
+        EXPECT_EQ(entry.reason.rfind(c.reason, 0), 0u) << entry.reason;
+
+        f.input.asked[0] = {"Г", "Матем.", 40, 20, 100};
+        const auto overloads = timetable::overloadedGroups(f.input);
+        EXPECT_EQ(overloads.empty() ? 0 : overloads[0].fits, c.fits > 20 ? 0 : c.fits);
+    }
+}
+
 TEST(WeekReport, WrittenAsJsonInOrder) {
     std::string out;
     timetable::appendReport(out, {{"ИС-21", "A\"B", 4, 2, "причина"}, {"ИС-22", "Матем.", 2, 2, ""}});
