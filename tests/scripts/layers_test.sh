@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The libraries of src/ stand on each other bottom to top (README.md, "Guide to the code"): each
+# The libraries of src/ stand on each other bottom to top (docs/architecture.md, "The layers"): each
 # includes only the headers of those below it. The table below is that order; a folder missing
 # from it fails until it is given its place. Then the check is shown to catch a planted upward
 # include, so that a broken pattern cannot pass it silently.
@@ -11,8 +11,10 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # The bottom row uses one another as it always has; nothing in it reaches above it.
 bottom="outcome color files jsontext settings console db auth http"
 declare -A may_include=(
-  [records]="$bottom"
-  [workbook]="$bottom"
+  # The records and their storage: no HTTP, no console, no settings.
+  [records]="outcome files jsontext db"
+  # The workbook writer knows nothing of timetables, databases or HTTP.
+  [workbook]="outcome files jsontext"
   # The generator: no database, no HTTP.
   [schedule]="outcome color files jsontext workbook"
   # The week domain: no HTTP, no handlers.
