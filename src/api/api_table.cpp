@@ -22,6 +22,7 @@
 #include "api/models.hpp"
 #include "api/operations.hpp"
 #include "api/own_operations.hpp"
+#include "api/route_set.hpp"
 
 namespace api {
 namespace {
@@ -246,8 +247,8 @@ void registerApi(http::Router& router, Context& context) {
     endpoint(router, context, "/api/schedule/xlsx", ScheduleXLSX, ScheduleXLSXBodyLimit);
     endpoint(router, context, "/api/getteachers", GetDataTeachers);
     endpoint(router, context, "/api/getgroups/", GetDataGroups);
-    endpoint(router, context, "/api/teacherroom/teacher/", TeacherRoomsRoute, 0, TeacherRoomsWrites);
-    endpoint(router, context, "/api/archive/", ArchiveRoute, 0, ArchiveWrites);
+    routeSet(router, context, TeacherRoomsRoutes);
+    routeSet(router, context, ArchiveRoutes);
     endpoint(router, context, "/api/session/check", SessionCheck);
 }
 

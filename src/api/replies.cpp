@@ -1,0 +1,37 @@
+#include "api/replies.hpp"
+
+#include "api/reply.hpp"
+#include "console/request_log.hpp"
+
+namespace api::replies {
+
+void unavailable(http::Response& response, const http::Request& request, const std::string& reason,
+                 std::string_view text) {
+    console::showError(request, reason);
+    sendFailure(response, 503, text);
+}
+
+std::string wrongMethodText(std::string_view method, std::string_view allow, const MethodWording& wording) {
+    std::string text;
+    if (wording.namesMethod) text = "метод " + std::string(method);
+    text += wording.lead;
+    text += wording.listed.empty() ? allow : wording.listed;
+    return text;
+}
+
+void wrongMethod(http::Response& response, const http::Request& request, std::string_view allow,
+                 const MethodWording& wording) {
+    response.headers.set("Allow", allow);
+    sendFailure(response, 405, wrongMethodText(request.method, allow, wording));
+}
+
+void notFound(http::Response& response, std::string_view text) { sendFailure(response, 404, text); }
+
+void conflict(http::Response& response, std::string_view text) { sendFailure(response, 409, text); }
+
+std::string noWeek(std::uint64_t id) { return "нет недели с ID " + std::to_string(id); }
+std::string noTeacher(std::uint64_t id) { return "преподаватель № " + std::to_string(id) + " не найден"; }
+std::string noRoomNumbered(std::uint64_t id) { return "аудитория № " + std::to_string(id) + " не найдена"; }
+std::string noRecordNumbered(std::uint64_t id) { return "запись № " + std::to_string(id) + " не найдена"; }
+
+}  // namespace api::replies
