@@ -14,9 +14,6 @@
 #include <string>
 #include <thread>
 
-#include "api/build_gate.hpp"
-#include "api/context.hpp"
-#include "api/endpoints.hpp"
 #include "color/color.hpp"
 #include "console/clock.hpp"
 #include "console/lines.hpp"
@@ -27,7 +24,7 @@
 #include "http/router.hpp"
 #include "http/server.hpp"
 #include "outcome/result.hpp"
-#include "routes/route_table.hpp"
+#include "routes/server_context.hpp"
 #include "settings/settings.hpp"
 
 namespace {
@@ -85,10 +82,10 @@ void tellHandedOverSocket(const http::Server& server, std::string_view port, con
 // Every generation that holds a place or waits for one has a long-work thread of its own, and a
 // few more threads turn away at once those the gate has no room for, rather than leave them
 // queued behind the others; the worker pool never runs a generation.
-http::ServerOptions serverOptions(const api::BuildGate& generations) {
+http::ServerOptions serverOptions(std::size_t generationCapacity) {
     constexpr std::size_t RefusingThreads = 2;
     http::ServerOptions options;
-    options.longWorkThreads = generations.capacity() + RefusingThreads;
+    options.longWorkThreads = generationCapacity + RefusingThreads;
     return options;
 }
 
@@ -120,18 +117,15 @@ int main(int argc, char** argv) {
     // until the database answers, never a restart. What the handlers work with lives as long as the
     // process: handler threads may still be finishing when main returns.
     static db::Pool pool(config.database);
-    static const std::shared_ptr<api::BuildGate> workbooks = api::workbookBuilders(config.xlsxBuilders);
-    static auth::TokenChecks tokenChecks(config.tokenFailuresPerMinute);
-    static const std::shared_ptr<api::BuildGate> generations = api::generationPlaces(config.generators);
-    static api::Context context{pool, config.writesNeedToken, *workbooks, tokenChecks, *generations};
+    static routes::ServerContext handlers(pool, config);
     if (const outcome::Done probed = pool.probe(); !probed) console::consoleText(probed.reason());
 
     http::Router router;
     if (!createLogFiles()) return 1;
-    registerRoutes(router, context, config);
+    handlers.registerRoutes(router);
     console::PrintConsole("Server is starting...");
 
-    http::ServerOptions options = serverOptions(*generations);
+    http::ServerOptions options = serverOptions(handlers.generationCapacity());
     options.listenAddress = config.listenAddress;
     options.trustedProxies = config.trustedProxies;
     http::Server server(router, options);

@@ -1,28 +1,28 @@
-// The whole API surface in one place. A resource is one declaration: its prefix, its reply texts
+// The records' routes in one place (the other /api routes are registered beside them in the route
+// table, src/routes/route_table.cpp). A resource is one declaration: its prefix, its reply texts
 // and the rules that pick an operation by method and id form (dispatch.hpp); the first rule that
 // matches answers. Most resources take one of the rule sets below; the others spell their rules
 // out, and that difference is what clients see of them.
 //
-// Adding a resource takes its record (models.hpp, with its table in db/schema.sql) and three lines
+// Adding a resource takes its record (records/models.hpp, with its table in db/schema.sql) and three lines
 // here:
 //
 //   const Resource RoomRoute{"/api/room/",
 //                            {.create = {"error add new room", "added new room", Report::Console},
 //                             .update = {"error update room", "updated room", Report::ShowError}},
-//                            standard<Room>()};
+//                            standard<records::Room>()};
 //
-// and one `resource(RoomRoute)` line in registerApi.
+// and one `resource(RoomRoute)` line in registerResources.
 
 #include "api/api_table.hpp"
 
 #include <vector>
 
 #include "api/endpoints.hpp"
-#include "api/load_row_rules.hpp"
-#include "api/models.hpp"
+#include "records/load_row_rules.hpp"
+#include "records/models.hpp"
 #include "api/operations.hpp"
 #include "api/own_operations.hpp"
-#include "api/route_set.hpp"
 
 namespace api {
 namespace {
@@ -33,7 +33,7 @@ enum class Writes { CreateAndUpdate, UpdateOnly, None };
 // the bare prefix for any method, sent only to "GET"; then the resource's own `forms`; then "GET"
 // of an id within the bound; any other method on an id is refused once the id passed its check.
 // `checks` are the rules its writes must keep (write_rules.hpp), when it has any.
-template <StoredRecord R, Bound bound = Bound::RowCount, const WriteRules<R>& checks = NoRules<R>>
+template <records::StoredRecord R, Bound bound = Bound::RowCount, const records::WriteRules<R>& checks = records::NoRules<R>>
 std::vector<Rule> standard(Writes writes = Writes::CreateAndUpdate, std::initializer_list<Rule> forms = {}) {
     std::vector<Rule> rules;
     if (writes == Writes::CreateAndUpdate) rules.push_back({Post, anySuffix, create<R, checks>, Gated});
@@ -51,7 +51,7 @@ std::vector<Rule> standard(Writes writes = Writes::CreateAndUpdate, std::initial
 // The lookup resource: the method decides first; "GET" lists on the bare prefix and looks any id
 // up (a missing row is told to the client); other methods on an id get `texts.notSupported` only
 // when `refuseOthers`, and otherwise no body at all.
-template <StoredRecord R>
+template <records::StoredRecord R>
 std::vector<Rule> lookup(bool refuseOthers) {
     std::vector<Rule> rules{
         {Post, anySuffix, create<R>, Gated},
@@ -71,42 +71,42 @@ std::vector<Rule> getOnly(Operation operation) { return {{Get, anySuffix, operat
 const Resource TeacherRoute{"/api/teacher/",
                             {.create = {"error add new teacher", "added new teacher", Report::Console},
                              .update = {"error update teacher", "updated teacher", Report::ShowError}},
-                            standard<Teacher>()};
+                            standard<records::Teacher>()};
 
 // Forms of assessment are read and updated, never created: "POST" is any other method.
 const Resource AttestationRoute{"/api/attestation/",
                                 {.update = {"error update Attestation", "updated Attestation", Report::ShowError}},
-                                standard<Attestation>(Writes::UpdateOnly)};
+                                standard<records::Attestation>(Writes::UpdateOnly)};
 
 const Resource BellScheduleRoute{"/api/bellschedule/",
                                  {.create = {"error add new Lesson", "added new Lesson", Report::Console},
                                   .update = {"error update Lesson", "updated Lesson", Report::ShowError}},
-                                 standard<Lesson>()};
+                                 standard<records::Lesson>()};
 
 const Resource StudyplanRoute{"/api/studyplan/",
                               {.create = {"error add new StudyPlan", "added new StudyPlan", Report::Console},
                                .update = {"error update StudyPlan", "updated StudyPlan", Report::ShowError}},
-                              standard<Studyplan>()};
+                              standard<records::Studyplan>()};
 
 const Resource SubjectofplanRoute{
     "/api/subjectofplan/",
     {.create = {"error add new Subjectofplan", "added new Subjectofplan", Report::Console},
      .update = {"error update Subjectofplan", "updated Subjectofplan", Report::ShowError}},
-    standard<Subjectofplan, Bound::NonNegative>()};
+    standard<records::Subjectofplan, Bound::NonNegative>()};
 
 const Resource SubjecttypeRoute{"/api/subjecttype/",
                                 {.create = {"error add new Subjecttype", "added new Subjecttype", Report::Console},
                                  .update = {"error update subjecttype", "updated subjecttype", Report::ShowError}},
-                                standard<Subjecttype>()};
+                                standard<records::Subjecttype>()};
 
 const Resource ScheduleOfGroupRoute{
     "/api/groupschedule/",
     {.create = {"error add new ScheduleOfGroup", "added new ScheduleOfGroup", Report::Console},
      .update = {"error update ScheduleOfGroup", "updated ScheduleOfGroup", Report::ShowError}},
-    standard<Scheduleofgroup>(Writes::CreateAndUpdate, {{AnyMethod, dayForm, scheduleOfDay}})};
+    standard<records::Scheduleofgroup>(Writes::CreateAndUpdate, {{AnyMethod, dayForm, scheduleOfDay}})};
 
 const Resource SemesterRoute{"/api/semester/", {},
-                             standard<Semester>(Writes::None, {{AnyMethod, weeksForm, semestersOfWeeks}})};
+                             standard<records::Semester>(Writes::None, {{AnyMethod, weeksForm, semestersOfWeeks}})};
 
 // Only "GET" lists (once logged), any id from 0 up is read, and the id is checked before the
 // method, so even a "DELETE" of the bare prefix is an id that does not parse.
@@ -115,11 +115,11 @@ const Resource SpecialtyRoute{"/api/specialty/",
                                .update = {"error update specialty", "updated specialty", Report::ShowError},
                                .notSupported = "It is not GET method"},
                               {
-                                  {Post, anySuffix, create<Specialty>, Gated},
-                                  {Update, anySuffix, update<Specialty>, Gated},
-                                  {Get, emptySuffix, all<Specialty>},
-                                  {Get, anySuffix, readWithin<Specialty, Bound::NonNegative>},
-                                  {AnyMethod, anySuffix, refuseWithin<Specialty, Bound::NonNegative>},
+                                  {Post, anySuffix, create<records::Specialty>, Gated},
+                                  {Update, anySuffix, update<records::Specialty>, Gated},
+                                  {Get, emptySuffix, all<records::Specialty>},
+                                  {Get, anySuffix, readWithin<records::Specialty, Bound::NonNegative>},
+                                  {AnyMethod, anySuffix, refuseWithin<records::Specialty, Bound::NonNegative>},
                               }};
 
 const Resource SubjectRoute{"/api/subject/",
@@ -127,20 +127,20 @@ const Resource SubjectRoute{"/api/subject/",
                              .update = {"error update subject", "updated subject", Report::ShowError},
                              .notSupported = "It is not GET method",
                              .missing = "error getting subject"},
-                            lookup<Subject>(true)};
+                            lookup<records::Subject>(true)};
 
 // Both create texts name the cycle and both reads name the teacher: clients match them as they are.
 const Resource ModuleApi{"/api/module/",
                          {.create = {"error add new cycle", "added new cycle", Report::Console},
                           .update = {"error update module", "updated module", Report::ShowError},
                           .missing = "error getting teacher"},
-                         lookup<Professionalmodule>(false)};
+                         lookup<records::Professionalmodule>(false)};
 
 const Resource CycleApi{"/api/cycle/",
                         {.create = {"error add new cycle", "added new cycle", Report::Console},
                          .update = {"error update cycle", "updated cycle", Report::ShowError},
                          .missing = "error getting teacher"},
-                        lookup<Cycle>(false)};
+                        lookup<records::Cycle>(false)};
 
 // The method is checked before the id; any number is read, with no bound (negatives read the
 // zero record). Creates and updates log the request a second time.
@@ -149,10 +149,10 @@ const Resource ClassroomRoute{"/api/classroom/",
                                .update = {"error update Classroom", "Successfully updated Classroom", Report::Console}},
                               {
                                   {Post, anySuffix, createClassroom, Gated},
-                                  {Update, anySuffix, loggedAgain<update<Classroom>>, Gated},
-                                  {Get, emptySuffix, all<Classroom>},
+                                  {Update, anySuffix, loggedAgain<update<records::Classroom>>, Gated},
+                                  {Get, emptySuffix, all<records::Classroom>},
                                   {NotGet, idSuffix, notSupported},
-                                  {Get, idSuffix, readAnyId<Classroom>},
+                                  {Get, idSuffix, readAnyId<records::Classroom>},
                               }};
 const Resource GetClassroomByComputer{"/api/classroom/computer", {}, getOnly(roomsOfType<true>)};
 const Resource GetClassroomByLecture{"/api/classroom/lecture", {}, getOnly(roomsOfType<false>)};
@@ -165,20 +165,20 @@ const Resource GroupRoute{"/api/group/",
                            .update = {"error update Group", "Successfully updated Group", Report::None},
                            .notSupported = "It is not GET method"},
                           {
-                              {Post, anySuffix, create<Group>, Gated},
+                              {Post, anySuffix, create<records::Group>, Gated},
                               {Update, anySuffix, updateGroup, Gated},
                               {NotGet, anySuffix, notSupported},
-                              {Get, emptySuffix, all<Group>},
-                              {Get, idSuffix, readNonNegativeQuietly<Group>},
+                              {Get, emptySuffix, all<records::Group>},
+                              {Get, idSuffix, readNonNegativeQuietly<records::Group>},
                           }};
 const Resource GetGroupBySpecialty{"/api/group/specialty/", {}, getOnly(groupsOfSpecialty)};
 
 // Read-only, and every method is answered like "GET".
 const Resource GetBuilding{"/api/building/", {},
-                           {{AnyMethod, emptySuffix, all<Building>}, {AnyMethod, idSuffix, readByIdText<Building>}}};
+                           {{AnyMethod, emptySuffix, all<records::Building>}, {AnyMethod, idSuffix, readByIdText<records::Building>}}};
 
 const Resource GetSubjectByModule{"/api/subject/module/", {},
-                                  getOnly(rowsOfId<Subject, "id_professionalmodule">)};
+                                  getOnly(rowsOfId<records::Subject, "id_professionalmodule">)};
 
 // The teaching load: a subject taught to one group by one teacher in one semester, with its hours.
 // Its writes keep the rules of load_row_rules.hpp: a row the generation could not use is refused
@@ -189,10 +189,10 @@ const Resource SubjectofgroupRoute{
     {.create = {"error add new Subjectofgroup", "added new Subjectofgroup", Report::Console},
      .update = {"error update Subjectofgroup", "updated Subjectofgroup", Report::ShowError},
      .removed = "строка нагрузки удалена"},
-    standard<Subjectofgroup, Bound::RowCount, LoadRowRules>(
-        Writes::CreateAndUpdate, {{Delete, idSuffix, removeRow<Subjectofgroup, LoadRowRules>, Gated}})};
-const Resource LoadOfGroup{"/api/subjectofgroup/group/", {}, getOnly(rowsOfId<Subjectofgroup, "id_group">)};
-const Resource LoadOfTeacher{"/api/subjectofgroup/teacher/", {}, getOnly(rowsOfId<Subjectofgroup, "id_teacher">)};
+    standard<records::Subjectofgroup, Bound::RowCount, records::LoadRowRules>(
+        Writes::CreateAndUpdate, {{Delete, idSuffix, removeRow<records::Subjectofgroup, records::LoadRowRules>, Gated}})};
+const Resource LoadOfGroup{"/api/subjectofgroup/group/", {}, getOnly(rowsOfId<records::Subjectofgroup, "id_group">)};
+const Resource LoadOfTeacher{"/api/subjectofgroup/teacher/", {}, getOnly(rowsOfId<records::Subjectofgroup, "id_teacher">)};
 
 void resource(http::Router& router, Context& context, const Resource& declared) {
     router.handle(
@@ -219,7 +219,7 @@ void endpoint(http::Router& router, Context& context, std::string path, Endpoint
         bodyLimit, std::move(check));
 }
 
-void registerApi(http::Router& router, Context& context) {
+void registerResources(http::Router& router, Context& context) {
     resource(router, context, TeacherRoute);
     resource(router, context, ClassroomRoute);
     resource(router, context, GetClassroomByComputer);
@@ -243,13 +243,6 @@ void registerApi(http::Router& router, Context& context) {
     resource(router, context, SubjectofgroupRoute);
     resource(router, context, LoadOfGroup);
     resource(router, context, LoadOfTeacher);
-    endpoint(router, context, "/api/schedule/generate", Generate, 0, nullptr, http::Lane::LongWork);
-    endpoint(router, context, "/api/schedule/xlsx", ScheduleXLSX, ScheduleXLSXBodyLimit);
-    endpoint(router, context, "/api/getteachers", GetDataTeachers);
-    endpoint(router, context, "/api/getgroups/", GetDataGroups);
-    routeSet(router, context, TeacherRoomsRoutes);
-    routeSet(router, context, ArchiveRoutes);
-    endpoint(router, context, "/api/session/check", SessionCheck);
 }
 
 }  // namespace api

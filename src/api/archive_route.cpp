@@ -13,8 +13,8 @@
 #include "api/archive_store.hpp"
 #include "api/endpoints.hpp"
 #include "api/id_parse.hpp"
-#include "api/json_write.hpp"
 #include "api/replies.hpp"
+#include "records/json_write.hpp"
 #include "api/reply.hpp"
 #include "api/route_set.hpp"
 #include "auth/token.hpp"
@@ -33,7 +33,7 @@ void sendIds(http::Response& response, const std::vector<std::uint64_t>& ids) {
     std::string body = "[";
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i) body += ',';
-        json::appendUint(body, ids[i]);
+        records::json::appendUint(body, ids[i]);
     }
     response.body = body + "]\n";
 }
@@ -46,13 +46,13 @@ void listAll(http::Response& response, const http::Request& request, Context& co
         const ArchiveEntry& e = (*entries)[i];
         if (i) body += ',';
         body += "{\"Kind\":";
-        json::appendString(body, e.kind);
+        records::json::appendString(body, e.kind);
         body += ",\"ID\":";
-        json::appendUint(body, e.record);
+        records::json::appendUint(body, e.record);
         body += ",\"When\":";
-        json::appendString(body, e.when);
+        records::json::appendString(body, e.when);
         body += ",\"Who\":";
-        json::appendString(body, e.who);
+        records::json::appendString(body, e.who);
         body += '}';
     }
     response.body = body + "]\n";

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "api/models.hpp"
-#include "api/storage.hpp"
+#include "records/models.hpp"
+#include "records/storage.hpp"
 
 namespace api {
 namespace {
@@ -11,23 +11,23 @@ namespace {
 // The kinds the record pages list, named as in their API paths (/api/bellschedule/ for lessons,
 // /api/module/ for professional modules).
 constexpr std::array<ArchiveKind, 12> Kinds{{
-    {"teacher", RecordInfo<Teacher>::table},
-    {"group", RecordInfo<Group>::table},
-    {"specialty", RecordInfo<Specialty>::table},
-    {"bellschedule", RecordInfo<Lesson>::table},
-    {"classroom", RecordInfo<Classroom>::table},
-    {"subject", RecordInfo<Subject>::table},
-    {"subjecttype", RecordInfo<Subjecttype>::table},
-    {"attestation", RecordInfo<Attestation>::table},
-    {"cycle", RecordInfo<Cycle>::table},
-    {"module", RecordInfo<Professionalmodule>::table},
-    {"studyplan", RecordInfo<Studyplan>::table},
-    {"subjectofplan", RecordInfo<Subjectofplan>::table},
+    {"teacher", records::RecordInfo<records::Teacher>::table},
+    {"group", records::RecordInfo<records::Group>::table},
+    {"specialty", records::RecordInfo<records::Specialty>::table},
+    {"bellschedule", records::RecordInfo<records::Lesson>::table},
+    {"classroom", records::RecordInfo<records::Classroom>::table},
+    {"subject", records::RecordInfo<records::Subject>::table},
+    {"subjecttype", records::RecordInfo<records::Subjecttype>::table},
+    {"attestation", records::RecordInfo<records::Attestation>::table},
+    {"cycle", records::RecordInfo<records::Cycle>::table},
+    {"module", records::RecordInfo<records::Professionalmodule>::table},
+    {"studyplan", records::RecordInfo<records::Studyplan>::table},
+    {"subjectofplan", records::RecordInfo<records::Subjectofplan>::table},
 }};
 
 constexpr std::string_view Now = "DATE_FORMAT(NOW(), '%Y-%m-%d %H:%i:%s')";
 
-std::uint64_t number(const std::optional<std::string>& cell) { return cell ? detail::parseUnsigned(*cell) : 0; }
+std::uint64_t number(const std::optional<std::string>& cell) { return cell ? records::detail::parseUnsigned(*cell) : 0; }
 std::string text(const std::optional<std::string>& cell) { return cell ? *cell : std::string(); }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 #include "api/operations.hpp"
 #include "api/own_operations.hpp"
 
@@ -10,7 +10,7 @@ namespace api {
 namespace {
 
 // "{12 30 true 2 A-101}": what the operator sees of a stored classroom.
-std::string consoleForm(const Classroom& room) {
+std::string consoleForm(const records::Classroom& room) {
     return "{" + std::to_string(room.ID) + " " + std::to_string(room.Placequantity) + " " +
            (room.Iscomputer ? "true" : "false") + " " + std::to_string(room.IDBuilding) + " " +
            room.Name + "}";
@@ -21,7 +21,7 @@ std::string consoleForm(const Classroom& room) {
 void createClassroom(Call& call) {
     console::showAPIRequest(call.request);
     const WriteTexts& texts = call.resource.texts.create;
-    Classroom room;
+    records::Classroom room;
     if (!acceptWrite(call, texts, room)) return;
     const auto written = insert(call.context.DB, room);
     if (written) {
@@ -33,7 +33,7 @@ void createClassroom(Call& call) {
 
 template <bool computerRooms>
 void roomsOfType(Call& call) {
-    sendWhere<Classroom>(call.context.DB, call.response, call.request, "iscomputer",
+    sendWhere<records::Classroom>(call.context.DB, call.response, call.request, "iscomputer",
                          db::Value(computerRooms));
 }
 
@@ -41,7 +41,7 @@ template void roomsOfType<true>(Call&);
 template void roomsOfType<false>(Call&);
 
 void classroomByName(Call& call) {
-    sendFirst<Classroom>(call.context.DB, call.response, call.request, "name",
+    sendFirst<records::Classroom>(call.context.DB, call.response, call.request, "name",
                          db::Value(std::string(call.suffix)));
 }
 

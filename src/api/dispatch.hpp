@@ -79,8 +79,6 @@ struct Rule {
     // such a request without a valid token is refused from its head, its body unread.
     bool writes = false;
 };
-// The `writes` of a rule whose operation passes the write gate first.
-inline constexpr bool Gated = true;
 
 struct Resource {
     std::string_view prefix;

@@ -27,7 +27,7 @@ std::string_view initialOf(std::string_view part) {
     return part.substr(0, taken);
 }
 
-std::string displayName(const Teacher& teacher) {
+std::string displayName(const records::Teacher& teacher) {
     std::string name = teacher.Name;
     name += ' ';
     name += initialOf(teacher.Surname);

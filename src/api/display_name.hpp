@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 
 namespace api {
 
@@ -15,6 +15,6 @@ namespace api {
 std::string_view initialOf(std::string_view part);
 
 // The zero record (a teacher reference that found no row) gives " ..".
-std::string displayName(const Teacher& teacher);
+std::string displayName(const records::Teacher& teacher);
 
 }  // namespace api

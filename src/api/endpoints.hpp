@@ -15,6 +15,9 @@
 namespace api {
 
 using EndpointHandler = void (*)(http::Response& response, const http::Request& request, Context& context);
+// The `writes` of a resource's rule or a declared route (route_set.hpp) that passes the write gate
+// before it looks at anything else.
+inline constexpr bool Gated = true;
 // Which of a route's requests go through the write gate (see api::endpoint).
 using WriteTest = bool (*)(const http::Request& request);
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 #include "api/operations.hpp"
 #include "api/own_operations.hpp"
 
@@ -15,28 +15,28 @@ namespace api {
 // until the write.
 void updateGroup(Call& call) {
     const WriteTexts& texts = call.resource.texts.update;
-    Group group;
+    records::Group group;
     if (!acceptWrite(call, texts, group)) return;
-    const auto existing = first<Group>(call.context.DB, "id", db::Value(group.ID));
+    const auto existing = records::first<records::Group>(call.context.DB, "id", db::Value(group.ID));
     if (!existing) {
         console::showError(call.request, existing.reason());
         return sendError(call.response, texts.failure);
     }
     if (!existing->found) return sendError(call.response, texts.failure);
-    answerWrite(call, updateAll(call.context.DB, group), texts);
+    answerWrite(call, records::updateAll(call.context.DB, group), texts);
 }
 
 // In id order; `null` when the specialty has no group, or the table cannot be read.
 void groupsOfSpecialty(Call& call) {
     const auto specialty = quietNonNegativeId(call, call.suffix);
     if (!specialty) return;
-    std::vector<Group> matching =
-        valueOrShown(findWhere<Group>(call.context.DB, "id_specialty", db::Value(*specialty)), call.request);
+    std::vector<records::Group> matching =
+        valueOrShown(records::findWhere<records::Group>(call.context.DB, "id_specialty", db::Value(*specialty)), call.request);
     if (matching.empty()) {
         call.response.body = "null\n";
         return;
     }
-    std::sort(matching.begin(), matching.end(), [](const Group& a, const Group& b) { return a.ID < b.ID; });
+    std::sort(matching.begin(), matching.end(), [](const records::Group& a, const records::Group& b) { return a.ID < b.ID; });
     sendList(call.response, matching);
 }
 

@@ -14,11 +14,11 @@
 
 #include "api/dispatch.hpp"
 #include "api/id_parse.hpp"
-#include "api/json_read.hpp"
+#include "records/json_read.hpp"
 #include "api/query_reply.hpp"
 #include "api/reply.hpp"
-#include "api/storage.hpp"
-#include "api/write_rules.hpp"
+#include "records/storage.hpp"
+#include "records/write_rules.hpp"
 #include "auth/token.hpp"
 #include "console/lines.hpp"
 #include "console/request_log.hpp"
@@ -50,13 +50,13 @@ inline void notSupported(Call& call) { sendError(call.response, call.resource.te
 
 // ---- lists ---------------------------------------------------------------------------------
 
-template <StoredRecord R>
+template <records::StoredRecord R>
 void all(Call& call) {
     sendAll<R>(call.context.DB, call.response, call.request);
 }
 
 // The standard list: logged again, and sent only to "GET".
-template <StoredRecord R>
+template <records::StoredRecord R>
 void listLoggedAgain(Call& call) {
     console::showAPIRequest(call.request);
     setJSONType(call.response);
@@ -66,7 +66,7 @@ void listLoggedAgain(Call& call) {
 // ---- reads by id ---------------------------------------------------------------------------
 
 // Sends the row, or the zero record when there is none.
-template <StoredRecord R>
+template <records::StoredRecord R>
 void readRow(Call& call, std::int64_t id) {
     sendFirst<R>(call.context.DB, call.response, call.request, "id", db::Value(id));
 }
@@ -97,7 +97,7 @@ enum class Bound {
 };
 
 // The id check before a read: a number within the bound, else "strconv error".
-template <StoredRecord R, Bound bound>
+template <records::StoredRecord R, Bound bound>
 std::optional<std::int64_t> boundedId(Call& call) {
     const auto id = parsedId(call);
     if (!id) return std::nullopt;
@@ -105,7 +105,7 @@ std::optional<std::int64_t> boundedId(Call& call) {
     if constexpr (bound == Bound::RowCount) {
         std::uint64_t counted = 0;
         if (rowsNeededFor(*id) > 0)
-            counted = valueOrShown(countUpTo<R>(call.context.DB, rowsNeededFor(*id)), call.request);
+            counted = valueOrShown(records::countUpTo<R>(call.context.DB, rowsNeededFor(*id)), call.request);
         within = withinRowCount(*id, counted);
     }
     if (!within) {
@@ -117,7 +117,7 @@ std::optional<std::int64_t> boundedId(Call& call) {
 
 // The read of an id bounded by the row count: the bound and the row come from one statement.
 // Answers as boundedId followed by readRow would.
-template <StoredRecord R>
+template <records::StoredRecord R>
 void readWithinRowCount(Call& call) {
     const auto id = parsedId(call);
     if (!id) return;
@@ -125,25 +125,25 @@ void readWithinRowCount(Call& call) {
         if (!withinRowCount(*id, 0)) return sendError(call.response, "strconv error");
         return readRow<R>(call, *id);
     }
-    const Counted<R> found = valueOrShown(findByIdCounting<R>(call.context.DB, *id, rowsNeededFor(*id)), call.request);
+    const records::Counted<R> found = valueOrShown(records::findByIdCounting<R>(call.context.DB, *id, rowsNeededFor(*id)), call.request);
     if (!withinRowCount(*id, found.counted)) return sendError(call.response, "strconv error");
     sendRecord(call.response, found.record);
 }
 
-template <StoredRecord R, Bound bound>
+template <records::StoredRecord R, Bound bound>
 void readWithin(Call& call) {
     if (const auto id = boundedId<R, bound>(call)) readRow<R>(call, *id);
 }
 
 // A method the resource does not serve on an id: the id is still checked first, so a bad one is
 // told as such.
-template <StoredRecord R, Bound bound>
+template <records::StoredRecord R, Bound bound>
 void refuseWithin(Call& call) {
     if (boundedId<R, bound>(call)) notSupported(call);
 }
 
 // Any number is read (negatives give the zero record); one that does not parse is shown as an error.
-template <StoredRecord R>
+template <records::StoredRecord R>
 void readAnyId(Call& call) {
     const ParsedId id = parseId(call.suffix);
     if (!id.value) {
@@ -163,20 +163,20 @@ inline std::optional<std::uint64_t> quietNonNegativeId(Call& call, std::string_v
     return static_cast<std::uint64_t>(*id.value);
 }
 
-template <StoredRecord R>
+template <records::StoredRecord R>
 void readNonNegativeQuietly(Call& call) {
     if (const auto id = quietNonNegativeId(call, call.suffix))
         sendFirst<R>(call.context.DB, call.response, call.request, "id", db::Value(*id));
 }
 
 // The id is handed to the database as the text it is, so a malformed one simply matches no row.
-template <StoredRecord R>
+template <records::StoredRecord R>
 void readByIdText(Call& call) {
     sendFirst<R>(call.context.DB, call.response, call.request, "id", db::Value(std::string(call.suffix)));
 }
 
 // Any id is looked up (no bound, negatives included) and a missing row is told to the client.
-template <StoredRecord R>
+template <records::StoredRecord R>
 void lookUp(Call& call) {
     const ParsedId id = parseId(call.suffix);
     if (!id.value) {
@@ -184,7 +184,7 @@ void lookUp(Call& call) {
         sendError(call.response, "strconv error");
         return;
     }
-    const Found<R> found = valueOrShown(first<R>(call.context.DB, "id", db::Value(*id.value)), call.request);
+    const records::Found<R> found = valueOrShown(records::first<R>(call.context.DB, "id", db::Value(*id.value)), call.request);
     if (found.record.ID == 0) return sendError(call.response, call.resource.texts.missing);
     sendRecord(call.response, found.record);
 }
@@ -197,7 +197,7 @@ struct ColumnName {
     constexpr std::string_view view() const { return {text, N - 1}; }
 };
 
-template <StoredRecord R, ColumnName column>
+template <records::StoredRecord R, ColumnName column>
 void rowsOfId(Call& call) {
     const auto id = boundedId<R, Bound::NonNegative>(call);
     if (!id) return;
@@ -209,13 +209,13 @@ void rowsOfId(Call& call) {
 // The write gate and the body: true with `record` decoded when the write may go ahead;
 // otherwise the reply is already made.
 // With `nulls`, the nullable fields the body gave as null are marked there.
-template <Record R>
-bool acceptWrite(Call& call, const WriteTexts& texts, R& record, json::NullFields<R>* nulls = nullptr) {
+template <records::Record R>
+bool acceptWrite(Call& call, const WriteTexts& texts, R& record, records::json::NullFields<R>* nulls = nullptr) {
     if (!auth::authorizeWrite(call.response, call.request, call.context.writesNeedToken, call.context.tokenChecks))
         return false;
     std::string error;
-    const bool decoded = nulls ? json::decodeMarkingNulls(call.request.body, record, *nulls, error)
-                               : json::decode(call.request.body, record, error);
+    const bool decoded = nulls ? records::json::decodeMarkingNulls(call.request.body, record, *nulls, error)
+                               : records::json::decode(call.request.body, record, error);
     if (decoded) return true;
     report(texts.decodeFailure, call.request, error);
     sendError(call.response, texts.failure);
@@ -235,7 +235,7 @@ inline void answerWrite(Call& call, const outcome::Result<db::Written>& written,
 // A write the resource's rules refuse (write_rules.hpp) is answered here with the refusal's
 // status and text; true when the rules let it through. A database that does not answer the
 // rules' reads fails the write as a failed statement would.
-inline bool passesRules(Call& call, const WriteTexts& texts, const outcome::Result<std::optional<Refusal>>& refusal) {
+inline bool passesRules(Call& call, const WriteTexts& texts, const outcome::Result<std::optional<records::Refusal>>& refusal) {
     if (!refusal) {
         console::showError(call.request, refusal.reason());
         sendError(call.response, texts.failure);
@@ -248,34 +248,34 @@ inline bool passesRules(Call& call, const WriteTexts& texts, const outcome::Resu
 
 // A write the database refused for the rules' key is refused as the rules refuse it
 // (refusalOfDuplicate); any other is answered by answerWrite.
-template <StoredRecord R>
+template <records::StoredRecord R>
 void answerRuledWrite(Call& call, const outcome::Result<db::Written>& written, const WriteTexts& texts,
-                      const WriteRules<R>& rules, const R& record, bool isUpdate) {
-    if (const auto refusal = refusalOfDuplicate(call.context.DB, rules, written, record, isUpdate))
+                      const records::WriteRules<R>& rules, const R& record, bool isUpdate) {
+    if (const auto refusal = records::refusalOfDuplicate(call.context.DB, rules, written, record, isUpdate))
         return sendFailure(call.response, refusal->status, refusal->text);
     answerWrite(call, written, texts);
 }
 
 // `rules`, when the resource has them, decide before anything is written.
-template <StoredRecord R, const WriteRules<R>& rules = NoRules<R>>
+template <records::StoredRecord R, const records::WriteRules<R>& rules = records::NoRules<R>>
 void create(Call& call) {
     const WriteTexts& texts = call.resource.texts.create;
     R record;
     if (!acceptWrite(call, texts, record)) return;
-    if (!rules.none() && !passesRules(call, texts, refusalOfCreate(call.context.DB, rules, record))) return;
-    answerRuledWrite(call, insert(call.context.DB, record), texts, rules, record, false);
+    if (!rules.none() && !passesRules(call, texts, records::refusalOfCreate(call.context.DB, rules, record))) return;
+    answerRuledWrite(call, records::insert(call.context.DB, record), texts, rules, record, false);
 }
 
 // Writes the body's non-zero fields to the row named by the body's ID (and, where the rules say
 // so, NULL to the nullable fields it gives as null).
-template <StoredRecord R, const WriteRules<R>& rules = NoRules<R>>
+template <records::StoredRecord R, const records::WriteRules<R>& rules = records::NoRules<R>>
 void update(Call& call) {
     const WriteTexts& texts = call.resource.texts.update;
     R record;
-    json::NullFields<R> emptied{};
+    records::json::NullFields<R> emptied{};
     if (!acceptWrite(call, texts, record, rules.nullEmpties ? &emptied : nullptr)) return;
-    if (!rules.none() && !passesRules(call, texts, refusalOfUpdate(call.context.DB, rules, record))) return;
-    answerRuledWrite(call, updateNonZero(call.context.DB, record, emptied), texts, rules, record, true);
+    if (!rules.none() && !passesRules(call, texts, records::refusalOfUpdate(call.context.DB, rules, record))) return;
+    answerRuledWrite(call, records::updateNonZero(call.context.DB, record, emptied), texts, rules, record, true);
 }
 
 // ---- removal -------------------------------------------------------------------------------
@@ -284,13 +284,13 @@ void update(Call& call) {
 // the original API, so its failures take their status and a Russian text: 400 for an id that is
 // no number above 0, 404 for no such row, 503 when the database does not do it (the reason, a
 // missing DELETE right included, goes to the operator only). `rules.row` names the row.
-template <StoredRecord R, const WriteRules<R>& rules>
+template <records::StoredRecord R, const records::WriteRules<R>& rules>
 void removeRow(Call& call) {
     if (!auth::authorizeWrite(call.response, call.request, call.context.writesNeedToken, call.context.tokenChecks)) return;
     const ParsedId id = parseId(call.suffix);
     if (!id.value || *id.value <= 0)
         return sendFailure(call.response, 400, "ID: номер " + std::string(rules.row) + " — целое число больше 0");
-    const auto removed = removeById<R>(call.context.DB, static_cast<std::uint64_t>(*id.value));
+    const auto removed = records::removeById<R>(call.context.DB, static_cast<std::uint64_t>(*id.value));
     if (!removed) {
         console::showError(call.request, removed.reason());
         return sendFailure(call.response, 503, "база данных не ответила; попробуйте позже");

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "api/reply.hpp"
-#include "api/storage.hpp"
+#include "records/storage.hpp"
 #include "console/request_log.hpp"
 #include "http/message.hpp"
 #include "outcome/result.hpp"
@@ -23,22 +23,22 @@ T valueOrShown(outcome::Result<T> result, const http::Request& request, std::typ
     return std::move(result).valueOr(std::move(fallback));
 }
 
-template <StoredRecord R>
+template <records::StoredRecord R>
 void sendAll(db::Pool& database, http::Response& response, const http::Request& request) {
-    sendList(response, valueOrShown(findAll<R>(database), request));
+    sendList(response, valueOrShown(records::findAll<R>(database), request));
 }
 
-template <StoredRecord R>
+template <records::StoredRecord R>
 void sendWhere(db::Pool& database, http::Response& response, const http::Request& request, std::string_view column,
                db::Value value) {
-    sendList(response, valueOrShown(findWhere<R>(database, column, std::move(value)), request));
+    sendList(response, valueOrShown(records::findWhere<R>(database, column, std::move(value)), request));
 }
 
 // The matching row with the lowest id, or the zero record.
-template <StoredRecord R>
+template <records::StoredRecord R>
 void sendFirst(db::Pool& database, http::Response& response, const http::Request& request, std::string_view column,
                db::Value value) {
-    sendRecord(response, valueOrShown(first<R>(database, column, std::move(value)), request).record);
+    sendRecord(response, valueOrShown(records::first<R>(database, column, std::move(value)), request).record);
 }
 
 }  // namespace api

@@ -9,7 +9,7 @@ void setJSONType(http::Response& response) {
 }
 
 void sendError(http::Response& response, std::string_view text) {
-    response.body = json::encodeMessage("Error", text);
+    response.body = records::json::encodeMessage("Error", text);
 }
 
 void sendFailure(http::Response& response, int status, std::string_view text) {
@@ -19,7 +19,7 @@ void sendFailure(http::Response& response, int status, std::string_view text) {
 }
 
 void sendResult(http::Response& response, std::string_view text) {
-    response.body = json::encodeMessage("Result", text);
+    response.body = records::json::encodeMessage("Result", text);
 }
 
 }  // namespace api

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/json_write.hpp"
+#include "records/json_write.hpp"
 #include "http/message.hpp"
 
 namespace api {
@@ -23,14 +23,14 @@ void sendFailure(http::Response& response, int status, std::string_view text);
 // {"Result":"..."}
 void sendResult(http::Response& response, std::string_view text);
 
-template <Record R>
+template <records::Record R>
 void sendRecord(http::Response& response, const R& record) {
-    response.body = json::encode(record);
+    response.body = records::json::encode(record);
 }
 
-template <Record R>
+template <records::Record R>
 void sendList(http::Response& response, const std::vector<R>& records) {
-    response.body = json::encode(records);
+    response.body = records::json::encode(records);
 }
 
 }  // namespace api

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "api/context.hpp"
-#include "api/dispatch.hpp"  // Gated
 #include "api/endpoints.hpp"
 #include "api/replies.hpp"
 #include "http/message.hpp"

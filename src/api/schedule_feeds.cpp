@@ -12,9 +12,9 @@
 
 #include "api/display_name.hpp"
 #include "api/endpoints.hpp"
-#include "api/models.hpp"
+#include "records/models.hpp"
 #include "api/query_reply.hpp"
-#include "api/storage.hpp"
+#include "records/storage.hpp"
 #include "console/lines.hpp"
 #include "console/request_log.hpp"
 #include "schedule/json_form.hpp"
@@ -24,13 +24,13 @@ namespace api {
 namespace {
 
 // The feeds keep their shape when a read fails (fewer entries, or null); the operator is told.
-template <StoredRecord R>
+template <records::StoredRecord R>
 std::vector<R> readTable(db::Pool& database, const http::Request& request) {
-    return valueOrShown(findAll<R>(database), request);
+    return valueOrShown(records::findAll<R>(database), request);
 }
 
 // The first row of each id, in table order.
-template <StoredRecord R>
+template <records::StoredRecord R>
 class ById {
 public:
     explicit ById(const std::vector<R>& rows) {
@@ -63,16 +63,16 @@ void sendFeed(http::Response& response, std::string body) {
 
 // No header is set here or in the other feed: the server labels the reply from its bytes.
 void GetDataTeachers(http::Response& response, const http::Request& request, Context& context) {
-    const std::vector<Teacher> teachers = readTable<Teacher>(context.DB, request);
+    const std::vector<records::Teacher> teachers = readTable<records::Teacher>(context.DB, request);
     std::vector<schedule::Teacher> list;
     if (!teachers.empty()) {
-        const std::vector<Classroom> classrooms = readTable<Classroom>(context.DB, request);
-        const ById<Classroom> rooms(classrooms);
+        const std::vector<records::Classroom> classrooms = readTable<records::Classroom>(context.DB, request);
+        const ById<records::Classroom> rooms(classrooms);
         list.reserve(teachers.size());
-        for (const Teacher& teacher : teachers) {
+        for (const records::Teacher& teacher : teachers) {
             schedule::Teacher& entry = list.emplace_back();
             entry.Name = displayName(teacher);
-            if (const Classroom* room = rooms.find(teacher.IDClassroom))
+            if (const records::Classroom* room = rooms.find(teacher.IDClassroom))
                 entry.Cabinets.push_back({room->Name, room->Iscomputer});
         }
     }
@@ -80,28 +80,28 @@ void GetDataTeachers(http::Response& response, const http::Request& request, Con
 }
 
 void GetDataGroups(http::Response& response, const http::Request& request, Context& context) {
-    const std::vector<Group> groups = readTable<Group>(context.DB, request);
+    const std::vector<records::Group> groups = readTable<records::Group>(context.DB, request);
     std::vector<schedule::Subject> list;
     std::string semesterLines;
     if (!groups.empty()) {
-        const std::vector<Subjectofgroup> rows = readTable<Subjectofgroup>(context.DB, request);
-        const std::vector<Subject> subjects = readTable<Subject>(context.DB, request);
-        const std::vector<Teacher> teachers = readTable<Teacher>(context.DB, request);
-        const std::vector<Semester> semesters = readTable<Semester>(context.DB, request);
-        const ById<Subject> subjectById(subjects);
-        const ById<Teacher> teacherById(teachers);
-        const ById<Semester> semesterById(semesters);
+        const std::vector<records::Subjectofgroup> rows = readTable<records::Subjectofgroup>(context.DB, request);
+        const std::vector<records::Subject> subjects = readTable<records::Subject>(context.DB, request);
+        const std::vector<records::Teacher> teachers = readTable<records::Teacher>(context.DB, request);
+        const std::vector<records::Semester> semesters = readTable<records::Semester>(context.DB, request);
+        const ById<records::Subject> subjectById(subjects);
+        const ById<records::Teacher> teacherById(teachers);
+        const ById<records::Semester> semesterById(semesters);
 
-        std::unordered_map<std::uint64_t, std::vector<const Subjectofgroup*>> rowsOfGroup;
-        for (const Subjectofgroup& row : rows) rowsOfGroup[row.IDGroup].push_back(&row);
+        std::unordered_map<std::uint64_t, std::vector<const records::Subjectofgroup*>> rowsOfGroup;
+        for (const records::Subjectofgroup& row : rows) rowsOfGroup[row.IDGroup].push_back(&row);
 
         list.reserve(rows.size());
-        for (const Group& group : groups) {
+        for (const records::Group& group : groups) {
             const auto own = rowsOfGroup.find(group.ID);
             if (own == rowsOfGroup.end()) continue;
-            for (const Subjectofgroup* row : own->second) {
-                const Subject& subject = subjectById[row->IDSubject];
-                const Semester& semester = semesterById[row->IDSemester];
+            for (const records::Subjectofgroup* row : own->second) {
+                const records::Subject& subject = subjectById[row->IDSubject];
+                const records::Semester& semester = semesterById[row->IDSemester];
                 if (!semesterLines.empty()) semesterLines += '\n';
                 semesterLines += '{' + std::to_string(semester.ID) + ' ' + std::to_string(semester.Weeksquantity) + '}';
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 #include "api/operations.hpp"
 #include "api/own_operations.hpp"
 
@@ -29,7 +29,7 @@ void scheduleOfDay(Call& call) {
     day.erase(day.find(DayMark), DayMark.size());
     if (std::find(Weekdays.begin(), Weekdays.end(), day) == Weekdays.end())
         return sendError(call.response, "undefined day error");
-    sendWhere<Schedule>(call.context.DB, call.response, call.request, "weekday", db::Value(day));
+    sendWhere<records::Schedule>(call.context.DB, call.response, call.request, "weekday", db::Value(day));
 }
 
 }  // namespace api

@@ -1,6 +1,6 @@
 // Semesters: the "weeks/" form that lists the semesters with a given number of weeks.
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 #include "api/operations.hpp"
 #include "api/own_operations.hpp"
 
@@ -20,7 +20,7 @@ void semestersOfWeeks(Call& call) {
     if (!call.suffix.starts_with(WeeksMark)) return sendError(call.response, "strconv error");
     const ParsedId weeks = parseId(call.suffix.substr(WeeksMark.size()));
     if (!weeks.value || *weeks.value < 0) return sendError(call.response, "strconv error");
-    sendWhere<Semester>(call.context.DB, call.response, call.request, "weeksquantity",
+    sendWhere<records::Semester>(call.context.DB, call.response, call.request, "weeksquantity",
                         db::Value(*weeks.value));
 }
 

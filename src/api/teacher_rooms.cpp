@@ -12,8 +12,8 @@
 #include "api/endpoints.hpp"
 #include "api/id_list.hpp"
 #include "api/id_parse.hpp"
-#include "api/json_write.hpp"
 #include "api/replies.hpp"
+#include "records/json_write.hpp"
 #include "api/reply.hpp"
 #include "api/route_set.hpp"
 #include "api/teacher_rooms_store.hpp"
@@ -31,10 +31,10 @@ std::optional<std::uint64_t> teacherId(const RouteCall& call) {
 }
 
 // The list as a client sees it: the used places, or else the teacher's own room as the one place.
-std::vector<Teacherroom> shown(std::uint64_t teacher, const TeacherRooms& found) {
+std::vector<records::Teacherroom> shown(std::uint64_t teacher, const TeacherRooms& found) {
     if (!found.rooms.empty()) return found.rooms;
     if (found.ownRoom == 0) return {};
-    return {Teacherroom{0, teacher, found.ownRoom, 1}};
+    return {records::Teacherroom{0, teacher, found.ownRoom, 1}};
 }
 
 // Answers the teacher's list; `unavailable` is the text when the database fails.

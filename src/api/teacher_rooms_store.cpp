@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "api/storage.hpp"
+#include "records/storage.hpp"
 
 namespace api {
 namespace {
@@ -36,7 +36,7 @@ const std::string StoreSql = [] {
     return sql + " ON DUPLICATE KEY UPDATE `id_classroom` = VALUES(`id_classroom`)";
 }();
 
-std::uint64_t number(const std::optional<std::string>& cell) { return cell ? detail::parseUnsigned(*cell) : 0; }
+std::uint64_t number(const std::optional<std::string>& cell) { return cell ? records::detail::parseUnsigned(*cell) : 0; }
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 #include "db/pool.hpp"
 #include "outcome/result.hpp"
 
@@ -22,7 +22,7 @@ inline constexpr std::size_t MaxTeacherRooms = 16;
 
 struct TeacherRooms {
     std::uint64_t ownRoom = 0;         // the teacher's own IDClassroom
-    std::vector<Teacherroom> rooms;    // the used places, by preference
+    std::vector<records::Teacherroom> rooms;    // the used places, by preference
 };
 
 // The teacher's own room and used places in one statement; none when there is no such teacher.

@@ -1,17 +1,32 @@
 #include "routes/route_table.hpp"
 
 #include "api/api_table.hpp"
+#include "api/endpoints.hpp"
 #include "api/health.hpp"
+#include "api/route_set.hpp"
+#include "api/timetable_routes.hpp"
 #include "http/static_files.hpp"
-#include "timetable/routes.hpp"
 #include "web/models_download.hpp"
 #include "web/pages.hpp"
 
 void registerRoutes(http::Router& router, api::Context& context, const settings::Settings& settings) {
+    using api::endpoint;
     // The file handler sees the path below /static/, so that file names are relative to static/.
     router.handleOnIoThread("/static/", http::stripPrefix("/static/", http::handleFileServer("static")));
-    api::registerApi(router, context);
-    timetable::registerTimetable(router, context);
+    // The records' routes, declared as data in api_table.cpp.
+    api::registerResources(router, context);
+    // Generation from files, the generator's feeds and the workbook of a posted week.
+    endpoint(router, context, "/api/schedule/generate", api::Generate, 0, nullptr, http::Lane::LongWork);
+    endpoint(router, context, "/api/schedule/xlsx", api::ScheduleXLSX, api::ScheduleXLSXBodyLimit);
+    endpoint(router, context, "/api/getteachers", api::GetDataTeachers);
+    endpoint(router, context, "/api/getgroups/", api::GetDataGroups);
+    // Route sets: paths declared with their parameters (api/route_set.hpp).
+    api::routeSet(router, context, api::TeacherRoomsRoutes);
+    api::routeSet(router, context, api::ArchiveRoutes);
+    endpoint(router, context, "/api/session/check", api::SessionCheck);
+    // The week made from the office's records, and the saved weeks.
+    endpoint(router, context, "/api/timetable/generate", api::GenerateFromRecords, 0, nullptr, http::Lane::LongWork);
+    endpoint(router, context, "/api/weeks/", api::WeeksRoute, api::WeekBodyLimit, api::WeeksWrites);
     router.handle("/api/logs", testPage);
     router.handle("/", indexPage);
     router.handle("/plan/", planPage);

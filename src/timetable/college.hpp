@@ -6,20 +6,20 @@
 #include <optional>
 #include <vector>
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 #include "db/pool.hpp"
 #include "outcome/result.hpp"
 
 namespace timetable {
 
 struct College {
-    api::Semester semester;
-    std::vector<api::Subjectofgroup> load;  // the semester's rows
-    std::vector<api::Group> groups;
-    std::vector<api::Subject> subjects;
-    std::vector<api::Teacher> teachers;
-    std::vector<api::Teacherroom> teacherRooms;
-    std::vector<api::Classroom> classrooms;
+    records::Semester semester;
+    std::vector<records::Subjectofgroup> load;  // the semester's rows
+    std::vector<records::Group> groups;
+    std::vector<records::Subject> subjects;
+    std::vector<records::Teacher> teachers;
+    std::vector<records::Teacherroom> teacherRooms;
+    std::vector<records::Classroom> classrooms;
 };
 
 // No college (nullopt) when the semester does not exist; a failure when the database does not answer.

@@ -1,4 +1,4 @@
-#include "api/storage.hpp"
+#include "records/storage.hpp"
 #include "timetable/college.hpp"
 
 namespace timetable {
@@ -18,19 +18,19 @@ bool take(outcome::Result<std::vector<R>> read, std::vector<R>& into, std::strin
 }  // namespace
 
 outcome::Result<std::optional<College>> readCollege(db::Pool& pool, std::uint64_t semester) {
-    const auto found = api::first<api::Semester>(pool, "id", db::Value(semester));
+    const auto found = records::first<records::Semester>(pool, "id", db::Value(semester));
     if (!found) return outcome::fail(found.reason());
     if (!found->found) return std::optional<College>();
 
     College college;
     college.semester = found->record;
     std::string failure;
-    const bool read = take(api::findWhere<api::Subjectofgroup>(pool, "id_semester", db::Value(semester)), college.load, failure) &&
-                      take(api::findAll<api::Group>(pool), college.groups, failure) &&
-                      take(api::findAll<api::Subject>(pool), college.subjects, failure) &&
-                      take(api::findAll<api::Teacher>(pool), college.teachers, failure) &&
-                      take(api::findAll<api::Teacherroom>(pool), college.teacherRooms, failure) &&
-                      take(api::findAll<api::Classroom>(pool), college.classrooms, failure);
+    const bool read = take(records::findWhere<records::Subjectofgroup>(pool, "id_semester", db::Value(semester)), college.load, failure) &&
+                      take(records::findAll<records::Group>(pool), college.groups, failure) &&
+                      take(records::findAll<records::Subject>(pool), college.subjects, failure) &&
+                      take(records::findAll<records::Teacher>(pool), college.teachers, failure) &&
+                      take(records::findAll<records::Teacherroom>(pool), college.teacherRooms, failure) &&
+                      take(records::findAll<records::Classroom>(pool), college.classrooms, failure);
     if (!read) return outcome::fail(failure);
     return std::optional<College>(std::move(college));
 }

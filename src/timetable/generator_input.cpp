@@ -4,7 +4,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "api/load_row_rules.hpp"
+#include "records/load_row_rules.hpp"
 #include "timetable/load_rules.hpp"
 #include "timetable/names.hpp"
 
@@ -19,14 +19,14 @@ std::unordered_map<std::uint64_t, const R*> byId(const std::vector<R>& records) 
     return index;
 }
 
-std::string rowText(const api::Subjectofgroup& row) { return "строка нагрузки №" + std::to_string(row.ID); }
+std::string rowText(const records::Subjectofgroup& row) { return "строка нагрузки №" + std::to_string(row.ID); }
 
 // A teacher's rooms: the listed ones by preference (unused places and rooms that no longer exist
 // left out), else the teacher's own room; each with its seats, so that the generation passes over
 // a room too small for who meets in it as the save's check would refuse it.
-std::vector<schedule::Cabinet> roomsOf(const api::Teacher& teacher,
-                                       const std::vector<const api::Teacherroom*>& listed,
-                                       const std::unordered_map<std::uint64_t, const api::Classroom*>& classrooms,
+std::vector<schedule::Cabinet> roomsOf(const records::Teacher& teacher,
+                                       const std::vector<const records::Teacherroom*>& listed,
+                                       const std::unordered_map<std::uint64_t, const records::Classroom*>& classrooms,
                                        const NameOfId& roomNames) {
     std::vector<schedule::Cabinet> rooms;
     const auto add = [&](std::uint64_t id) {
@@ -34,7 +34,7 @@ std::vector<schedule::Cabinet> roomsOf(const api::Teacher& teacher,
         if (found != classrooms.end())
             rooms.push_back({roomNames.at(id), found->second->Iscomputer, found->second->Placequantity});
     };
-    for (const api::Teacherroom* room : listed)
+    for (const records::Teacherroom* room : listed)
         if (room->IDClassroom != 0) add(room->IDClassroom);
     if (rooms.empty() && teacher.IDClassroom != 0) add(teacher.IDClassroom);
     return rooms;
@@ -53,33 +53,33 @@ outcome::Result<GeneratorInput> generatorInput(const College& college) {
     const NameOfId& teacherNames = names.teachers;
     const NameOfId& roomNames = names.rooms;
 
-    std::unordered_map<std::uint64_t, std::vector<const api::Teacherroom*>> listedRooms;
-    for (const api::Teacherroom& room : college.teacherRooms) listedRooms[room.IDTeacher].push_back(&room);
+    std::unordered_map<std::uint64_t, std::vector<const records::Teacherroom*>> listedRooms;
+    for (const records::Teacherroom& room : college.teacherRooms) listedRooms[room.IDTeacher].push_back(&room);
     for (auto& [teacher, rooms] : listedRooms)
         std::stable_sort(rooms.begin(), rooms.end(),
-                         [](const api::Teacherroom* a, const api::Teacherroom* b) { return a->Preference < b->Preference; });
+                         [](const records::Teacherroom* a, const records::Teacherroom* b) { return a->Preference < b->Preference; });
 
-    std::vector<const api::Subjectofgroup*> rows;
-    for (const api::Subjectofgroup& row : college.load) rows.push_back(&row);
+    std::vector<const records::Subjectofgroup*> rows;
+    for (const records::Subjectofgroup& row : college.load) rows.push_back(&row);
     std::sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) { return a->ID < b->ID; });
 
     GeneratorInput input;
     // The row that gave each group its subject, to name both rows of a subject given twice.
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> rowOfSubject;
-    const auto addTeacher = [&](const api::Teacher& teacher) {
+    const auto addTeacher = [&](const records::Teacher& teacher) {
         const std::string& name = teacherNames.at(teacher.ID);
         if (input.teachers.contains(name)) return;
         const auto listed = listedRooms.find(teacher.ID);
-        static const std::vector<const api::Teacherroom*> none;
+        static const std::vector<const records::Teacherroom*> none;
         input.teachers.emplace(
             name, schedule::Teacher{name, roomsOf(teacher, listed != listedRooms.end() ? listed->second : none,
                                                   classrooms, roomNames)});
     };
 
-    for (const api::Subjectofgroup* row : rows) {
+    for (const records::Subjectofgroup* row : rows) {
         // Rows stored before their writes were checked, or by hand: a figure beyond what a term or
         // a week holds is refused as the load route refuses it, before the week is asked for it.
-        if (const auto broken = api::brokenLimit(api::LoadRowRules, *row))
+        if (const auto broken = records::brokenLimit(records::LoadRowRules, *row))
             return outcome::fail(rowText(*row) + ": " + std::string(broken->field) + " = " +
                                  std::to_string(broken->value) + ", а можно " + std::string(broken->text));
         const auto group = groups.find(row->IDGroup);
@@ -92,7 +92,7 @@ outcome::Result<GeneratorInput> generatorInput(const College& college) {
         if (teacher == teachers.end())
             return outcome::fail(rowText(*row) + ": нет преподавателя с ID " + std::to_string(row->IDTeacher));
         const LoadFigures figures = figuresOf(*row, college.semester, *subject->second);
-        const api::Teacher* second = nullptr;
+        const records::Teacher* second = nullptr;
         if (figures.secondTeacher != 0) {
             const auto found = teachers.find(figures.secondTeacher);
             if (found == teachers.end())

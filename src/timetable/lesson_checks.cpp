@@ -11,7 +11,7 @@ namespace {
 
 const std::array<const char*, 7> OnDay{"", "в понедельник", "во вторник", "в среду", "в четверг", "в пятницу", "в субботу"};
 
-bool groupsMeet(const api::Weeklesson& a, const api::Weeklesson& b) {
+bool groupsMeet(const records::Weeklesson& a, const records::Weeklesson& b) {
     return a.IDGroup == b.IDGroup && (a.Subgroup.empty() || b.Subgroup.empty() || a.Subgroup == b.Subgroup);
 }
 
@@ -21,10 +21,10 @@ std::string whenText(std::uint64_t day, std::uint64_t slot) {
     return std::string(day < OnDay.size() ? OnDay[day] : "") + ", " + std::to_string(slot + 1) + " пара";
 }
 
-std::optional<std::string> clashIn(const api::Weeklesson& lesson, const std::vector<api::Weeklesson>& sameSlot,
+std::optional<std::string> clashIn(const records::Weeklesson& lesson, const std::vector<records::Weeklesson>& sameSlot,
                                    const WeekNames& names) {
     const std::string when = whenText(lesson.Day, lesson.Slot);
-    for (const api::Weeklesson& other : sameSlot) {
+    for (const records::Weeklesson& other : sameSlot) {
         if (other.ID == lesson.ID || other.Day != lesson.Day || other.Slot != lesson.Slot) continue;
         // Two teachers taking the two halves of one group at once are one double-staffed lesson,
         // not a clash; one teacher cannot be in two places.
@@ -42,9 +42,9 @@ std::optional<std::string> clashIn(const api::Weeklesson& lesson, const std::vec
     return std::nullopt;
 }
 
-bool halfOfDoubleStaffed(const api::Weeklesson& lesson, const std::vector<api::Weeklesson>& sameSlot) {
+bool halfOfDoubleStaffed(const records::Weeklesson& lesson, const std::vector<records::Weeklesson>& sameSlot) {
     if (lesson.Subgroup.empty()) return false;
-    for (const api::Weeklesson& other : sameSlot)
+    for (const records::Weeklesson& other : sameSlot)
         if (other.ID != lesson.ID && other.Day == lesson.Day && other.Slot == lesson.Slot &&
             other.IDGroup == lesson.IDGroup && !other.Subgroup.empty() && other.Subgroup != lesson.Subgroup &&
             other.IDSubject == lesson.IDSubject && other.IDTeacher != lesson.IDTeacher)
@@ -52,12 +52,12 @@ bool halfOfDoubleStaffed(const api::Weeklesson& lesson, const std::vector<api::W
     return false;
 }
 
-bool needsComputers(const api::Subjectofgroup* load, const api::Semester& semester, const api::Subject& subject) {
+bool needsComputers(const records::Subjectofgroup* load, const records::Semester& semester, const records::Subject& subject) {
     return load && figuresOf(*load, semester, subject).computerPractice;
 }
 
-std::optional<std::string> roomUnfit(const api::Weeklesson& lesson, const api::Classroom& room,
-                                     const api::Group& group, bool computerPractice, const WeekNames& names) {
+std::optional<std::string> roomUnfit(const records::Weeklesson& lesson, const records::Classroom& room,
+                                     const records::Group& group, bool computerPractice, const WeekNames& names) {
     const std::uint64_t students = schedule::studentsMeeting(group.Studentsquantity, !lesson.Subgroup.empty());
     if (!schedule::seatsEnough(room.Placequantity, students))
         return "в аудитории " + nameOf(names.rooms, room.ID) + " " + schedule::countOf(room.Placequantity, schedule::SeatNoun) +

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 #include "timetable/names.hpp"
 
 namespace timetable {
@@ -16,7 +16,7 @@ namespace timetable {
 std::string whenText(std::uint64_t day, std::uint64_t slot);
 
 // The first clash of `lesson` with the other lessons of its slot, in words; none when it fits.
-std::optional<std::string> clashIn(const api::Weeklesson& lesson, const std::vector<api::Weeklesson>& sameSlot,
+std::optional<std::string> clashIn(const records::Weeklesson& lesson, const std::vector<records::Weeklesson>& sameSlot,
                                    const WeekNames& names);
 
 // Seats and equipment of the room for the group (half of it for a subgroup's lesson, rounded up);
@@ -25,13 +25,13 @@ std::optional<std::string> clashIn(const api::Weeklesson& lesson, const std::vec
 // Whether a subgroup's lesson is one half of a double-staffed lesson of the whole group: the other
 // subgroup has the same subject in the same slot with another teacher. The generation gives the
 // subject's theory that way (a practice takes its own teacher only), so it needs no computers.
-bool halfOfDoubleStaffed(const api::Weeklesson& lesson, const std::vector<api::Weeklesson>& sameSlot);
+bool halfOfDoubleStaffed(const records::Weeklesson& lesson, const std::vector<records::Weeklesson>& sameSlot);
 
 // Whether the subject's practice wants a computer room, by the load row of the lesson's group,
 // subject and semester (none: it does not).
-bool needsComputers(const api::Subjectofgroup* load, const api::Semester& semester, const api::Subject& subject);
+bool needsComputers(const records::Subjectofgroup* load, const records::Semester& semester, const records::Subject& subject);
 
-std::optional<std::string> roomUnfit(const api::Weeklesson& lesson, const api::Classroom& room,
-                                     const api::Group& group, bool computerPractice, const WeekNames& names);
+std::optional<std::string> roomUnfit(const records::Weeklesson& lesson, const records::Classroom& room,
+                                     const records::Group& group, bool computerPractice, const WeekNames& names);
 
 }  // namespace timetable

@@ -7,7 +7,7 @@ std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b) { return a / b + (a % b 
 
 }  // namespace
 
-LoadFigures figuresOf(const api::Subjectofgroup& row, const api::Semester& semester, const api::Subject& subject) {
+LoadFigures figuresOf(const records::Subjectofgroup& row, const records::Semester& semester, const records::Subject& subject) {
     const std::uint64_t pairs = ceilDiv(row.Hoursquantity, 2);
     const std::uint64_t derivedTheory = pairs / 2;
     LoadFigures figures;

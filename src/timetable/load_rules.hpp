@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 
 namespace timetable {
 
@@ -22,6 +22,6 @@ struct LoadFigures {
     bool computerPractice = false;
 };
 
-LoadFigures figuresOf(const api::Subjectofgroup& row, const api::Semester& semester, const api::Subject& subject);
+LoadFigures figuresOf(const records::Subjectofgroup& row, const records::Semester& semester, const records::Subject& subject);
 
 }  // namespace timetable

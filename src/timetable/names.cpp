@@ -14,7 +14,7 @@ std::string_view firstCharacter(std::string_view text) {
 
 }  // namespace
 
-std::string teacherName(const api::Teacher& teacher) {
+std::string teacherName(const records::Teacher& teacher) {
     if (teacher.Surname.empty()) return teacher.Name;
     std::string name = teacher.Surname;
     if (teacher.Name.empty()) return name;
@@ -28,14 +28,14 @@ std::string teacherName(const api::Teacher& teacher) {
     return name;
 }
 
-std::string subjectName(const api::Subject& subject) {
+std::string subjectName(const records::Subject& subject) {
     return subject.Shortname.empty() ? subject.Name : subject.Shortname;
 }
 
-WeekNames weekNames(const std::vector<api::Group>& groups, const std::vector<api::Subject>& subjects,
-                    const std::vector<api::Teacher>& teachers, const std::vector<api::Classroom>& classrooms) {
-    return {uniqueNames(groups, [](const api::Group& g) { return g.Groupnumber; }), uniqueNames(subjects, subjectName),
-            uniqueNames(teachers, teacherName), uniqueNames(classrooms, [](const api::Classroom& c) { return c.Name; })};
+WeekNames weekNames(const std::vector<records::Group>& groups, const std::vector<records::Subject>& subjects,
+                    const std::vector<records::Teacher>& teachers, const std::vector<records::Classroom>& classrooms) {
+    return {uniqueNames(groups, [](const records::Group& g) { return g.Groupnumber; }), uniqueNames(subjects, subjectName),
+            uniqueNames(teachers, teacherName), uniqueNames(classrooms, [](const records::Classroom& c) { return c.Name; })};
 }
 
 std::string nameOf(const NameOfId& names, std::uint64_t id) {

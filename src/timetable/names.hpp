@@ -9,15 +9,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 
 namespace timetable {
 
 // "Фамилия И.О.": the surname, then the first letters of the name and the patronymic, each with a
 // full stop (the name alone when there is no surname).
-std::string teacherName(const api::Teacher& teacher);
+std::string teacherName(const records::Teacher& teacher);
 // The short name, or the full one when the short one is empty.
-std::string subjectName(const api::Subject& subject);
+std::string subjectName(const records::Subject& subject);
 
 using NameOfId = std::unordered_map<std::uint64_t, std::string>;
 
@@ -43,8 +43,8 @@ NameOfId uniqueNames(const std::vector<R>& records, Shown shown) {
 struct WeekNames {
     NameOfId groups, subjects, teachers, rooms;
 };
-WeekNames weekNames(const std::vector<api::Group>& groups, const std::vector<api::Subject>& subjects,
-                    const std::vector<api::Teacher>& teachers, const std::vector<api::Classroom>& classrooms);
+WeekNames weekNames(const std::vector<records::Group>& groups, const std::vector<records::Subject>& subjects,
+                    const std::vector<records::Teacher>& teachers, const std::vector<records::Classroom>& classrooms);
 
 // The record's name, or "№<id>" for an id of no record.
 std::string nameOf(const NameOfId& names, std::uint64_t id);

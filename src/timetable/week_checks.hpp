@@ -7,24 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 #include "timetable/names.hpp"
 
 namespace timetable {
 
 // What the lessons refer to, read once for the whole week.
 struct WeekRecords {
-    const std::vector<api::Group>& groups;
-    const std::vector<api::Subject>& subjects;
-    const std::vector<api::Classroom>& rooms;
-    const std::vector<api::Subjectofgroup>& load;  // the semester's rows
-    const api::Semester& semester;
+    const std::vector<records::Group>& groups;
+    const std::vector<records::Subject>& subjects;
+    const std::vector<records::Classroom>& rooms;
+    const std::vector<records::Subjectofgroup>& load;  // the semester's rows
+    const records::Semester& semester;
     const WeekNames& names;
 };
 
 // The first `limit` problems, each in the words an edit would answer it with; empty when the
 // week may be stored. A lesson whose room is 0 (none given) has no room to check.
-std::vector<std::string> weekProblems(const std::vector<api::Weeklesson>& lessons, const WeekRecords& records,
+std::vector<std::string> weekProblems(const std::vector<records::Weeklesson>& lessons, const WeekRecords& records,
                                       std::size_t limit);
 
 }  // namespace timetable

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "api/storage.hpp"
+#include "records/storage.hpp"
 #include "timetable/lesson_checks.hpp"
 
 namespace timetable {
@@ -22,7 +22,7 @@ template <class R>
 outcome::Result<std::vector<R>> rows(db::Session& session, const std::string& sql, std::vector<db::Value> params = {}) {
     const auto table = session.query(sql, params);
     if (!table) return outcome::fail(table.reason());
-    return api::readRows<R>(*table);
+    return records::readRows<R>(*table);
 }
 
 template <class R>
@@ -31,7 +31,7 @@ const R* withId(const std::vector<R>& records, std::uint64_t id) {
     return found != records.end() ? &*found : nullptr;
 }
 
-std::string describe(const api::Weeklesson& l, const WeekNames& names) {
+std::string describe(const records::Weeklesson& l, const WeekNames& names) {
     return nameOf(names.groups, l.IDGroup) + (l.Subgroup.empty() ? "" : " (" + l.Subgroup + ")") + ", " +
            nameOf(names.subjects, l.IDSubject) + ", " + nameOf(names.teachers, l.IDTeacher) + ", ауд. " +
            nameOf(names.rooms, l.IDClassroom) + ", " + whenText(l.Day, l.Slot);
@@ -43,26 +43,26 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, EditResult& result
         refusal = {status, std::move(text)};
         return outcome::fail(refusal.text);
     };
-    const auto weeks = rows<api::Savedweek>(session, "SELECT * FROM savedweek WHERE id = ? FOR UPDATE", {e.week});
+    const auto weeks = rows<records::Savedweek>(session, "SELECT * FROM savedweek WHERE id = ? FOR UPDATE", {e.week});
     if (!weeks) return outcome::fail(weeks.reason());
     if (weeks->empty()) return refuse(404, "нет недели с ID " + std::to_string(e.week));
-    const api::Savedweek& week = weeks->front();
+    const records::Savedweek& week = weeks->front();
     if (week.Version != e.version)
         return refuse(409, "неделю уже изменили: её версия " + std::to_string(week.Version) + ", а не " +
                                std::to_string(e.version) + "; откройте её заново");
 
-    auto groups = rows<api::Group>(session, "SELECT * FROM `group`");
-    auto subjects = rows<api::Subject>(session, "SELECT * FROM subject");
-    auto teachers = rows<api::Teacher>(session, "SELECT * FROM teacher");
-    auto rooms = rows<api::Classroom>(session, "SELECT * FROM classroom");
+    auto groups = rows<records::Group>(session, "SELECT * FROM `group`");
+    auto subjects = rows<records::Subject>(session, "SELECT * FROM subject");
+    auto teachers = rows<records::Teacher>(session, "SELECT * FROM teacher");
+    auto rooms = rows<records::Classroom>(session, "SELECT * FROM classroom");
     for (const std::string* failure : {&groups.reason(), &subjects.reason(), &teachers.reason(), &rooms.reason()})
         if (!failure->empty()) return outcome::fail(*failure);
     const WeekNames names = weekNames(*groups, *subjects, *teachers, *rooms);
 
-    api::Weeklesson lesson = e.added;
-    api::Weeklesson before;
+    records::Weeklesson lesson = e.added;
+    records::Weeklesson before;
     if (e.kind != EditKind::Add) {
-        const auto found = rows<api::Weeklesson>(
+        const auto found = rows<records::Weeklesson>(
             session, "SELECT " + LessonColumns + " FROM weeklesson WHERE id = ? AND id_week = ?", {e.lesson, e.week});
         if (!found) return outcome::fail(found.reason());
         if (found->empty()) return refuse(404, "в неделе " + std::to_string(e.week) + " нет занятия с ID " + std::to_string(e.lesson));
@@ -84,29 +84,29 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, EditResult& result
         if (lesson.Slot >= Slots) return refuse(400, "пара — от 0 до 10");
         if (lesson.Subgroup != "" && lesson.Subgroup != "A" && lesson.Subgroup != "B")
             return refuse(400, "подгруппа — \"A\", \"B\" или \"\" (вся группа)");
-        const api::Group* group = withId(*groups, lesson.IDGroup);
+        const records::Group* group = withId(*groups, lesson.IDGroup);
         if (!group) return refuse(400, "нет группы с ID " + std::to_string(lesson.IDGroup));
-        const api::Subject* subject = withId(*subjects, lesson.IDSubject);
+        const records::Subject* subject = withId(*subjects, lesson.IDSubject);
         if (!subject) return refuse(400, "нет дисциплины с ID " + std::to_string(lesson.IDSubject));
         if (!withId(*teachers, lesson.IDTeacher)) return refuse(400, "нет преподавателя с ID " + std::to_string(lesson.IDTeacher));
-        const api::Classroom* room = withId(*rooms, lesson.IDClassroom);
+        const records::Classroom* room = withId(*rooms, lesson.IDClassroom);
         if (!room) return refuse(400, "нет аудитории с ID " + std::to_string(lesson.IDClassroom));
 
         // Only the lessons of the one slot are read (the index per slot).
-        const auto sameSlot = rows<api::Weeklesson>(
+        const auto sameSlot = rows<records::Weeklesson>(
             session, "SELECT " + LessonColumns + " FROM weeklesson WHERE id_week = ? AND day = ? AND slot = ?",
             {e.week, lesson.Day, lesson.Slot});
         if (!sameSlot) return outcome::fail(sameSlot.reason());
         if (const auto clash = clashIn(lesson, *sameSlot, names)) return refuse(409, *clash);
 
-        const auto load = rows<api::Subjectofgroup>(
+        const auto load = rows<records::Subjectofgroup>(
             session, "SELECT * FROM subjectofgroup WHERE id_group = ? AND id_subject = ? AND id_semester = ?",
             {lesson.IDGroup, lesson.IDSubject, week.IDSemester});
         if (!load) return outcome::fail(load.reason());
-        const auto semester = rows<api::Semester>(session, "SELECT * FROM semester WHERE id = ?", {week.IDSemester});
+        const auto semester = rows<records::Semester>(session, "SELECT * FROM semester WHERE id = ?", {week.IDSemester});
         if (!semester) return outcome::fail(semester.reason());
         const bool computer = needsComputers(load->empty() ? nullptr : &load->front(),
-                                             semester->empty() ? api::Semester{} : semester->front(), *subject) &&
+                                             semester->empty() ? records::Semester{} : semester->front(), *subject) &&
                               !halfOfDoubleStaffed(lesson, *sameSlot);
         if (const auto unfit = roomUnfit(lesson, *room, *group, computer, names)) return refuse(409, *unfit);
 

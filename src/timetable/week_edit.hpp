@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 #include "db/pool.hpp"
 
 namespace timetable {
@@ -22,7 +22,7 @@ struct LessonEdit {
     std::uint64_t version = 0;  // the version the clerk saw
     // Change: what moves; Add: `added` whole.
     std::optional<std::uint64_t> day, slot, classroom, teacher;
-    api::Weeklesson added;
+    records::Weeklesson added;
     std::string who;  // the write token's name
 };
 
@@ -31,7 +31,7 @@ struct EditResult {
     std::string error;  // for the clerk; the database's own reason goes to `failure`
     std::string failure;
     std::uint64_t version = 0;  // the week's version after the edit
-    api::Weeklesson lesson;     // as it stands now (as it stood, for a removal)
+    records::Weeklesson lesson;     // as it stands now (as it stood, for a removal)
 };
 
 EditResult applyEdit(db::Pool& pool, const LessonEdit& edit);

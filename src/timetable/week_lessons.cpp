@@ -38,10 +38,10 @@ IdsByName idsByName(const WeekNames& names) {
     return ids;
 }
 
-outcome::Result<std::vector<api::Weeklesson>> lessonsOfWeek(const boost::json::value& week, const IdsByName& ids) {
+outcome::Result<std::vector<records::Weeklesson>> lessonsOfWeek(const boost::json::value& week, const IdsByName& ids) {
     const boost::json::array* days = week.if_array();
     if (!days || days->size() != DaysInWeek) return outcome::fail("неделя должна быть массивом из 7 дней");
-    std::vector<api::Weeklesson> lessons;
+    std::vector<records::Weeklesson> lessons;
     for (std::size_t d = 0; d < DaysInWeek; ++d) {
         const boost::json::value& day = (*days)[d];
         if (day.is_null()) continue;
@@ -88,7 +88,7 @@ outcome::Result<std::vector<api::Weeklesson>> lessonsOfWeek(const boost::json::v
                         if (found == ids.rooms.end()) return outcome::fail(at + ": нет аудитории «" + cell.room + "»");
                         room = found->second;
                     }
-                    lessons.push_back(api::Weeklesson{0, 0, d + 1, s, groupId->second, whole ? "" : (h == 0 ? "A" : "B"),
+                    lessons.push_back(records::Weeklesson{0, 0, d + 1, s, groupId->second, whole ? "" : (h == 0 ? "A" : "B"),
                                                       subject->second, teacher->second, room});
                 }
             }

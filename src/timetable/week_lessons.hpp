@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 #include "outcome/result.hpp"
 #include "timetable/names.hpp"
 
@@ -25,6 +25,6 @@ IdsByName idsByName(const WeekNames& names);
 // halves are the same lesson is one lesson of the whole group; otherwise each half that holds one
 // is a lesson of its subgroup. Fails, naming the day, group and slot, on a name of no record or a
 // week of another shape. The lessons' IDWeek is left 0.
-outcome::Result<std::vector<api::Weeklesson>> lessonsOfWeek(const boost::json::value& week, const IdsByName& ids);
+outcome::Result<std::vector<records::Weeklesson>> lessonsOfWeek(const boost::json::value& week, const IdsByName& ids);
 
 }  // namespace timetable

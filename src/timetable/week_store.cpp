@@ -4,7 +4,7 @@
 #include <string>
 #include <tuple>
 
-#include "api/storage.hpp"
+#include "records/storage.hpp"
 
 namespace timetable {
 namespace {
@@ -22,7 +22,7 @@ std::string insertLessonsSql(std::size_t rows) {
     return sql;
 }
 
-outcome::Done insertLessons(db::Session& session, std::uint64_t week, const std::vector<api::Weeklesson>& lessons) {
+outcome::Done insertLessons(db::Session& session, std::uint64_t week, const std::vector<records::Weeklesson>& lessons) {
     std::size_t at = 0;
     std::vector<db::Value> params;
     while (at < lessons.size()) {
@@ -30,7 +30,7 @@ outcome::Done insertLessons(db::Session& session, std::uint64_t week, const std:
         while (batch > lessons.size() - at) batch /= 2;
         params.clear();
         for (std::size_t i = at; i < at + batch; ++i) {
-            const api::Weeklesson& l = lessons[i];
+            const records::Weeklesson& l = lessons[i];
             params.insert(params.end(), {db::Value(week), db::Value(l.Day), db::Value(l.Slot), db::Value(l.IDGroup),
                                          db::Value(l.Subgroup), db::Value(l.IDSubject), db::Value(l.IDTeacher),
                                          db::Value(l.IDClassroom)});
@@ -42,15 +42,15 @@ outcome::Done insertLessons(db::Session& session, std::uint64_t week, const std:
     return {};
 }
 
-void sortLessons(std::vector<api::Weeklesson>& lessons) {
-    std::sort(lessons.begin(), lessons.end(), [](const api::Weeklesson& a, const api::Weeklesson& b) {
+void sortLessons(std::vector<records::Weeklesson>& lessons) {
+    std::sort(lessons.begin(), lessons.end(), [](const records::Weeklesson& a, const records::Weeklesson& b) {
         return std::tie(a.Day, a.Slot, a.IDGroup, a.Subgroup, a.ID) < std::tie(b.Day, b.Slot, b.IDGroup, b.Subgroup, b.ID);
     });
 }
 
 }  // namespace
 
-outcome::Result<std::uint64_t> saveWeek(db::Pool& pool, api::Savedweek week, std::vector<api::Weeklesson> lessons) {
+outcome::Result<std::uint64_t> saveWeek(db::Pool& pool, records::Savedweek week, std::vector<records::Weeklesson> lessons) {
     static const std::string insertWeek =
         "INSERT INTO savedweek (title, monday, created, seed, id_semester, published, version) VALUES (?, ?, " +
         std::string(Now) + ", ?, ?, 0, 1)";
@@ -66,24 +66,24 @@ outcome::Result<std::uint64_t> saveWeek(db::Pool& pool, api::Savedweek week, std
     return id;
 }
 
-outcome::Result<std::vector<api::Savedweek>> listWeeks(db::Pool& pool) {
-    auto weeks = api::findAll<api::Savedweek>(pool);
+outcome::Result<std::vector<records::Savedweek>> listWeeks(db::Pool& pool) {
+    auto weeks = records::findAll<records::Savedweek>(pool);
     if (!weeks) return weeks;
     std::sort(weeks->begin(), weeks->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
     return weeks;
 }
 
 outcome::Result<std::optional<OpenedWeek>> openWeek(db::Pool& pool, std::uint64_t id) {
-    const auto found = api::first<api::Savedweek>(pool, "id", db::Value(id));
+    const auto found = records::first<records::Savedweek>(pool, "id", db::Value(id));
     if (!found) return outcome::fail(found.reason());
     if (!found->found) return std::optional<OpenedWeek>();
-    auto lessons = api::findWhere<api::Weeklesson>(pool, "id_week", db::Value(id));
+    auto lessons = records::findWhere<records::Weeklesson>(pool, "id_week", db::Value(id));
     if (!lessons) return outcome::fail(lessons.reason());
     sortLessons(*lessons);
     return std::optional<OpenedWeek>(OpenedWeek{found->record, std::move(*lessons)});
 }
 
-outcome::Result<std::vector<api::Weeklesson>> weekLessonsOf(db::Pool& pool, std::uint64_t week, LessonsOf kind,
+outcome::Result<std::vector<records::Weeklesson>> weekLessonsOf(db::Pool& pool, std::uint64_t week, LessonsOf kind,
                                                             std::uint64_t id) {
     static const std::string columns = "id, id_week, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom";
     static const std::string sqls[] = {
@@ -94,7 +94,7 @@ outcome::Result<std::vector<api::Weeklesson>> weekLessonsOf(db::Pool& pool, std:
     const std::vector<db::Value> params{week, id};
     const auto table = pool.query(sqls[static_cast<int>(kind)], params);
     if (!table) return outcome::fail(table.reason());
-    std::vector<api::Weeklesson> lessons = api::readRows<api::Weeklesson>(*table);
+    std::vector<records::Weeklesson> lessons = records::readRows<records::Weeklesson>(*table);
     sortLessons(lessons);
     return lessons;
 }
@@ -172,7 +172,7 @@ outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::ui
             result = {404, "нет недели с ID " + std::to_string(id), 0};
             return outcome::fail(result.error);
         }
-        const std::uint64_t current = api::detail::parseUnsigned(found->rows[0][0].value_or("0"));
+        const std::uint64_t current = records::detail::parseUnsigned(found->rows[0][0].value_or("0"));
         if (current != version) {
             result = {409, "неделю уже изменили: её версия " + std::to_string(current) + ", а не " +
                                std::to_string(version) + "; откройте её заново", 0};
@@ -202,7 +202,7 @@ outcome::Result<Published> publishWeek(db::Pool& pool, std::uint64_t id, std::ui
 }
 
 outcome::Result<std::optional<std::uint64_t>> currentWeek(db::Pool& pool) {
-    const auto found = api::first<api::Savedweek>(pool, "published", db::Value(true));
+    const auto found = records::first<records::Savedweek>(pool, "published", db::Value(true));
     if (!found) return outcome::fail(found.reason());
     if (!found->found) return std::optional<std::uint64_t>();
     return std::optional<std::uint64_t>(found->record.ID);

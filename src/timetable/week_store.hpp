@@ -7,23 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 #include "db/pool.hpp"
 #include "outcome/result.hpp"
 
 namespace timetable {
 
 struct OpenedWeek {
-    api::Savedweek week;
-    std::vector<api::Weeklesson> lessons;  // by day, slot, group, subgroup
+    records::Savedweek week;
+    std::vector<records::Weeklesson> lessons;  // by day, slot, group, subgroup
 };
 
 // Stores `week` (its ID, Created and Version are set here: version 1, the database's clock) with
 // its lessons; answers the new week's id.
-outcome::Result<std::uint64_t> saveWeek(db::Pool& pool, api::Savedweek week, std::vector<api::Weeklesson> lessons);
+outcome::Result<std::uint64_t> saveWeek(db::Pool& pool, records::Savedweek week, std::vector<records::Weeklesson> lessons);
 
 // Every saved week without its lessons, by id.
-outcome::Result<std::vector<api::Savedweek>> listWeeks(db::Pool& pool);
+outcome::Result<std::vector<records::Savedweek>> listWeeks(db::Pool& pool);
 
 // nullopt when there is no such week.
 outcome::Result<std::optional<OpenedWeek>> openWeek(db::Pool& pool, std::uint64_t id);
@@ -32,7 +32,7 @@ enum class LessonsOf { Group, Teacher, Classroom };
 
 // The lessons of one group, teacher or room in the week, in the order openWeek gives them: one
 // statement that reads only those rows (an index per kind).
-outcome::Result<std::vector<api::Weeklesson>> weekLessonsOf(db::Pool& pool, std::uint64_t week, LessonsOf kind,
+outcome::Result<std::vector<records::Weeklesson>> weekLessonsOf(db::Pool& pool, std::uint64_t week, LessonsOf kind,
                                                             std::uint64_t id);
 
 // A new draft with the week's lessons and its title followed by " (копия)"; nullopt when there is

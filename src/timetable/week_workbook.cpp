@@ -31,13 +31,13 @@ constexpr std::uint8_t A4 = 9;  // libxlsxwriter's paper index
 // One of group, teacher and room: which id of a lesson it is, how the week names it, and what a
 // cell writes before its name.
 struct Shown {
-    std::uint64_t api::Weeklesson::*id;
+    std::uint64_t records::Weeklesson::*id;
     NameOfId WeekNames::*names;
     const char* prefix;
 };
-const Shown Group{&api::Weeklesson::IDGroup, &WeekNames::groups, ""};
-const Shown Teacher{&api::Weeklesson::IDTeacher, &WeekNames::teachers, ""};
-const Shown Room{&api::Weeklesson::IDClassroom, &WeekNames::rooms, "ауд. "};
+const Shown Group{&records::Weeklesson::IDGroup, &WeekNames::groups, ""};
+const Shown Teacher{&records::Weeklesson::IDTeacher, &WeekNames::teachers, ""};
+const Shown Room{&records::Weeklesson::IDClassroom, &WeekNames::rooms, "ауд. "};
 
 // What the sheets of a view are of, and what their cells show under the subject.
 struct Layout {
@@ -77,31 +77,31 @@ std::string subgroupMark(std::string_view subgroup) {
     return "подгр. " + letter + ": ";
 }
 
-std::string nameIn(const WeekNames& names, const Shown& shown, const api::Weeklesson& lesson) {
+std::string nameIn(const WeekNames& names, const Shown& shown, const records::Weeklesson& lesson) {
     return shown.prefix + nameOf(names.*shown.names, lesson.*shown.id);
 }
 
-std::string lessonText(const api::Weeklesson& lesson, const WeekNames& names, const Layout& layout) {
+std::string lessonText(const records::Weeklesson& lesson, const WeekNames& names, const Layout& layout) {
     return subgroupMark(lesson.Subgroup) + nameOf(names.subjects, lesson.IDSubject) + "\n" +
            nameIn(names, layout.beside[0], lesson) + ", " + nameIn(names, layout.beside[1], lesson);
 }
 
-std::string bellTimes(const std::vector<api::Lesson>& bells, std::size_t slot) {
+std::string bellTimes(const std::vector<records::Lesson>& bells, std::size_t slot) {
     if (slot >= bells.size()) return "";
-    const api::Lesson& bell = bells[slot];
+    const records::Lesson& bell = bells[slot];
     if (bell.Timestart.empty() || bell.Timeend.empty()) return bell.Timestart + bell.Timeend;
     return bell.Timestart + "–" + bell.Timeend;
 }
 
 // The title lines, and paper as a clerk prints it: the lines down to `lastRepeated` on every page.
-void layHeading(Sheet& sheet, const api::Savedweek& week, std::string caption, SheetRow lastRepeated) {
+void layHeading(Sheet& sheet, const records::Savedweek& week, std::string caption, SheetRow lastRepeated) {
     sheet.setText(TitleRow, 0, week.Title, CellStyle::Heading);
     sheet.setText(CaptionRow, 0, std::move(caption), CellStyle::Heading);
     sheet.print = {.landscape = true, .paper = A4, .fitToWidth = true, .repeatFirst = TitleRow, .repeatLast = lastRepeated};
 }
 
-void layTable(Sheet& sheet, const std::vector<const api::Weeklesson*>& lessons, std::size_t pairs,
-              std::optional<std::chrono::sys_days> monday, const WeekNames& names, const std::vector<api::Lesson>& bells,
+void layTable(Sheet& sheet, const std::vector<const records::Weeklesson*>& lessons, std::size_t pairs,
+              std::optional<std::chrono::sys_days> monday, const WeekNames& names, const std::vector<records::Lesson>& bells,
               const Layout& layout) {
     sheet.columnWidths = {{PairColumn, PairWidth}, {TimeColumn, TimeWidth}};
     sheet.setText(HeaderRow, PairColumn, "Пара", CellStyle::Header);
@@ -114,7 +114,7 @@ void layTable(Sheet& sheet, const std::vector<const api::Weeklesson*>& lessons, 
         sheet.setText(HeaderRow, column, std::move(label), CellStyle::Header);
     }
     std::vector<std::array<std::string, Days>> cells(pairs);
-    for (const api::Weeklesson* lesson : lessons) {
+    for (const records::Weeklesson* lesson : lessons) {
         std::string& cell = cells[lesson->Slot][lesson->Day - 1];
         if (!cell.empty()) cell += '\n';
         cell += lessonText(*lesson, names, layout);
@@ -130,15 +130,15 @@ void layTable(Sheet& sheet, const std::vector<const api::Weeklesson*>& lessons, 
 
 }  // namespace
 
-schedule::Workbook weekWorkbook(const api::Savedweek& week, const std::vector<api::Weeklesson>& lessons,
-                                const WeekNames& names, const std::vector<api::Lesson>& bells, WeekView view) {
+schedule::Workbook weekWorkbook(const records::Savedweek& week, const std::vector<records::Weeklesson>& lessons,
+                                const WeekNames& names, const std::vector<records::Lesson>& bells, WeekView view) {
     const Layout& layout = Layouts[static_cast<std::size_t>(view)];
     const auto monday = dateOf(week.Monday);
     const std::string span = monday ? weekSpan(*monday) : "";
 
-    std::map<std::uint64_t, std::vector<const api::Weeklesson*>> byWhose;
+    std::map<std::uint64_t, std::vector<const records::Weeklesson*>> byWhose;
     std::size_t pairs = 0;
-    for (const api::Weeklesson& lesson : lessons) {
+    for (const records::Weeklesson& lesson : lessons) {
         if (lesson.Day < 1 || lesson.Day > Days || lesson.Slot >= schedule::SlotsPerDay) continue;
         byWhose[lesson.*layout.whose.id].push_back(&lesson);
         pairs = std::max(pairs, static_cast<std::size_t>(lesson.Slot) + 1);
@@ -152,7 +152,7 @@ schedule::Workbook weekWorkbook(const api::Savedweek& week, const std::vector<ap
     }
     struct Entry {
         std::string name;
-        const std::vector<const api::Weeklesson*>* lessons;
+        const std::vector<const records::Weeklesson*>* lessons;
     };
     std::vector<Entry> order;
     for (const auto& [id, of] : byWhose) order.push_back({nameOf(names.*layout.whose.names, id), &of});

@@ -19,7 +19,7 @@
 
 #include <vector>
 
-#include "api/models.hpp"
+#include "records/models.hpp"
 #include "schedule/workbook.hpp"
 #include "timetable/names.hpp"
 
@@ -28,7 +28,7 @@ namespace timetable {
 enum class WeekView { Group, Teacher, Room };
 
 // `bells` in order of id: slot s is the (s+1)-th, as in the week's views.
-schedule::Workbook weekWorkbook(const api::Savedweek& week, const std::vector<api::Weeklesson>& lessons,
-                                const WeekNames& names, const std::vector<api::Lesson>& bells, WeekView view);
+schedule::Workbook weekWorkbook(const records::Savedweek& week, const std::vector<records::Weeklesson>& lessons,
+                                const WeekNames& names, const std::vector<records::Lesson>& bells, WeekView view);
 
 }  // namespace timetable

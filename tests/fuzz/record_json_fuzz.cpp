@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "api/json_read.hpp"
-#include "api/json_write.hpp"
-#include "api/models.hpp"
+#include "records/json_read.hpp"
+#include "records/json_write.hpp"
+#include "records/models.hpp"
 
 namespace {
 
@@ -25,14 +25,14 @@ template <class R>
 void checkOne(std::string_view body) {
     R record;
     std::string error;
-    if (!api::json::decode(body, record, error)) {
+    if (!records::json::decode(body, record, error)) {
         if (error.empty()) disagree("a failed decoding must say why", "", "\n");
         return;
     }
-    const std::string encoded = api::json::encode(record);
+    const std::string encoded = records::json::encode(record);
     R again;
-    if (!api::json::decode(encoded, again, error)) disagree("an encoded record does not decode", encoded, error + "\n");
-    const std::string reencoded = api::json::encode(again);
+    if (!records::json::decode(encoded, again, error)) disagree("an encoded record does not decode", encoded, error + "\n");
+    const std::string reencoded = records::json::encode(again);
     if (reencoded != encoded) disagree("encoding is not stable", encoded, reencoded);
 }
 
@@ -40,15 +40,15 @@ template <class R>
 void checkList(std::string_view body) {
     std::vector<R> records;
     std::string error;
-    if (!api::json::decodeList(body, records, error)) {
+    if (!records::json::decodeList(body, records, error)) {
         if (error.empty()) disagree("a failed decoding must say why", "", "\n");
         return;
     }
-    const std::string encoded = api::json::encode(records);
+    const std::string encoded = records::json::encode(records);
     std::vector<R> again;
-    if (!api::json::decodeList(encoded, again, error))
+    if (!records::json::decodeList(encoded, again, error))
         disagree("an encoded list does not decode", encoded, error + "\n");
-    const std::string reencoded = api::json::encode(again);
+    const std::string reencoded = records::json::encode(again);
     if (reencoded != encoded) disagree("encoding is not stable", encoded, reencoded);
 }
 
@@ -65,14 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
     const bool list = selector & 1;
     switch ((selector >> 1) % 8) {
-        case 0: check<api::Teacher>(list, body); break;
-        case 1: check<api::Group>(list, body); break;        // booleans
-        case 2: check<api::Classroom>(list, body); break;
-        case 3: check<api::Scheduleofgroup>(list, body); break;
-        case 4: check<api::Subject>(list, body); break;
-        case 5: check<api::Semester>(list, body); break;
-        case 6: check<api::Subjectofplan>(list, body); break;
-        default: check<api::Attestation>(list, body); break;
+        case 0: check<records::Teacher>(list, body); break;
+        case 1: check<records::Group>(list, body); break;        // booleans
+        case 2: check<records::Classroom>(list, body); break;
+        case 3: check<records::Scheduleofgroup>(list, body); break;
+        case 4: check<records::Subject>(list, body); break;
+        case 5: check<records::Semester>(list, body); break;
+        case 6: check<records::Subjectofplan>(list, body); break;
+        default: check<records::Attestation>(list, body); break;
     }
     return 0;
 }

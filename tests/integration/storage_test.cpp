@@ -21,14 +21,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "api/models.hpp"
-#include "api/storage.hpp"
+#include "records/models.hpp"
+#include "records/storage.hpp"
 #include "db/pool.hpp"
 
 namespace {
 
-using api::Classroom;
-using api::Group;
+using records::Classroom;
+using records::Group;
 
 std::string describeValue(const std::string& value) { return "\"" + value + "\""; }
 template <class T>
@@ -36,10 +36,10 @@ std::string describeValue(const T& value) { return std::to_string(value); }
 template <class T>
 std::string describeValue(const std::optional<T>& value) { return value ? describeValue(*value) : "null"; }
 
-template <api::Record R>
+template <records::Record R>
 std::string describe(const R& record) {
     std::string text;
-    api::forEachField(record, [&](const auto& field, const auto& value) {
+    records::forEachField(record, [&](const auto& field, const auto& value) {
         text += std::string(field.name) + "=" + describeValue(value) + " ";
     });
     return text;
@@ -71,10 +71,10 @@ TEST(RowReading, CellTextBecomesFieldValues) {
         {"yes", 0, false},
     };
     const std::vector<std::string> columns = {"placequantity", "iscomputer"};
-    const auto fields = api::fieldsOfColumns<Classroom>(columns);
+    const auto fields = records::fieldsOfColumns<Classroom>(columns);
     for (const auto& c : cases) {
         SCOPED_TRACE("cell \"" + c.text + "\"");
-        const auto record = api::readRow<Classroom>(fields, {c.text, c.text});
+        const auto record = records::readRow<Classroom>(fields, {c.text, c.text});
         EXPECT_EQ(record.Placequantity, c.placequantity);
         EXPECT_EQ(record.Iscomputer, c.iscomputer);
     }
@@ -83,9 +83,9 @@ TEST(RowReading, CellTextBecomesFieldValues) {
 TEST(RowReading, ColumnsMatchByExactNameInAnyOrder) {
     const std::vector<std::string> columns = {"NAME", "note", "name",
                                               "id", "iscomputer", "id_building"};
-    const auto fields = api::fieldsOfColumns<Classroom>(columns);
+    const auto fields = records::fieldsOfColumns<Classroom>(columns);
     const auto record =
-        api::readRow<Classroom>(fields, {"upper", "extra", "Lab", "7", std::nullopt, "3"});
+        records::readRow<Classroom>(fields, {"upper", "extra", "Lab", "7", std::nullopt, "3"});
     EXPECT_EQ(describe(record), describe(Classroom{7, 0, false, 3, "Lab"}));
 }
 
@@ -191,7 +191,7 @@ protected:
         EXPECT_EQ(result.reason(), "");
         const db::Table table = result.valueOr({});
         if (table.rows.size() != 1 || !table.rows[0][0]) return 0;
-        return api::detail::parseUnsigned(*table.rows[0][0]);
+        return records::detail::parseUnsigned(*table.rows[0][0]);
     }
 
     void kill(std::uint64_t connection) {
@@ -236,15 +236,15 @@ R withId(R record, std::uint64_t id) {
 using Storage = DatabaseTest;
 
 TEST_F(Storage, InsertWithoutIdLetsTheDatabasePickIt) {
-    const auto first = api::insert(pool(), sample);
+    const auto first = records::insert(pool(), sample);
     ASSERT_EQ(first.reason(), "");
     EXPECT_EQ(first->affectedRows, 1u);
     EXPECT_EQ(first->insertId, 1u);
-    const auto second = api::insert(pool(), sample);
+    const auto second = records::insert(pool(), sample);
     ASSERT_EQ(second.reason(), "");
     EXPECT_EQ(second->insertId, 2u);
 
-    const auto all = api::findAll<Group>(pool());
+    const auto all = records::findAll<Group>(pool());
     ASSERT_EQ(all.reason(), "");
     ASSERT_EQ(all->size(), 2u);
     EXPECT_EQ(describe((*all)[0]), describe(withId(sample, 1)));
@@ -252,63 +252,63 @@ TEST_F(Storage, InsertWithoutIdLetsTheDatabasePickIt) {
 }
 
 TEST_F(Storage, InsertWithIdKeepsItAndRefusesItTwice) {
-    const auto stored = api::insert(pool(), withId(sample, 42));
+    const auto stored = records::insert(pool(), withId(sample, 42));
     ASSERT_EQ(stored.reason(), "");
     EXPECT_EQ(stored->insertId, 42u);
 
-    const auto again = api::insert(pool(), withId(sample, 42));
+    const auto again = records::insert(pool(), withId(sample, 42));
     EXPECT_NE(again.reason().find("1062"), std::string::npos) << again.reason();
-    EXPECT_EQ(api::count<Group>(pool()).valueOr(0), 1u);
+    EXPECT_EQ(records::count<Group>(pool()).valueOr(0), 1u);
 
     // The database goes on from the highest id.
-    EXPECT_EQ(api::insert(pool(), sample).valueOr({}).insertId, 43u);
+    EXPECT_EQ(records::insert(pool(), sample).valueOr({}).insertId, 43u);
 }
 
 TEST_F(Storage, FindWhereAndFirstSelectByColumn) {
     for (std::uint64_t id : {30, 10, 20, 40}) {
         Group group = withId(sample, id);
         group.Year = id == 40 ? 2023 : 2024;
-        ASSERT_EQ(api::insert(pool(), group).reason(), "");
+        ASSERT_EQ(records::insert(pool(), group).reason(), "");
     }
 
-    const auto matching = api::findWhere<Group>(pool(), "year", std::uint64_t{2024});
+    const auto matching = records::findWhere<Group>(pool(), "year", std::uint64_t{2024});
     ASSERT_EQ(matching.reason(), "");
     std::set<std::uint64_t> ids;
     for (const auto& group : *matching) ids.insert(group.ID);
     EXPECT_EQ(ids, (std::set<std::uint64_t>{10, 20, 30}));
 
-    const auto lowest = api::first<Group>(pool(), "year", std::uint64_t{2024});
+    const auto lowest = records::first<Group>(pool(), "year", std::uint64_t{2024});
     EXPECT_EQ(lowest.reason(), "");
     EXPECT_TRUE(lowest.valueOr({}).found);
     EXPECT_EQ(describe(lowest.valueOr({}).record), describe(withId(sample, 10)));
 
-    const auto byText = api::first<Group>(pool(), "groupnumber", std::string("ИС-21"));
+    const auto byText = records::first<Group>(pool(), "groupnumber", std::string("ИС-21"));
     EXPECT_TRUE(byText.valueOr({}).found);
     EXPECT_EQ(byText.valueOr({}).record.ID, 10u);
 
-    const auto none = api::first<Group>(pool(), "year", std::uint64_t{1999});
+    const auto none = records::first<Group>(pool(), "year", std::uint64_t{1999});
     EXPECT_EQ(none.reason(), "");
     EXPECT_FALSE(none.valueOr({}).found);
     EXPECT_EQ(describe(none.valueOr({}).record), describe(Group{}));
-    EXPECT_TRUE(api::findWhere<Group>(pool(), "year", std::uint64_t{1999}).valueOr({}).empty());
+    EXPECT_TRUE(records::findWhere<Group>(pool(), "year", std::uint64_t{1999}).valueOr({}).empty());
 }
 
 TEST_F(Storage, FirstTakesTheLowestIdWhateverTheStoredOrder) {
     for (std::uint64_t id : {30, 10, 20})
-        ASSERT_EQ(api::insert(pool(), Classroom{id, 25, false, 1, "Room"}).reason(), "");
-    const auto lowest = api::first<Classroom>(pool(), "name", std::string("Room"));
+        ASSERT_EQ(records::insert(pool(), Classroom{id, 25, false, 1, "Room"}).reason(), "");
+    const auto lowest = records::first<Classroom>(pool(), "name", std::string("Room"));
     EXPECT_TRUE(lowest.valueOr({}).found);
     EXPECT_EQ(lowest.valueOr({}).record.ID, 10u);
 }
 
 TEST_F(Storage, ColumnsOutsideTheRecordAreRefused) {
-    ASSERT_EQ(api::insert(pool(), sample).reason(), "");
+    ASSERT_EQ(records::insert(pool(), sample).reason(), "");
     for (const char* column : {"nope", "ID", "", "id` = 1 OR `id", "note"}) {
         SCOPED_TRACE(column);
-        const auto rows = api::findWhere<Classroom>(pool(), column, std::uint64_t{1});
+        const auto rows = records::findWhere<Classroom>(pool(), column, std::uint64_t{1});
         EXPECT_NE(rows.reason(), "");
         EXPECT_TRUE(rows.valueOr({}).empty());
-        const auto one = api::first<Group>(pool(), column, std::uint64_t{1});
+        const auto one = records::first<Group>(pool(), column, std::uint64_t{1});
         EXPECT_NE(one.reason(), "");
         EXPECT_FALSE(one.valueOr({}).found);
     }
@@ -331,41 +331,41 @@ TEST_F(Storage, UpdateNonZeroWritesOnlySetFields) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ++id;
-        ASSERT_EQ(api::insert(pool(), withId(sample, id)).reason(), "");
-        const auto result = api::updateNonZero(pool(), withId(c.patch, id));
+        ASSERT_EQ(records::insert(pool(), withId(sample, id)).reason(), "");
+        const auto result = records::updateNonZero(pool(), withId(c.patch, id));
         EXPECT_EQ(result.reason(), "");
         EXPECT_EQ(result.valueOr({}).affectedRows, c.affectedRows);
-        EXPECT_EQ(describe(api::first<Group>(pool(), "id", id).valueOr({}).record),
+        EXPECT_EQ(describe(records::first<Group>(pool(), "id", id).valueOr({}).record),
                   describe(withId(c.expected, id)));
     }
 
     // Without an id nothing is addressed, however much the record carries.
-    const auto noId = api::updateNonZero(pool(), Group{0, 1, 1, 1, "changed", 1});
+    const auto noId = records::updateNonZero(pool(), Group{0, 1, 1, 1, "changed", 1});
     EXPECT_EQ(noId.reason(), "");
     EXPECT_EQ(noId.valueOr({}).affectedRows, 0u);
-    EXPECT_EQ(api::findWhere<Group>(pool(), "groupnumber", std::string("changed")).valueOr({}).size(), 0u);
+    EXPECT_EQ(records::findWhere<Group>(pool(), "groupnumber", std::string("changed")).valueOr({}).size(), 0u);
 }
 
 TEST_F(Storage, UpdateNonZeroLeavesATrueFlagAlone) {
-    ASSERT_EQ(api::insert(pool(), Classroom{1, 30, true, 2, "Lab"}).reason(), "");
-    ASSERT_EQ(api::updateNonZero(pool(), Classroom{1, 0, false, 0, "Hall"}).reason(), "");
-    EXPECT_EQ(describe(api::first<Classroom>(pool(), "id", std::uint64_t{1}).valueOr({}).record),
+    ASSERT_EQ(records::insert(pool(), Classroom{1, 30, true, 2, "Lab"}).reason(), "");
+    ASSERT_EQ(records::updateNonZero(pool(), Classroom{1, 0, false, 0, "Hall"}).reason(), "");
+    EXPECT_EQ(describe(records::first<Classroom>(pool(), "id", std::uint64_t{1}).valueOr({}).record),
               describe(Classroom{1, 30, true, 2, "Hall"}));
 }
 
 TEST_F(Storage, UpdateAllWritesZeroValues) {
-    ASSERT_EQ(api::insert(pool(), Classroom{1, 30, true, 2, "Lab"}).reason(), "");
-    ASSERT_EQ(api::insert(pool(), Classroom{2, 40, true, 2, "Hall"}).reason(), "");
+    ASSERT_EQ(records::insert(pool(), Classroom{1, 30, true, 2, "Lab"}).reason(), "");
+    ASSERT_EQ(records::insert(pool(), Classroom{2, 40, true, 2, "Hall"}).reason(), "");
 
-    const auto result = api::updateAll(pool(), Classroom{1, 0, false, 0, ""});
+    const auto result = records::updateAll(pool(), Classroom{1, 0, false, 0, ""});
     EXPECT_EQ(result.reason(), "");
     EXPECT_EQ(result.valueOr({}).affectedRows, 1u);
-    EXPECT_EQ(describe(api::first<Classroom>(pool(), "id", std::uint64_t{1}).valueOr({}).record),
+    EXPECT_EQ(describe(records::first<Classroom>(pool(), "id", std::uint64_t{1}).valueOr({}).record),
               describe(Classroom{1, 0, false, 0, ""}));
-    EXPECT_EQ(describe(api::first<Classroom>(pool(), "id", std::uint64_t{2}).valueOr({}).record),
+    EXPECT_EQ(describe(records::first<Classroom>(pool(), "id", std::uint64_t{2}).valueOr({}).record),
               describe(Classroom{2, 40, true, 2, "Hall"}));
 
-    const auto noId = api::updateAll(pool(), Classroom{0, 0, false, 0, ""});
+    const auto noId = records::updateAll(pool(), Classroom{0, 0, false, 0, ""});
     EXPECT_EQ(noId.reason(), "");
     EXPECT_EQ(noId.valueOr({}).affectedRows, 0u);
 }
@@ -378,7 +378,7 @@ TEST_F(Storage, StoredOdditiesReadAsZeroAndExtraColumnsAreSkipped) {
                   .reason(),
               "");
 
-    const auto all = api::findAll<Classroom>(pool());
+    const auto all = records::findAll<Classroom>(pool());
     ASSERT_EQ(all.reason(), "");
     ASSERT_EQ(all->size(), 2u);
     EXPECT_EQ(describe((*all)[0]), describe(Classroom{1, 0, false, 0, ""}));
@@ -386,15 +386,15 @@ TEST_F(Storage, StoredOdditiesReadAsZeroAndExtraColumnsAreSkipped) {
 }
 
 TEST_F(Storage, CountFollowsInserts) {
-    EXPECT_EQ(api::count<Group>(pool()).valueOr(0), 0u);
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(api::insert(pool(), sample).reason(), "");
-    const auto counted = api::count<Group>(pool());
+    EXPECT_EQ(records::count<Group>(pool()).valueOr(0), 0u);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(records::insert(pool(), sample).reason(), "");
+    const auto counted = records::count<Group>(pool());
     EXPECT_EQ(counted.reason(), "");
     EXPECT_EQ(counted.valueOr(0), 3u);
 }
 
 TEST_F(Storage, FindByIdCountingReadsTheRowAndTheBoundedCountTogether) {
-    for (std::uint64_t id : {1, 2, 3, 7}) ASSERT_EQ(api::insert(pool(), withId(sample, id)).reason(), "");
+    for (std::uint64_t id : {1, 2, 3, 7}) ASSERT_EQ(records::insert(pool(), withId(sample, id)).reason(), "");
     struct Case {
         std::int64_t id;
         std::uint64_t limit;
@@ -407,7 +407,7 @@ TEST_F(Storage, FindByIdCountingReadsTheRowAndTheBoundedCountTogether) {
         {-5, 3, 3, 0},  {7, 100, 4, 7},
     };
     for (const Case& c : cases) {
-        const auto result = api::findByIdCounting<Group>(pool(), c.id, c.limit);
+        const auto result = records::findByIdCounting<Group>(pool(), c.id, c.limit);
         EXPECT_EQ(result.reason(), "") << c.id;
         const auto both = result.valueOr({});
         EXPECT_EQ(both.counted, c.counted) << c.id;
@@ -431,9 +431,9 @@ TEST_F(Storage, TextRoundTripsUnchanged) {
         SCOPED_TRACE(text.substr(0, 40));
         Group group = sample;
         group.Groupnumber = text;
-        const auto stored = api::insert(pool(), group);
+        const auto stored = records::insert(pool(), group);
         ASSERT_EQ(stored.reason(), "");
-        const auto found = api::first<Group>(pool(), "groupnumber", text).valueOr({});
+        const auto found = records::first<Group>(pool(), "groupnumber", text).valueOr({});
         EXPECT_TRUE(found.found);
         EXPECT_EQ(found.record.ID, stored->insertId);
         EXPECT_EQ(found.record.Groupnumber, text);
@@ -441,12 +441,12 @@ TEST_F(Storage, TextRoundTripsUnchanged) {
 }
 
 TEST_F(Storage, MissingTableIsAnErrorText) {
-    const auto rows = api::findAll<api::Teacher>(pool());
+    const auto rows = records::findAll<records::Teacher>(pool());
     EXPECT_NE(rows.reason().find("1146"), std::string::npos) << rows.reason();
     EXPECT_TRUE(rows.valueOr({}).empty());
-    EXPECT_NE(api::count<api::Teacher>(pool()).reason(), "");
-    EXPECT_NE(api::insert(pool(), api::Teacher{0, "Анна", 1, "Иванова", ""}).reason(), "");
-    EXPECT_NE(api::updateAll(pool(), api::Teacher{1, "Анна", 1, "Иванова", ""}).reason(), "");
+    EXPECT_NE(records::count<records::Teacher>(pool()).reason(), "");
+    EXPECT_NE(records::insert(pool(), records::Teacher{0, "Анна", 1, "Иванова", ""}).reason(), "");
+    EXPECT_NE(records::updateAll(pool(), records::Teacher{1, "Анна", 1, "Иванова", ""}).reason(), "");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -567,16 +567,16 @@ TEST_F(PoolTest, KilledConnectionIsReplacedOnTheNextCall) {
 
     // A write in flight when the connection died is not repeated: whatever was reported is what
     // happened, and the pool is usable again right after.
-    ASSERT_EQ(api::insert(one, sample).reason(), "");
+    ASSERT_EQ(records::insert(one, sample).reason(), "");
     kill(connectionId(one));
-    const bool written = api::insert(one, sample).ok();
-    EXPECT_EQ(api::count<Group>(one).valueOr(0), written ? 2u : 1u);
-    EXPECT_EQ(api::insert(one, sample).reason(), "");
+    const bool written = records::insert(one, sample).ok();
+    EXPECT_EQ(records::count<Group>(one).valueOr(0), written ? 2u : 1u);
+    EXPECT_EQ(records::insert(one, sample).reason(), "");
 }
 
 // A transaction's statements take effect together or not at all, on one connection.
 TEST_F(PoolTest, ATransactionStoresAllOrNothing) {
-    const auto groups = [&] { return api::count<Group>(pool()).valueOr(99); };
+    const auto groups = [&] { return records::count<Group>(pool()).valueOr(99); };
     const auto insertGroup = [](db::Session& session, int id) {
         const std::vector<db::Value> params{std::uint64_t(id)};
         return session.execute("INSERT INTO `group` (id, groupnumber) VALUES (?, 'Т')", params);
@@ -616,7 +616,7 @@ TEST_F(PoolTest, ATransactionStoresAllOrNothing) {
     EXPECT_EQ(groups(), 2u);
 
     // The connection goes back to the pool outside any transaction: a plain write after it stays.
-    EXPECT_EQ(api::insert(pool(), sample).reason(), "");
+    EXPECT_EQ(records::insert(pool(), sample).reason(), "");
     EXPECT_EQ(groups(), 3u);
 }
 
@@ -632,7 +632,7 @@ TEST_F(PoolTest, ATransactionCutOffBeforeCommitRunsAgainWhole) {
         if (!session.execute("INSERT INTO `group` (id, groupnumber) VALUES (?, 'Т')", id)) return outcome::fail("insert");
         if (runs == 1) {
             const auto own = session.query("SELECT CONNECTION_ID()");
-            kill(api::detail::parseUnsigned(own->rows.at(0).at(0).value_or("0")));
+            kill(records::detail::parseUnsigned(own->rows.at(0).at(0).value_or("0")));
         }
         const auto after = session.query("SELECT COUNT(*) FROM `group`");
         if (!after) return outcome::fail(after.reason());
@@ -667,8 +667,8 @@ TEST_F(PoolTest, WriteCutOffWithItsConnectionIsReportedNotRepeated) {
     });
     EXPECT_NE(result.reason(), "");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
-    EXPECT_EQ(api::count<Group>(one).valueOr(0), 0u);
-    EXPECT_EQ(api::insert(one, sample).reason(), "");
+    EXPECT_EQ(records::count<Group>(one).valueOr(0), 0u);
+    EXPECT_EQ(records::insert(one, sample).reason(), "");
 }
 
 TEST_F(PoolTest, ConcurrentCallersShareAtMostTheConfiguredConnections) {
@@ -688,9 +688,9 @@ TEST_F(PoolTest, ConcurrentCallersShareAtMostTheConfiguredConnections) {
             for (int i = 0; i < rounds; ++i) {
                 Group group = sample;
                 group.Groupnumber = std::to_string(t) + "-" + std::to_string(i);
-                const auto stored = api::insert(shared, group);
+                const auto stored = records::insert(shared, group);
                 const auto connection = shared.query("SELECT CONNECTION_ID()");
-                const auto back = api::first<Group>(shared, "groupnumber", group.Groupnumber);
+                const auto back = records::first<Group>(shared, "groupnumber", group.Groupnumber);
                 std::lock_guard lock(mutex);
                 for (const auto* error : {&stored.reason(), &connection.reason(), &back.reason()})
                     if (!error->empty()) errors.push_back(*error);
@@ -706,7 +706,7 @@ TEST_F(PoolTest, ConcurrentCallersShareAtMostTheConfiguredConnections) {
 
     EXPECT_EQ(errors, std::vector<std::string>{});
     EXPECT_EQ(insertIds.size(), std::size_t{threads * rounds});
-    EXPECT_EQ(api::count<Group>(shared).valueOr(0), std::uint64_t{threads * rounds});
+    EXPECT_EQ(records::count<Group>(shared).valueOr(0), std::uint64_t{threads * rounds});
     EXPECT_LE(connections.size(), 3u);
 }
 
@@ -715,7 +715,7 @@ TEST_F(PoolTest, ConcurrentCallersShareAtMostTheConfiguredConnections) {
 TEST_F(PoolTest, ATransactionThatLosesADeadlockRunsAgainWhole) {
     for (int id : {1, 2}) {
         Group group = withId(sample, id);
-        ASSERT_EQ(api::insert(pool(), group).reason(), "");
+        ASSERT_EQ(records::insert(pool(), group).reason(), "");
     }
     std::latch bothHoldOne(2);
     std::atomic<int> runs{0};

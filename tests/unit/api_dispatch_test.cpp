@@ -68,7 +68,7 @@ TEST_F(ApiDispatch, TheFirstMatchingRuleAnswersWithTheSuffixAfterThePrefix) {
 // database, and the failed queries that keep their reply's shape.
 TEST_F(ApiDispatch, TheDeclaredResourcesAnswerFromTheirContext) {
     http::Router router;
-    api::registerApi(router, context_);
+    api::registerResources(router, context_);
     const Case cases[] = {
         {"DELETE", "/api/group/5", "{\"Error\":\"It is not GET method\"}\n"},
         {"GET", "/api/group/-1", "{\"Error\":\"strconv error\"}\n"},
@@ -104,7 +104,7 @@ TEST_F(ApiDispatch, TheDeclaredResourcesAnswerFromTheirContext) {
 // write is refused before its body is read.
 TEST_F(ApiDispatch, TheWriteGateFollowsTheContext) {
     http::Router router;
-    api::registerApi(router, context_);
+    api::registerResources(router, context_);
     const http::Response refused = send(router, "POST", "/api/teacher/", "{}");
     EXPECT_EQ(refused.status, 401);
     EXPECT_EQ(refused.body, "{\"Error\":\"unauthorized\"}\n");

@@ -23,7 +23,7 @@ TEST(DisplayName, InitialsTakeWholeCharactersUpToTwoBytes) {
         {"X", "\xff\xfe\xfd", "a\xffz", "X \xff\xfe.a\xff."},  // stray bytes count one each
     };
     for (const auto& c : cases) {
-        api::Teacher teacher;
+        records::Teacher teacher;
         teacher.Name = c.name;
         teacher.Surname = c.surname;
         teacher.Patronymic = c.patronymic;

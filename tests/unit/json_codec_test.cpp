@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "api/json_read.hpp"
-#include "api/json_write.hpp"
-#include "api/models.hpp"
+#include "records/json_read.hpp"
+#include "records/json_write.hpp"
+#include "records/models.hpp"
 
-using namespace api;
+using namespace records;
 
 namespace {
 

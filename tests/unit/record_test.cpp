@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "api/models.hpp"
-#include "api/record.hpp"
+#include "records/models.hpp"
+#include "records/record.hpp"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct NameCase {
 class ColumnNameFor : public testing::TestWithParam<NameCase> {};
 
 TEST_P(ColumnNameFor, FollowsTheNamingRule) {
-    EXPECT_EQ(api::columnNameFor(GetParam().field), GetParam().column);
+    EXPECT_EQ(records::columnNameFor(GetParam().field), GetParam().column);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,12 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
 // keeping its key in the field "ID" with column "id"; a typo in models.hpp shows up here.
 template <class R>
 void expectStoredFieldsFollowRule() {
-    const std::string_view table = api::RecordInfo<R>::table;
+    const std::string_view table = records::RecordInfo<R>::table;
     EXPECT_FALSE(table.empty());
     int idFields = 0;
-    for (const auto& field : api::RecordInfo<R>::fields) {
+    for (const auto& field : records::RecordInfo<R>::fields) {
         if (field.column.empty()) continue;
-        EXPECT_EQ(field.column, api::columnNameFor(field.name)) << table << "." << field.name;
+        EXPECT_EQ(field.column, records::columnNameFor(field.name)) << table << "." << field.name;
         if (field.column == "id") {
             ++idFields;
             EXPECT_EQ(field.name, "ID") << table;
@@ -54,11 +54,11 @@ void expectStoredFieldsFollowRule() {
 template <class... R>
 std::set<std::string_view> checkStoredRecords() {
     (expectStoredFieldsFollowRule<R>(), ...);
-    return {api::RecordInfo<R>::table...};
+    return {records::RecordInfo<R>::table...};
 }
 
 TEST(StoredRecords, ColumnsFollowTheNamingRule) {
-    using namespace api;
+    using namespace records;
     const auto tables =
         checkStoredRecords<Attestation, Building, Classroom, Cycle, Group, Lesson,
                            Professionalmodule, Schedule, Scheduleofgroup, Semester, Specialty,

@@ -1,4 +1,4 @@
-// The record schema is written down in four places: the field tables of api/models.hpp, which the
+// The record schema is written down in four places: the field tables of records/models.hpp, which the
 // server runs on, and three copies that nothing derives from them: models.txt (served to clients
 // byte for byte), the page descriptions in static/js/kinds.js and db/schema.sql. These tests hold
 // the copies to the field tables, so that a field renamed or added in one place fails here rather
@@ -19,8 +19,8 @@
 #include <variant>
 #include <vector>
 
-#include "api/models.hpp"
-#include "api/record.hpp"
+#include "records/models.hpp"
+#include "records/record.hpp"
 
 namespace {
 
@@ -49,8 +49,8 @@ constexpr std::string_view typeWord() {
 
 template <class R>
 RecordSchema schemaOf(std::string_view name) {
-    RecordSchema out{std::string(name), std::string(api::RecordInfo<R>::table), {}};
-    for (const auto& field : api::RecordInfo<R>::fields) {
+    RecordSchema out{std::string(name), std::string(records::RecordInfo<R>::table), {}};
+    for (const auto& field : records::RecordInfo<R>::fields) {
         if (field.column.empty()) continue;
         std::visit(
             [&]<class T>(T R::*) {
@@ -64,7 +64,7 @@ RecordSchema schemaOf(std::string_view name) {
 // Every record of models.hpp, in the order models.txt lists them. Not derived from the header
 // (C++ cannot list a namespace's types); EveryRecordOfModelsHppIsListed keeps it complete.
 const std::vector<RecordSchema>& records() {
-    using namespace api;
+    using namespace records;
     static const std::vector<RecordSchema> all{
         schemaOf<Attestation>("Attestation"),
         schemaOf<Building>("Building"),
@@ -123,7 +123,7 @@ std::string joined(const std::set<std::string>& names) {
 }
 
 TEST(SchemaSources, EveryRecordOfModelsHppIsListed) {
-    const std::string header = readSource("src/api/models.hpp");
+    const std::string header = readSource("src/records/models.hpp");
     std::set<std::string> declared, listed;
     for (const auto& m : allMatches(header, std::regex(R"(struct\s+RecordInfo<\s*(\w+)\s*>)"))) declared.insert(m[1]);
     for (const auto& r : records()) listed.insert(r.name);

@@ -6,7 +6,7 @@
 
 namespace {
 
-using api::Weeklesson;
+using records::Weeklesson;
 
 const timetable::WeekNames Names{{{1, "ИС-21"}, {2, "ИС-22"}}, {{1, "Матем."}}, {{1, "Иванова А.С."}, {2, "Петров Д.О."}},
                                  {{1, "101"}, {2, "Лаб-1"}}};
@@ -42,9 +42,9 @@ TEST(LessonChecks, OneSlotsClashesAreNamed) {
 }
 
 TEST(LessonChecks, RoomsMustSeatTheLessonAndHaveComputersForComputerPractice) {
-    api::Group group;
+    records::Group group;
     group.Studentsquantity = 25;
-    api::Classroom room;
+    records::Classroom room;
     room.ID = 2;
     room.Placequantity = 13;
     EXPECT_FALSE(timetable::roomUnfit(placed("A"), room, group, false, Names)) << "half of 25 is 13";

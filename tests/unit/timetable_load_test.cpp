@@ -28,12 +28,12 @@ TEST(LoadRules, EmptyFiguresAreDerivedAndSetOnesKept) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        api::Subjectofgroup row;
+        records::Subjectofgroup row;
         row.Hoursquantity = c.hours;
         row.Lessonsperweek = c.perWeek;
         row.Theorylessons = c.theory;
         row.Practicelessons = c.practice;
-        const auto figures = figuresOf(row, api::Semester{1, c.weeks}, api::Subject{});
+        const auto figures = figuresOf(row, records::Semester{1, c.weeks}, records::Subject{});
         EXPECT_EQ(figures.lessonsPerWeek, c.wantPerWeek);
         EXPECT_EQ(figures.theory, c.wantTheory);
         EXPECT_EQ(figures.practice, c.wantPractice);
@@ -41,10 +41,10 @@ TEST(LoadRules, EmptyFiguresAreDerivedAndSetOnesKept) {
 }
 
 TEST(LoadRules, ComputerRoomFollowsTheSubjectTypeUnlessSetAndNoSecondTeacherUnlessNamed) {
-    api::Subjectofgroup row;
-    api::Subject typeZero, typeTwo;
+    records::Subjectofgroup row;
+    records::Subject typeZero, typeTwo;
     typeTwo.IDStype = 2;
-    const api::Semester semester{1, 17};
+    const records::Semester semester{1, 17};
     EXPECT_TRUE(figuresOf(row, semester, typeZero).computerPractice);
     EXPECT_FALSE(figuresOf(row, semester, typeTwo).computerPractice);
     EXPECT_EQ(figuresOf(row, semester, typeTwo).secondTeacher, 0u);
@@ -67,7 +67,7 @@ TEST(WeekNames, TeachersAreSurnameAndInitials) {
         {"Иванова", "", "Сергеевна", "Иванова"},
     };
     for (const auto& c : cases) {
-        api::Teacher teacher;
+        records::Teacher teacher;
         teacher.Surname = c.surname;
         teacher.Name = c.name;
         teacher.Patronymic = c.patronymic;
@@ -76,19 +76,19 @@ TEST(WeekNames, TeachersAreSurnameAndInitials) {
 }
 
 TEST(WeekNames, ARepeatedNameKeepsItOnTheLowestIdOnly) {
-    std::vector<api::Classroom> rooms(4);
+    std::vector<records::Classroom> rooms(4);
     const std::pair<std::uint64_t, const char*> given[] = {{9, "101"}, {3, "101"}, {5, "Лаб-1"}, {4, "101"}};
     for (std::size_t i = 0; i < rooms.size(); ++i) {
         rooms[i].ID = given[i].first;
         rooms[i].Name = given[i].second;
     }
-    const auto names = timetable::uniqueNames(rooms, [](const api::Classroom& c) { return c.Name; });
+    const auto names = timetable::uniqueNames(rooms, [](const records::Classroom& c) { return c.Name; });
     EXPECT_EQ(names.at(3), "101");
     EXPECT_EQ(names.at(4), "101 №4");
     EXPECT_EQ(names.at(9), "101 №9");
     EXPECT_EQ(names.at(5), "Лаб-1");
 
-    api::Subject subject;
+    records::Subject subject;
     subject.Name = "Математика";
     EXPECT_EQ(timetable::subjectName(subject), "Математика");
     subject.Shortname = "Матем.";

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "offline_api.hpp"
-#include "timetable/routes.hpp"
+#include "api/api_table.hpp"
+#include "api/timetable_routes.hpp"
 
 namespace {
 
@@ -12,7 +13,8 @@ class TimetableRoute : public testing_support::OfflineApiTest {
 protected:
     void SetUp() override {
         OfflineApiTest::SetUp();
-        timetable::registerTimetable(router_, context_);
+        api::endpoint(router_, context_, "/api/timetable/generate", api::GenerateFromRecords, 0, nullptr,
+                      http::Lane::LongWork);
     }
     http::Response send(std::string method, std::string body) {
         return OfflineApiTest::send(router_, std::move(method), "/api/timetable/generate", std::move(body));

@@ -15,12 +15,12 @@
 #include <span>
 #include <string>
 
-#include "api/json_write.hpp"
+#include "records/json_write.hpp"
 #include "api/reply.hpp"
-#include "api/storage.hpp"
+#include "records/storage.hpp"
 #include "auth/token.hpp"
 #include "console/request_log.hpp"
-#include "timetable/routes.hpp"
+#include "api/timetable_routes.hpp"
 #include "http/path_segments.hpp"
 #include "jsontext/field_reader.hpp"
 #include "jsontext/json_text.hpp"
@@ -28,11 +28,32 @@
 #include "timetable/week_checks.hpp"
 #include "timetable/week_dates.hpp"
 #include "timetable/week_edit.hpp"
-#include "timetable/week_failures.hpp"
+#include "api/week_failures.hpp"
 #include "timetable/week_lessons.hpp"
 #include "timetable/week_store.hpp"
 
-namespace timetable {
+namespace api {
+
+// The week domain this handler answers from.
+using timetable::EditKind;
+using timetable::EditResult;
+using timetable::LessonEdit;
+using timetable::LessonsOf;
+using timetable::WeekNames;
+using timetable::applyEdit;
+using timetable::copyWeek;
+using timetable::currentWeek;
+using timetable::dateOf;
+using timetable::idsByName;
+using timetable::lessonsOfWeek;
+using timetable::listWeeks;
+using timetable::openWeek;
+using timetable::publishWeek;
+using timetable::saveWeek;
+using timetable::weekLessonsOf;
+using timetable::weekNames;
+using timetable::weekProblems;
+
 namespace {
 
 constexpr std::string_view Prefix = "/api/weeks/";
@@ -96,10 +117,10 @@ void open(http::Response& response, const http::Request& request, api::Context& 
     if (!opened) return unavailable(response, request, opened.reason());
     if (!*opened) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(id));
     std::string& out = response.body;
-    api::json::appendRecord(out, (*opened)->week);
+    records::json::appendRecord(out, (*opened)->week);
     out.pop_back();  // the record's closing brace: the lessons go inside it
     out += ",\"Lessons\":";
-    api::json::appendList(out, (*opened)->lessons);
+    records::json::appendList(out, (*opened)->lessons);
     out += "}\n";
 }
 
@@ -112,7 +133,7 @@ void save(http::Response& response, const http::Request& request, api::Context& 
     if (!fields)
         return api::sendFailure(response, 400,
                                 "тело запроса должно быть объектом {\"title\", \"monday\", \"semester\", \"seed\", \"week\"}");
-    api::Savedweek week;
+    records::Savedweek week;
     const auto* title = fields->if_contains("title");
     if (!title || !title->is_string() || title->as_string().empty() || title->as_string().size() > TitleLimit)
         return api::sendFailure(response, 400, "\"title\": название недели, непустой текст до 255 байт");
@@ -135,10 +156,10 @@ void save(http::Response& response, const http::Request& request, api::Context& 
     if (!days) return api::sendFailure(response, 400, "\"week\": неделя в том виде, в каком её отдаёт /api/timetable/generate");
 
     // The week names its records as the generation does; their ids come from the tables now.
-    auto groups = api::findAll<api::Group>(context.DB);
-    auto subjects = api::findAll<api::Subject>(context.DB);
-    auto teachers = api::findAll<api::Teacher>(context.DB);
-    auto classrooms = api::findAll<api::Classroom>(context.DB);
+    auto groups = records::findAll<records::Group>(context.DB);
+    auto subjects = records::findAll<records::Subject>(context.DB);
+    auto teachers = records::findAll<records::Teacher>(context.DB);
+    auto classrooms = records::findAll<records::Classroom>(context.DB);
     for (const std::string* failure : {&groups.reason(), &subjects.reason(), &teachers.reason(), &classrooms.reason()})
         if (!failure->empty()) return unavailable(response, request, *failure);
     const WeekNames names = weekNames(*groups, *subjects, *teachers, *classrooms);
@@ -146,10 +167,10 @@ void save(http::Response& response, const http::Request& request, api::Context& 
     if (!lessons) return api::sendFailure(response, 400, lessons.reason());
 
     // The checks of an edit, made of every lesson: a saved week holds nothing an edit would refuse.
-    const auto semesterRow = api::first<api::Semester>(context.DB, "id", db::Value(week.IDSemester));
+    const auto semesterRow = records::first<records::Semester>(context.DB, "id", db::Value(week.IDSemester));
     if (!semesterRow) return unavailable(response, request, semesterRow.reason());
     if (!semesterRow->found) return api::sendFailure(response, 400, "нет семестра с ID " + std::to_string(week.IDSemester));
-    const auto load = api::findWhere<api::Subjectofgroup>(context.DB, "id_semester", db::Value(week.IDSemester));
+    const auto load = records::findWhere<records::Subjectofgroup>(context.DB, "id_semester", db::Value(week.IDSemester));
     if (!load) return unavailable(response, request, load.reason());
     const std::vector<std::string> problems =
         weekProblems(*lessons, {*groups, *subjects, *classrooms, *load, semesterRow->record, names}, ProblemsShown + 1);
@@ -177,42 +198,42 @@ constexpr ViewKind Views[] = {
 
 template <class R>
 outcome::Result<bool> exists(db::Pool& pool, std::uint64_t id) {
-    const auto found = api::first<R>(pool, "id", db::Value(id));
+    const auto found = records::first<R>(pool, "id", db::Value(id));
     if (!found) return outcome::fail(found.reason());
     return found->found;
 }
 
 void view(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week,
           const ViewKind& kind, std::uint64_t id) {
-    const auto known = kind.word == "group"     ? exists<api::Group>(context.DB, id)
-                       : kind.word == "teacher" ? exists<api::Teacher>(context.DB, id)
-                                                : exists<api::Classroom>(context.DB, id);
+    const auto known = kind.word == "group"     ? exists<records::Group>(context.DB, id)
+                       : kind.word == "teacher" ? exists<records::Teacher>(context.DB, id)
+                                                : exists<records::Classroom>(context.DB, id);
     if (!known) return unavailable(response, request, known.reason());
     if (!*known) return api::sendFailure(response, 404, std::string(kind.noRecord) + std::to_string(id));
-    const auto found = api::first<api::Savedweek>(context.DB, "id", db::Value(week));
+    const auto found = records::first<records::Savedweek>(context.DB, "id", db::Value(week));
     if (!found) return unavailable(response, request, found.reason());
     if (!found->found) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(week));
     const auto lessons = weekLessonsOf(context.DB, week, kind.column, id);
     if (!lessons) return unavailable(response, request, lessons.reason());
-    auto bells = api::findAll<api::Lesson>(context.DB);
+    auto bells = records::findAll<records::Lesson>(context.DB);
     if (!bells) return unavailable(response, request, bells.reason());
     std::sort(bells->begin(), bells->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
 
     std::string& out = response.body;
-    api::json::appendRecord(out, found->record);
+    records::json::appendRecord(out, found->record);
     out.pop_back();
     out += ",\"Lessons\":[";
     bool first = true;
-    for (const api::Weeklesson& lesson : *lessons) {
+    for (const records::Weeklesson& lesson : *lessons) {
         if (!first) out += ',';
         first = false;
-        api::json::appendRecord(out, lesson);
+        records::json::appendRecord(out, lesson);
         out.pop_back();
-        const api::Lesson* bell = lesson.Slot < bells->size() ? &(*bells)[lesson.Slot] : nullptr;
+        const records::Lesson* bell = lesson.Slot < bells->size() ? &(*bells)[lesson.Slot] : nullptr;
         out += ",\"Timestart\":";
-        api::json::appendString(out, bell ? bell->Timestart : "");
+        records::json::appendString(out, bell ? bell->Timestart : "");
         out += ",\"Timeend\":";
-        api::json::appendString(out, bell ? bell->Timeend : "");
+        records::json::appendString(out, bell ? bell->Timeend : "");
         out += '}';
     }
     out += "]}\n";
@@ -229,10 +250,10 @@ void copy(http::Response& response, const http::Request& request, api::Context& 
 }
 
 void history(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week) {
-    const auto found = api::first<api::Savedweek>(context.DB, "id", db::Value(week));
+    const auto found = records::first<records::Savedweek>(context.DB, "id", db::Value(week));
     if (!found) return unavailable(response, request, found.reason());
     if (!found->found) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(week));
-    auto edits = api::findWhere<api::Weekedit>(context.DB, "id_week", db::Value(week));
+    auto edits = records::findWhere<records::Weekedit>(context.DB, "id_week", db::Value(week));
     if (!edits) return unavailable(response, request, edits.reason());
     std::sort(edits->begin(), edits->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
     api::sendList(response, *edits);
@@ -260,7 +281,7 @@ void editLesson(http::Response& response, const http::Request& request, api::Con
             return api::sendFailure(response, 400,
                                     "новое занятие: нужны \"Day\", \"Slot\", \"IDGroup\", \"IDSubject\", "
                                     "\"IDTeacher\", \"IDClassroom\" (и \"Subgroup\" для подгруппы)");
-        e.added = api::Weeklesson{0, e.week, *day, *slot, *group, subgroup, *subject, *teacher, *classroom};
+        e.added = records::Weeklesson{0, e.week, *day, *slot, *group, subgroup, *subject, *teacher, *classroom};
     } else if (e.kind == EditKind::Change) {
         e.day = day;
         e.slot = slot;
@@ -273,7 +294,7 @@ void editLesson(http::Response& response, const http::Request& request, api::Con
     if (e.kind == EditKind::Add) response.status = 201;
     std::string& out = response.body;
     out = "{\"Version\":" + std::to_string(result.version) + ",\"Lesson\":";
-    api::json::appendRecord(out, result.lesson);
+    records::json::appendRecord(out, result.lesson);
     out += "}\n";
 }
 
@@ -386,4 +407,4 @@ void WeeksRoute(http::Response& response, const http::Request& request, api::Con
     noSuchPath(response);
 }
 
-}  // namespace timetable
+}  // namespace api

@@ -1,4 +1,4 @@
-#include "timetable/week_failures.hpp"
+#include "api/week_failures.hpp"
 
 #include <optional>
 #include <string_view>
@@ -7,7 +7,7 @@
 #include "api/reply.hpp"
 #include "console/request_log.hpp"
 
-namespace timetable {
+namespace api {
 namespace {
 
 constexpr std::string_view Unavailable = "база данных не ответила; попробуйте позже";
@@ -34,4 +34,4 @@ std::string unreadableBody(const jsontext::Failure& failure, std::string_view wh
     return "\"" + std::string(failure.field->name) + "\": " + takes;
 }
 
-}  // namespace timetable
+}  // namespace api

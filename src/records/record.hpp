@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-namespace api {
+namespace records {
 
 // An optional member is a nullable column: empty is SQL NULL and JSON null, which is not the same
 // as 0 or false (a stored 0 is a value the office chose; NULL asks for the derived one).
@@ -57,4 +57,4 @@ void forEachField(const R& r, F&& f) {
 // columns out; a unit test holds them to this rule.
 std::string columnNameFor(std::string_view fieldName);
 
-}  // namespace api
+}  // namespace records

@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
-#include "api/record.hpp"
+#include "records/record.hpp"
 #include "jsontext/field_reader.hpp"
 
-namespace api::json {
+namespace records::json {
 
 using jsontext::decodeArray;
 using jsontext::decodeObject;
@@ -75,4 +75,4 @@ bool decodeList(std::string_view text, std::vector<R>& records, std::string& err
     return decodeArray(text, next, error);
 }
 
-}  // namespace api::json
+}  // namespace records::json

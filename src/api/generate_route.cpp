@@ -16,12 +16,27 @@
 #include "schedule/repair.hpp"
 #include "timetable/college.hpp"
 #include "timetable/generator_input.hpp"
-#include "timetable/week_failures.hpp"
+#include "api/week_failures.hpp"
 #include "timetable/group_overload.hpp"
-#include "timetable/routes.hpp"
+#include "api/timetable_routes.hpp"
 #include "timetable/week_report.hpp"
 
-namespace timetable {
+namespace api {
+
+// The week domain this handler answers from.
+using timetable::GeneratorInput;
+using timetable::GroupOverload;
+using timetable::ReportEntry;
+using timetable::appendOverloads;
+using timetable::appendRepair;
+using timetable::appendReport;
+using timetable::blameOverloads;
+using timetable::explainByRepair;
+using timetable::generatorInput;
+using timetable::overloadedGroups;
+using timetable::readCollege;
+using timetable::weekReport;
+
 namespace {
 
 constexpr int DaysInWeek = 7;
@@ -139,10 +154,4 @@ void GenerateFromRecords(http::Response& response, const http::Request& request,
     api::releaseGenerationMemory(response);
 }
 
-void registerTimetable(http::Router& router, api::Context& context) {
-    using api::endpoint;
-    endpoint(router, context, "/api/timetable/generate", GenerateFromRecords, 0, nullptr, http::Lane::LongWork);
-    endpoint(router, context, "/api/weeks/", WeeksRoute, WeekBodyLimit, WeeksWrites);
-}
-
-}  // namespace timetable
+}  // namespace api

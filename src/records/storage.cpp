@@ -1,8 +1,8 @@
-#include "api/storage.hpp"
+#include "records/storage.hpp"
 
 #include <charconv>
 
-namespace api::detail {
+namespace records::detail {
 
 namespace {
 
@@ -83,4 +83,4 @@ bool parseFlag(std::string_view text) {
     return error == std::errc() && stop == end && value != 0;
 }
 
-}  // namespace api::detail
+}  // namespace records::detail

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "api/models.hpp"
-#include "api/write_rules.hpp"
+#include "records/models.hpp"
+#include "records/write_rules.hpp"
 
-namespace api {
+namespace records {
 
 inline constexpr std::uint64_t MostHoursOfTerm = 2000;
 inline constexpr std::uint64_t MostPairsOfTerm = MostHoursOfTerm / 2;
@@ -49,4 +49,4 @@ inline constexpr WriteRules<Subjectofgroup> LoadRowRules{
     .nullEmpties = true,
 };
 
-}  // namespace api
+}  // namespace records

@@ -9,17 +9,24 @@
 
 #include "api/endpoints.hpp"
 #include "api/reply.hpp"
-#include "api/storage.hpp"
+#include "records/storage.hpp"
 #include "console/request_log.hpp"
 #include "schedule/private_folder.hpp"
 #include "schedule/workbook.hpp"
 #include "timetable/names.hpp"
-#include "timetable/routes.hpp"
-#include "timetable/week_failures.hpp"
+#include "api/timetable_routes.hpp"
+#include "api/week_failures.hpp"
 #include "timetable/week_store.hpp"
 #include "timetable/week_workbook.hpp"
 
-namespace timetable {
+namespace api {
+
+// The week domain this handler answers from.
+using timetable::WeekView;
+using timetable::openWeek;
+using timetable::weekNames;
+using timetable::weekWorkbook;
+
 namespace {
 
 const std::string WorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
@@ -52,11 +59,11 @@ void WeekWorkbook(http::Response& response, const http::Request& request, api::C
     const api::BuildGate::Pass pass =
         api::workbookPass(response, context, "сейчас собирается слишком много книг; попробуйте через несколько секунд");
     if (!pass) return;
-    auto groups = api::findAll<api::Group>(context.DB);
-    auto subjects = api::findAll<api::Subject>(context.DB);
-    auto teachers = api::findAll<api::Teacher>(context.DB);
-    auto classrooms = api::findAll<api::Classroom>(context.DB);
-    auto bells = api::findAll<api::Lesson>(context.DB);
+    auto groups = records::findAll<records::Group>(context.DB);
+    auto subjects = records::findAll<records::Subject>(context.DB);
+    auto teachers = records::findAll<records::Teacher>(context.DB);
+    auto classrooms = records::findAll<records::Classroom>(context.DB);
+    auto bells = records::findAll<records::Lesson>(context.DB);
     for (const std::string* failure :
          {&groups.reason(), &subjects.reason(), &teachers.reason(), &classrooms.reason(), &bells.reason()})
         if (!failure->empty()) return unavailable(response, request, *failure);
@@ -75,4 +82,4 @@ void WeekWorkbook(http::Response& response, const http::Request& request, api::C
     response.body = std::move(bytes);
 }
 
-}  // namespace timetable
+}  // namespace api

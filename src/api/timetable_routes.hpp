@@ -1,5 +1,6 @@
 #pragma once
-// The routes of the week made from the office's records.
+// The handlers of the week made from the office's records and of the saved weeks (registered in
+// the route table, src/routes/route_table.cpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -7,9 +8,8 @@
 
 #include "api/context.hpp"
 #include "http/message.hpp"
-#include "http/router.hpp"
 
-namespace timetable {
+namespace api {
 
 // POST /api/timetable/generate {"semester": id, "seed": n?}: the week and its report.
 void GenerateFromRecords(http::Response& response, const http::Request& request, api::Context& context);
@@ -26,6 +26,4 @@ void WeekWorkbook(http::Response& response, const http::Request& request, api::C
 // A week of many groups is far larger than the server's usual body limit.
 inline constexpr std::size_t WeekBodyLimit = 16 * 1024 * 1024;
 
-void registerTimetable(http::Router& router, api::Context& context);
-
-}  // namespace timetable
+}  // namespace api

@@ -7,7 +7,7 @@
 #include "http/message.hpp"
 #include "jsontext/field_reader.hpp"
 
-namespace timetable {
+namespace api {
 
 // 503: the database did not answer. The reason goes to the operator only.
 void unavailable(http::Response& response, const http::Request& request, const std::string& reason);
@@ -20,4 +20,4 @@ void wrongMethod(http::Response& response, const http::Request& request, const c
 // unmarshal … into field Version of type *uint64") name its internals and stay out.
 std::string unreadableBody(const jsontext::Failure& failure, std::string_view whole);
 
-}  // namespace timetable
+}  // namespace api

@@ -1,6 +1,6 @@
-#include "api/record.hpp"
+#include "records/record.hpp"
 
-namespace api {
+namespace records {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::string columnNameFor(std::string_view fieldName) {
     return column;
 }
 
-}  // namespace api
+}  // namespace records

@@ -22,11 +22,11 @@
 #include <variant>
 #include <vector>
 
-#include "api/record.hpp"
+#include "records/record.hpp"
 #include "db/pool.hpp"
 #include "outcome/result.hpp"
 
-namespace api {
+namespace records {
 
 // A record that has a table and an ID primary key in the column `id`.
 template <class R>
@@ -371,4 +371,4 @@ outcome::Result<Counted<R>> findByIdCounting(db::Pool& pool, std::int64_t id, st
                       detail::parseUnsigned(*result->rows[0][0])};
 }
 
-}  // namespace api
+}  // namespace records

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "api/record.hpp"
+#include "records/record.hpp"
 
-namespace api {
+namespace records {
 
 struct Attestation {
     std::uint64_t ID = 0;
@@ -414,4 +414,4 @@ struct RecordInfo<Teacher> {
     }};
 };
 
-}  // namespace api
+}  // namespace records

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "api/record.hpp"
+#include "records/record.hpp"
 #include "jsontext/json_text.hpp"
 
-namespace api::json {
+namespace records::json {
 
 using jsontext::appendBool;
 using jsontext::appendString;
@@ -69,4 +69,4 @@ std::string encode(const std::vector<R>& records) {
     return out;
 }
 
-}  // namespace api::json
+}  // namespace records::json

@@ -20,12 +20,12 @@
 #include <variant>
 #include <vector>
 
-#include "api/record.hpp"
-#include "api/storage.hpp"
+#include "records/record.hpp"
+#include "records/storage.hpp"
 #include "db/pool.hpp"
 #include "outcome/result.hpp"
 
-namespace api {
+namespace records {
 
 struct Limit {
     std::string_view field;  // the JSON name of a number
@@ -234,4 +234,4 @@ std::optional<Refusal> refusalOfDuplicate(db::Pool& pool, const WriteRules<R>& r
     return std::move(*refusal);
 }
 
-}  // namespace api
+}  // namespace records
