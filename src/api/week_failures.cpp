@@ -4,24 +4,12 @@
 #include <string_view>
 #include <variant>
 
-#include "api/reply.hpp"
-#include "console/request_log.hpp"
+#include "api/replies.hpp"
 
 namespace api {
-namespace {
-
-constexpr std::string_view Unavailable = "база данных не ответила; попробуйте позже";
-
-}  // namespace
 
 void unavailable(http::Response& response, const http::Request& request, const std::string& reason) {
-    console::showError(request, reason);
-    api::sendFailure(response, 503, Unavailable);
-}
-
-void wrongMethod(http::Response& response, const http::Request& request, const char* allowed) {
-    response.headers.set("Allow", allowed);
-    api::sendFailure(response, 405, "метод " + request.method + " здесь не поддерживается: только " + allowed);
+    replies::unavailable(response, request, reason, replies::NoAnswer);
 }
 
 std::string unreadableBody(const jsontext::Failure& failure, std::string_view whole) {

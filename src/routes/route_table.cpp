@@ -26,7 +26,7 @@ void registerRoutes(http::Router& router, api::Context& context, const settings:
     endpoint(router, context, "/api/session/check", api::SessionCheck);
     // The week made from the office's records, and the saved weeks.
     endpoint(router, context, "/api/timetable/generate", api::GenerateFromRecords, 0, nullptr, http::Lane::LongWork);
-    endpoint(router, context, "/api/weeks/", api::WeeksRoute, api::WeekBodyLimit, api::WeeksWrites);
+    api::routeSet(router, context, api::WeeksRoutes);
     router.handle("/api/logs", testPage);
     router.handle("/", indexPage);
     router.handle("/plan/", planPage);
