@@ -157,7 +157,7 @@ void save(http::Response& response, const http::Request& request, api::Context& 
     if (!load) return unavailable(response, request, load.reason());
     const std::vector<std::string> problems =
         weekProblems(*lessons, {*groups, *subjects, *classrooms, *load, semesterRow->record, names}, ProblemsShown + 1);
-    if (!problems.empty()) return api::sendFailure(response, 409, problemsText(problems));
+    if (!problems.empty()) return replies::conflict(response, problemsText(problems));
 
     const auto saved = saveWeek(context.DB, std::move(week), std::move(*lessons));
     if (!saved) return unavailable(response, request, saved.reason());
@@ -192,7 +192,7 @@ void view(http::Response& response, const http::Request& request, api::Context& 
                        : kind.word == "teacher" ? exists<records::Teacher>(context.DB, id)
                                                 : exists<records::Classroom>(context.DB, id);
     if (!known) return unavailable(response, request, known.reason());
-    if (!*known) return api::sendFailure(response, 404, std::string(kind.noRecord) + std::to_string(id));
+    if (!*known) return replies::notFound(response, std::string(kind.noRecord) + std::to_string(id));
     const auto found = records::first<records::Savedweek>(context.DB, "id", db::Value(week));
     if (!found) return unavailable(response, request, found.reason());
     if (!found->found) return replies::notFound(response, replies::noWeek(week));
