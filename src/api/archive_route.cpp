@@ -62,7 +62,7 @@ void listAll(http::Response& response, const http::Request& request, Context& co
 const ArchiveKind* kindOf(RouteCall& call) {
     const std::string& word = call.path.text("kind");
     const ArchiveKind* kind = archiveKind(word);
-    if (!kind) replies::notFound(call.response, "нет такого вида записей: «" + word + "»");
+    if (!kind) replies::notFound(call.response, replies::noArchiveKind(word));
     return kind;
 }
 

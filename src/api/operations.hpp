@@ -281,7 +281,7 @@ void removeRow(Call& call) {
     const auto removed = records::removeById<R>(call.context.DB, static_cast<std::uint64_t>(*id.value));
     if (!removed) return replies::unavailable(call.response, call.request, removed.reason(), replies::NoAnswer);
     if (removed->affectedRows == 0)
-        return replies::notFound(call.response, "ID: нет " + std::string(rules.row) + " с ID " + std::to_string(*id.value));
+        return replies::notFound(call.response, replies::noRowWithId(rules.row, static_cast<std::uint64_t>(*id.value)));
     sendResult(call.response, call.resource.texts.removed);
 }
 

@@ -29,7 +29,16 @@ void notFound(http::Response& response, std::string_view text) { sendFailure(res
 
 void conflict(http::Response& response, std::string_view text) { sendFailure(response, 409, text); }
 
-std::string noWeek(std::uint64_t id) { return "нет недели с ID " + std::to_string(id); }
+std::string noneWithId(std::string_view what, std::uint64_t id) {
+    return "нет " + std::string(what) + " с ID " + std::to_string(id);
+}
+std::string noWeek(std::uint64_t id) { return noneWithId("недели", id); }
+std::string noRowWithId(std::string_view row, std::uint64_t id) { return "ID: " + noneWithId(row, id); }
+std::string noLesson(std::string_view path) { return "нет такого занятия: " + std::string(path); }
+std::string noWorkbookView(std::string_view word) {
+    return "нет такого вида книги: «" + std::string(word) + "»; есть group, teacher и room";
+}
+std::string noArchiveKind(std::string_view word) { return "нет такого вида записей: «" + std::string(word) + "»"; }
 std::string noTeacher(std::uint64_t id) { return "преподаватель № " + std::to_string(id) + " не найден"; }
 std::string noRoomNumbered(std::uint64_t id) { return "аудитория № " + std::to_string(id) + " не найдена"; }
 std::string noRecordNumbered(std::uint64_t id) { return "запись № " + std::to_string(id) + " не найдена"; }

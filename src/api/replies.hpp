@@ -65,10 +65,19 @@ std::string wrongMethodText(std::string_view method, std::string_view allow, con
 // ---- 404: no such record or address -------------------------------------------------------------------
 void notFound(http::Response& response, std::string_view text);
 
-std::string noWeek(std::uint64_t id);         // "нет недели с ID 7"
-std::string noTeacher(std::uint64_t id);      // "преподаватель № 7 не найден"
-std::string noRoomNumbered(std::uint64_t id);  // "аудитория № 7 не найдена"
+// The saved weeks name what is missing by its genitive: "нет недели с ID 7", "нет группы с ID 7".
+std::string noneWithId(std::string_view what, std::uint64_t id);
+std::string noWeek(std::uint64_t id);  // "нет недели с ID 7"
+// The teacher's rooms and the archive number it.
+std::string noTeacher(std::uint64_t id);         // "преподаватель № 7 не найден"
+std::string noRoomNumbered(std::uint64_t id);    // "аудитория № 7 не найдена"
 std::string noRecordNumbered(std::uint64_t id);  // "запись № 7 не найдена"
+// A load row's removal: "ID: нет строки нагрузки с ID 7".
+std::string noRowWithId(std::string_view row, std::uint64_t id);
+// What a path named that is none of its kind, as the path shows it.
+std::string noLesson(std::string_view path);          // "нет такого занятия: 7/x"
+std::string noWorkbookView(std::string_view word);    // "нет такого вида книги: «pdf»; есть group, teacher и room"
+std::string noArchiveKind(std::string_view word);     // "нет такого вида записей: «pdf»"
 inline constexpr std::string_view NoPublishedWeek = "ни одна неделя не опубликована";
 // The address lists of the route sets, answered to a path none of their routes declares.
 inline constexpr std::string_view NoSuchWeeksPath =

@@ -46,7 +46,7 @@ constexpr std::array<ViewWord, 3> ViewWords{{
 }  // namespace
 
 void NoSuchWorkbookView(http::Response& response, std::string_view word) {
-    replies::notFound(response, "нет такого вида книги: «" + std::string(word) + "»; есть group, teacher и room");
+    replies::notFound(response, replies::noWorkbookView(word));
 }
 
 void WeekWorkbook(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t id,

@@ -171,12 +171,12 @@ void save(http::Response& response, const http::Request& request, api::Context& 
 struct ViewKind {
     std::string_view word;
     LessonsOf column;
-    std::string_view noRecord;
+    std::string_view missing;  // its genitive, for replies::noneWithId
 };
 constexpr ViewKind Views[] = {
-    {"group", LessonsOf::Group, "нет группы с ID "},
-    {"teacher", LessonsOf::Teacher, "нет преподавателя с ID "},
-    {"room", LessonsOf::Classroom, "нет аудитории с ID "},
+    {"group", LessonsOf::Group, "группы"},
+    {"teacher", LessonsOf::Teacher, "преподавателя"},
+    {"room", LessonsOf::Classroom, "аудитории"},
 };
 
 template <class R>
@@ -192,7 +192,7 @@ void view(http::Response& response, const http::Request& request, api::Context& 
                        : kind.word == "teacher" ? exists<records::Teacher>(context.DB, id)
                                                 : exists<records::Classroom>(context.DB, id);
     if (!known) return unavailable(response, request, known.reason());
-    if (!*known) return replies::notFound(response, std::string(kind.noRecord) + std::to_string(id));
+    if (!*known) return replies::notFound(response, replies::noneWithId(kind.missing, id));
     const auto found = records::first<records::Savedweek>(context.DB, "id", db::Value(week));
     if (!found) return unavailable(response, request, found.reason());
     if (!found->found) return replies::notFound(response, replies::noWeek(week));
@@ -327,7 +327,7 @@ void editLesson(RouteCall& call) {
 
 // …/lessons/<anything that is no lesson's id>, told as the path shows it.
 void noSuchLesson(RouteCall& call) {
-    replies::notFound(call.response, "нет такого занятия: " + call.path.text("lesson"));
+    replies::notFound(call.response, replies::noLesson(call.path.text("lesson")));
 }
 
 template <std::size_t kind>
