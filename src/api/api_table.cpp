@@ -38,7 +38,7 @@ std::vector<Rule> standard(Writes writes = Writes::CreateAndUpdate, std::initial
     std::vector<Rule> rules;
     if (writes == Writes::CreateAndUpdate) rules.push_back({Post, anySuffix, create<R, checks>, Gated});
     if (writes != Writes::None) rules.push_back({Update, anySuffix, update<R, checks>, Gated});
-    rules.push_back({AnyMethod, emptySuffix, listLoggedAgain<R>});
+    rules.push_back({AnyMethod, emptySuffix, listForGet<R>, false, LoggedTwice});
     rules.insert(rules.end(), forms);
     if constexpr (bound == Bound::RowCount)
         rules.push_back({Get, idSuffix, readWithinRowCount<R>});
@@ -148,8 +148,8 @@ const Resource ClassroomRoute{"/api/classroom/",
                               {.create = {"error add new classroom", "added new classroom", Report::ShowError},
                                .update = {"error update Classroom", "Successfully updated Classroom", Report::Console}},
                               {
-                                  {Post, anySuffix, createClassroom, Gated},
-                                  {Update, anySuffix, loggedAgain<update<records::Classroom>>, Gated},
+                                  {Post, anySuffix, createClassroom, Gated, LoggedTwice},
+                                  {Update, anySuffix, update<records::Classroom>, Gated, LoggedTwice},
                                   {Get, emptySuffix, all<records::Classroom>},
                                   {NotGet, idSuffix, notSupported},
                                   {Get, idSuffix, readAnyId<records::Classroom>},

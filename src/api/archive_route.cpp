@@ -13,49 +13,19 @@
 #include "api/archive_store.hpp"
 #include "api/endpoints.hpp"
 #include "api/id_parse.hpp"
+#include "api/replies.hpp"
 #include "records/json_write.hpp"
 #include "api/reply.hpp"
+#include "api/route_set.hpp"
 #include "auth/token.hpp"
-#include "console/request_log.hpp"
-#include "http/path_segments.hpp"
 
 namespace api {
 namespace {
 
-constexpr std::string_view Prefix = "/api/archive/";
-constexpr std::string_view Unavailable = "база данных недоступна, повторите запрос позже";
 constexpr std::string_view BadId = "номер записи в пути должен быть целым числом не меньше 1";
-constexpr std::string_view NoSuchPath = "нет такого адреса: /api/archive/, /api/archive/<вид>/, /api/archive/<вид>/<ID>";
-
-// The path after the prefix in whole segments (http/path_segments.hpp): kind, then, when a slash
-// follows it, the rest. An escaped slash is never a separator: "teacher%2F5" is a kind, which
-// names none.
-struct Target {
-    std::string kind;
-    std::optional<std::string> rest;  // none: no slash after the kind; an id, or what stands for one
-};
-
-std::optional<Target> targetOf(const http::Request& request) {
-    auto segments = http::pathSegments(request, Prefix);
-    if (!segments) return std::nullopt;
-    if (segments->empty()) return Target{};
-    Target target{std::move(segments->front()), std::nullopt};
-    if (segments->size() == 1) return target;
-    // More than an id ("1/2") is no id, and is told as one.
-    std::string rest;
-    for (std::size_t i = 1; i < segments->size(); ++i) rest += (i > 1 ? "/" : "") + (*segments)[i];
-    target.rest = std::move(rest);
-    return target;
-}
-
-void methodNotAllowed(http::Response& response, const http::Request& request, std::string_view allow) {
-    response.headers.set("Allow", std::string(allow));
-    sendFailure(response, 405, "метод " + request.method + " не поддерживается: только " + std::string(allow));
-}
 
 bool unavailable(http::Response& response, const http::Request& request, const std::string& reason) {
-    console::showError(request, reason);
-    sendFailure(response, 503, Unavailable);
+    replies::unavailable(response, request, reason, replies::Unreachable);
     return false;
 }
 
@@ -88,6 +58,14 @@ void listAll(http::Response& response, const http::Request& request, Context& co
     response.body = body + "]\n";
 }
 
+// The kind the path names, or the reply that there is none.
+const ArchiveKind* kindOf(RouteCall& call) {
+    const std::string& word = call.path.text("kind");
+    const ArchiveKind* kind = archiveKind(word);
+    if (!kind) replies::notFound(call.response, replies::noArchiveKind(word));
+    return kind;
+}
+
 void listKind(http::Response& response, const http::Request& request, Context& context, const ArchiveKind& kind) {
     const auto ids = archivedIds(context.DB, kind);
     if (!ids) return void(unavailable(response, request, ids.reason()));
@@ -103,7 +81,7 @@ void change(http::Response& response, const http::Request& request, Context& con
     if (request.method == "PUT") {
         const auto exists = recordExists(context.DB, kind, record);
         if (!exists) return void(unavailable(response, request, exists.reason()));
-        if (!*exists) return sendFailure(response, 404, "запись № " + std::to_string(record) + " не найдена");
+        if (!*exists) return replies::notFound(response, replies::noRecordNumbered(record));
         if (const auto done = archiveRecord(context.DB, kind, record, auth::writerName(request)); !done)
             return void(unavailable(response, request, done.reason()));
     } else if (const auto done = restoreRecord(context.DB, kind, record); !done) {
@@ -112,34 +90,38 @@ void change(http::Response& response, const http::Request& request, Context& con
     listKind(response, request, context, kind);
 }
 
-bool isRead(std::string_view method) { return method == "GET" || method == "HEAD"; }
+void listAll(RouteCall& call) { listAll(call.response, call.request, call.context); }
+
+// /api/archive/teacher reads as /api/archive/teacher/.
+void listKind(RouteCall& call) {
+    if (const ArchiveKind* kind = kindOf(call)) listKind(call.response, call.request, call.context, *kind);
+}
+
+// More than an id ("1/2") is no id, and is told as one.
+void change(RouteCall& call) {
+    if (const ArchiveKind* kind = kindOf(call))
+        change(call.response, call.request, call.context, *kind, call.path.text("record"));
+}
+
+// No route set answers a path that does not begin with the prefix's own segments (an escaped slash).
+void noSuchPath(RouteCall& call) { replies::notFound(call.response, replies::NoSuchArchivePath); }
 
 }  // namespace
 
 bool ArchiveWrites(const http::Request& request) { return request.method == "PUT" || request.method == "DELETE"; }
 
-void ArchiveRoute(http::Response& response, const http::Request& request, Context& context) {
-    console::showAPIRequest(request);
-    setJSONType(response);
-    const auto found = targetOf(request);
-    if (!found) return sendFailure(response, 404, NoSuchPath);
-    const Target& target = *found;
-    const bool isRecord = target.rest && !target.rest->empty();
-
-    if (isRecord && request.method != "PUT" && request.method != "DELETE")
-        return methodNotAllowed(response, request, "PUT, DELETE");
-    if (!isRecord && !isRead(request.method)) return methodNotAllowed(response, request, "GET, HEAD");
-    if (isRecord && !auth::authorizeWrite(response, request, context.writesNeedToken, context.tokenChecks)) return;
-
-    if (target.kind.empty() && !target.rest) return listAll(response, request, context);
-    const ArchiveKind* kind = archiveKind(target.kind);
-    if (!kind) return sendFailure(response, 404, "нет такого вида записей: «" + std::string(target.kind) + "»");
-    if (!target.rest) {
-        // /api/archive/teacher reads as /api/archive/teacher/.
-        return listKind(response, request, context, *kind);
-    }
-    if (!isRecord) return listKind(response, request, context, *kind);
-    change(response, request, context, *kind, *target.rest);
-}
+// The path after the prefix in whole segments (http/path_segments.hpp): the kind, then, when a
+// slash follows it, the record. An escaped slash is never a separator: "teacher%2F5" is a kind,
+// which names none.
+const RouteSet ArchiveRoutes{"/api/archive/",
+                             {
+                                 {"/api/archive/", "GET, HEAD", listAll},
+                                 {"/api/archive/{kind}", "GET, HEAD", listKind},
+                                 {"/api/archive/{kind}/", "GET, HEAD", listKind},
+                                 {"/api/archive/{kind}/{record...}", "PUT, DELETE", change, Gated},
+                             },
+                             noSuchPath,
+                             replies::NotSupported,
+                             ArchiveWrites};
 
 }  // namespace api

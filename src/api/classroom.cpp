@@ -19,7 +19,6 @@ std::string consoleForm(const records::Classroom& room) {
 }  // namespace
 
 void createClassroom(Call& call) {
-    console::showAPIRequest(call.request);
     const WriteTexts& texts = call.resource.texts.create;
     records::Classroom room;
     if (!acceptWrite(call, texts, room)) return;

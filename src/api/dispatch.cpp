@@ -44,8 +44,11 @@ void answer(const Resource& resource, Context& context, http::Response& response
     if (rule && rule->writes && refusedAsGuessing(context, response, request)) return;
     console::showAPIRequest(request);
     setJSONType(response);
+    if (!rule) return;
+    if (rule->logging == Logging::Twice) console::showAPIRequest(request);
+    if (rule->writes && !auth::authorizeWrite(response, request, context.writesNeedToken, context.tokenChecks)) return;
     Call call{response, request, context, resource, suffixOf(resource, request)};
-    if (rule) rule->answer(call);
+    rule->answer(call);
 }
 
 bool refusedFromHead(const Resource& resource, Context& context, const http::Request& request) {

@@ -1,9 +1,9 @@
 #pragma once
 // How a resource is declared and answered. A resource is data: its path prefix, the texts of its
 // replies, and an ordered list of rules, each naming the methods and the id forms (what follows
-// the prefix) it answers and the operation that answers them. `answer` logs the request, labels the
-// reply as JSON and lets the first matching rule answer; when no rule matches, the reply has no
-// body. The whole API is declared this way in api_table.cpp.
+// the prefix) it answers and the operation that answers them. `answer` logs the request (twice for
+// a rule that says so), labels the reply as JSON, has a rule that writes pass the write gate and
+// lets the first matching rule answer; when no rule matches, the reply has no body. The whole API is declared this way in api_table.cpp.
 
 #include <initializer_list>
 #include <string_view>
@@ -71,16 +71,22 @@ bool anySuffix(std::string_view suffix);
 bool emptySuffix(std::string_view suffix);
 bool idSuffix(std::string_view suffix);  // anything but empty
 
+// How many request lines a request of a rule writes. Some resources have always written a second
+// one (their lists, the classroom's writes): their clients' consoles show it, so it is declared
+// with the rule rather than dropped.
+enum class Logging { Once, Twice };
+
 struct Rule {
     unsigned methods;
     SuffixTest suffix;
     Operation answer;
-    // The operation passes the write gate before it looks at anything else (creates, updates):
-    // such a request without a valid token is refused from its head, its body unread.
+    // The request passes the write gate before the operation looks at anything (creates, updates,
+    // removals): such a request without a valid token is refused from its head, its body unread.
     bool writes = false;
+    Logging logging = Logging::Once;
 };
-// The `writes` of a rule whose operation passes the write gate first.
-inline constexpr bool Gated = true;
+// The `logging` of a rule whose request line is written twice.
+inline constexpr Logging LoggedTwice = Logging::Twice;
 
 struct Resource {
     std::string_view prefix;

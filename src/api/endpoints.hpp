@@ -1,7 +1,8 @@
 #pragma once
 // The API routes that are not resources: the generator, its two data feeds from the database and
-// the workbook download. Each answers in its own way (see each file); none logs or labels its
-// reply through the resource dispatch.
+// the workbook download, and the route sets declared with their paths' parameters (route_set.hpp).
+// Each endpoint answers in its own way (see each file); none logs or labels its reply through the
+// resource dispatch.
 
 #include <cstddef>
 #include <memory>
@@ -14,6 +15,9 @@
 namespace api {
 
 using EndpointHandler = void (*)(http::Response& response, const http::Request& request, Context& context);
+// The `writes` of a resource's rule or a declared route (route_set.hpp) that passes the write gate
+// before it looks at anything else.
+inline constexpr bool Gated = true;
 // Which of a route's requests go through the write gate (see api::endpoint).
 using WriteTest = bool (*)(const http::Request& request);
 
@@ -23,15 +27,17 @@ void Generate(http::Response& response, const http::Request& request, Context& c
 void GetDataTeachers(http::Response& response, const http::Request& request, Context& context);
 void GetDataGroups(http::Response& response, const http::Request& request, Context& context);
 
+struct RouteSet;  // api/route_set.hpp
+
 // /api/teacherroom/teacher/<id>: a teacher's rooms in order of preference; GET reads, PUT or
 // POST (behind the write gate) replaces the list.
-void TeacherRoomsRoute(http::Response& response, const http::Request& request, Context& context);
+extern const RouteSet TeacherRoomsRoutes;
 // Its requests that go through the write gate: PUT and POST.
 bool TeacherRoomsWrites(const http::Request& request);
 
 // /api/archive/: records put aside from the pages' lists (GET all, GET /<kind>/ ids); PUT
 // /<kind>/<id> archives and DELETE restores, behind the write gate.
-void ArchiveRoute(http::Response& response, const http::Request& request, Context& context);
+extern const RouteSet ArchiveRoutes;
 // Its requests that may go through the write gate: PUT and DELETE (of a record; elsewhere 405).
 bool ArchiveWrites(const http::Request& request);
 

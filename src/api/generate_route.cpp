@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "api/api_table.hpp"
+#include "api/replies.hpp"
 #include "api/reply.hpp"
 #include "console/request_log.hpp"
 #include "jsontext/field_reader.hpp"
@@ -86,10 +87,7 @@ schedule::WeekList generateWeek(const GeneratorInput& input, std::uint64_t seed)
 // The week of the order's semester, with its report, as the reply.
 void answerOrder(http::Response& response, const http::Request& request, api::Context& context, const Order& order) {
     const auto college = readCollege(context.DB, order.semester);
-    if (!college) {
-        console::showError(request, college.reason());
-        return api::sendFailure(response, 503, "база данных не ответила; попробуйте позже");
-    }
+    if (!college) return replies::unavailable(response, request, college.reason(), replies::NoAnswer);
     if (!*college) return api::sendFailure(response, 400, "нет семестра с ID " + std::to_string(order.semester));
     // A week of empty days would look like a generation that failed for no reason: the clerk is
     // told what is missing and where it is entered.
@@ -141,10 +139,7 @@ void answerOrder(http::Response& response, const http::Request& request, api::Co
 
 void GenerateFromRecords(http::Response& response, const http::Request& request, api::Context& context) {
     console::showAPIRequest(request);
-    if (request.method != "POST") {
-        response.headers.set("Allow", "POST");
-        return api::sendFailure(response, 405, "недопустимый метод: нужен POST");
-    }
+    if (request.method != "POST") return replies::wrongMethod(response, request, "POST", replies::PostNeeded);
     std::string problem;
     const std::optional<Order> order = readOrder(request.body, problem);
     if (!order) return api::sendFailure(response, 400, problem);

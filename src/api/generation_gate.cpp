@@ -10,6 +10,7 @@
 
 #include "api/endpoints.hpp"
 #include "api/gate_pass.hpp"
+#include "api/replies.hpp"
 
 namespace api {
 namespace {
@@ -36,8 +37,7 @@ std::shared_ptr<BuildGate> generationPlaces(unsigned configured) {
 }
 
 BuildGate::Pass generationPass(http::Response& response, Context& context) {
-    return passOrRefusal(context.generations, response,
-                         "сейчас составляется слишком много расписаний; попробуйте позже");
+    return passOrRefusal(context.generations, response, replies::TooManyWeeks);
 }
 
 void releaseGenerationMemory(const http::Response& answered) {

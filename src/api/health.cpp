@@ -1,5 +1,6 @@
 #include "api/health.hpp"
 
+#include "api/replies.hpp"
 #include "api/reply.hpp"
 
 namespace api {
@@ -9,10 +10,8 @@ http::Handler healthCheck(Context& context) {
         setJSONType(response);
         // A monitor must see the state now, not a cache's copy from a minute ago.
         response.headers.set("Cache-Control", "no-store");
-        if (request.method != "GET" && request.method != "HEAD") {
-            response.headers.set("Allow", "GET, HEAD");
-            return sendFailure(response, 405, "only GET and HEAD");
-        }
+        if (request.method != "GET" && request.method != "HEAD")
+            return replies::wrongMethod(response, request, "GET, HEAD", replies::OnlyGetAndHead);
         // A round trip on one of the pool's probe sessions, whose short time-out makes a database
         // that is up but not answering count as down within a second or two.
         const bool up = static_cast<bool>(context.DB.probe());

@@ -16,6 +16,7 @@
 #include "api/id_parse.hpp"
 #include "records/json_read.hpp"
 #include "api/query_reply.hpp"
+#include "api/replies.hpp"
 #include "api/reply.hpp"
 #include "records/storage.hpp"
 #include "records/write_rules.hpp"
@@ -38,14 +39,6 @@ inline void report(Report how, const http::Request& request, std::string_view te
 
 inline void nothing(Call&) {}
 
-// The request is logged a second time (and the reply labelled again) before `next` answers.
-template <Operation next>
-void loggedAgain(Call& call) {
-    console::showAPIRequest(call.request);
-    setJSONType(call.response);
-    next(call);
-}
-
 inline void notSupported(Call& call) { sendError(call.response, call.resource.texts.notSupported); }
 
 // ---- lists ---------------------------------------------------------------------------------
@@ -55,11 +48,9 @@ void all(Call& call) {
     sendAll<R>(call.context.DB, call.response, call.request);
 }
 
-// The standard list: logged again, and sent only to "GET".
+// The standard list, sent only to "GET" (its rule logs it twice).
 template <records::StoredRecord R>
-void listLoggedAgain(Call& call) {
-    console::showAPIRequest(call.request);
-    setJSONType(call.response);
+void listForGet(Call& call) {
     if (call.request.method == "GET") all<R>(call);
 }
 
@@ -206,13 +197,11 @@ void rowsOfId(Call& call) {
 
 // ---- writes --------------------------------------------------------------------------------
 
-// The write gate and the body: true with `record` decoded when the write may go ahead;
-// otherwise the reply is already made.
+// The body, once the dispatch has let the request through the write gate: true with `record`
+// decoded when the write may go ahead; otherwise the reply is already made.
 // With `nulls`, the nullable fields the body gave as null are marked there.
 template <records::Record R>
 bool acceptWrite(Call& call, const WriteTexts& texts, R& record, records::json::NullFields<R>* nulls = nullptr) {
-    if (!auth::authorizeWrite(call.response, call.request, call.context.writesNeedToken, call.context.tokenChecks))
-        return false;
     std::string error;
     const bool decoded = nulls ? records::json::decodeMarkingNulls(call.request.body, record, *nulls, error)
                                : records::json::decode(call.request.body, record, error);
@@ -286,17 +275,13 @@ void update(Call& call) {
 // missing DELETE right included, goes to the operator only). `rules.row` names the row.
 template <records::StoredRecord R, const records::WriteRules<R>& rules>
 void removeRow(Call& call) {
-    if (!auth::authorizeWrite(call.response, call.request, call.context.writesNeedToken, call.context.tokenChecks)) return;
     const ParsedId id = parseId(call.suffix);
     if (!id.value || *id.value <= 0)
         return sendFailure(call.response, 400, "ID: номер " + std::string(rules.row) + " — целое число больше 0");
     const auto removed = records::removeById<R>(call.context.DB, static_cast<std::uint64_t>(*id.value));
-    if (!removed) {
-        console::showError(call.request, removed.reason());
-        return sendFailure(call.response, 503, "база данных не ответила; попробуйте позже");
-    }
+    if (!removed) return replies::unavailable(call.response, call.request, removed.reason(), replies::NoAnswer);
     if (removed->affectedRows == 0)
-        return sendFailure(call.response, 404, "ID: нет " + std::string(rules.row) + " с ID " + std::to_string(*id.value));
+        return replies::notFound(call.response, replies::noRowWithId(rules.row, static_cast<std::uint64_t>(*id.value)));
     sendResult(call.response, call.resource.texts.removed);
 }
 

@@ -11,6 +11,7 @@
 
 #include "api/build_gate.hpp"
 #include "api/endpoints.hpp"
+#include "api/replies.hpp"
 #include "api/gate_pass.hpp"
 #include "api/reply.hpp"
 #include "console/request_log.hpp"
@@ -75,7 +76,7 @@ void ScheduleXLSX(http::Response& response, const http::Request& request, Contex
         return refuse(response, 405, "It is not POST method");
     }
     {
-        const BuildGate::Pass pass = workbookPass(response, context, "too many workbooks are being built; try again later");
+        const BuildGate::Pass pass = workbookPass(response, context, replies::TooManyWorkbooks);
         if (!pass) return;
         build(response, request);
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "api/endpoints.hpp"
+#include "api/replies.hpp"
 #include "api/reply.hpp"
 #include "auth/token.hpp"
 #include "console/request_log.hpp"
@@ -17,10 +18,7 @@ void SessionCheck(http::Response& response, const http::Request& request, Contex
     if (compares && auth::refuseWhileLimited(response, request, context.tokenChecks)) return setJSONType(response);
     console::showAPIRequest(request);
     setJSONType(response);
-    if (request.method != "POST") {
-        response.headers.set("Allow", "POST");
-        return sendFailure(response, 405, "метод не поддерживается: только POST");
-    }
+    if (request.method != "POST") return replies::wrongMethod(response, request, "POST", replies::PostOnly);
     // A site that turned the gate off writes for anyone: the page says so rather than call a
     // token valid that was never compared.
     if (!compares) return sendResult(response, "off");

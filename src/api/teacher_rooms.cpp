@@ -1,6 +1,7 @@
 // /api/teacherroom/teacher/<id>: a teacher's rooms in order of preference. GET reads them (the
 // teacher's own room when none are listed); PUT or POST replaces the list with the body's array
-// of classroom ids, behind the write gate. Failures carry their status and a Russian text.
+// of classroom ids, behind the write gate. Failures carry their status and a Russian text. The
+// method and the write gate come before the path: a write without a token is refused whatever it names.
 
 #include <algorithm>
 #include <cstdint>
@@ -11,33 +12,23 @@
 #include "api/endpoints.hpp"
 #include "api/id_list.hpp"
 #include "api/id_parse.hpp"
+#include "api/replies.hpp"
 #include "records/json_write.hpp"
 #include "api/reply.hpp"
+#include "api/route_set.hpp"
 #include "api/teacher_rooms_store.hpp"
-#include "auth/token.hpp"
-#include "console/request_log.hpp"
-#include "http/path_segments.hpp"
 
 namespace api {
 namespace {
 
-constexpr std::string_view Prefix = "/api/teacherroom/teacher/";
-constexpr std::string_view Unavailable = "база данных недоступна, повторите запрос позже";
+constexpr std::string_view BadTeacher = "номер преподавателя в пути должен быть целым числом не меньше 1";
 
-bool isRead(std::string_view method) { return method == "GET" || method == "HEAD"; }
-bool isWrite(std::string_view method) { return method == "PUT" || method == "POST"; }
-
-// The one segment after the prefix (http/path_segments.hpp), so that an escaped slash is never a
-// separator: "/api/teacherroom/teacher%2F5" names no teacher.
-std::optional<std::uint64_t> teacherId(const http::Request& request) {
-    const auto segments = http::pathSegments(request, Prefix);
-    if (!segments || segments->size() != 1) return std::nullopt;
-    const ParsedId id = parseId(segments->front());
+// The teacher's id as the older routes read ids (api/id_parse.hpp: "+5" and "005" are 5), from 1.
+std::optional<std::uint64_t> teacherId(const RouteCall& call) {
+    const ParsedId id = parseId(call.path.text("teacher"));
     if (!id.value || *id.value < 1) return std::nullopt;
     return static_cast<std::uint64_t>(*id.value);
 }
-
-std::string noTeacher(std::uint64_t id) { return "преподаватель № " + std::to_string(id) + " не найден"; }
 
 // The list as a client sees it: the used places, or else the teacher's own room as the one place.
 std::vector<records::Teacherroom> shown(std::uint64_t teacher, const TeacherRooms& found) {
@@ -48,13 +39,10 @@ std::vector<records::Teacherroom> shown(std::uint64_t teacher, const TeacherRoom
 
 // Answers the teacher's list; `unavailable` is the text when the database fails.
 void answerList(http::Response& response, const http::Request& request, Context& context, std::uint64_t teacher,
-                std::string_view unavailable = Unavailable) {
+                std::string_view unavailable = replies::Unreachable) {
     const auto found = readTeacherRooms(context.DB, teacher);
-    if (!found) {
-        console::showError(request, found.reason());
-        return sendFailure(response, 503, unavailable);
-    }
-    if (!*found) return sendFailure(response, 404, noTeacher(teacher));
+    if (!found) return replies::unavailable(response, request, found.reason(), unavailable);
+    if (!*found) return replies::notFound(response, replies::noTeacher(teacher));
     sendList(response, shown(teacher, **found));
 }
 
@@ -85,57 +73,58 @@ std::optional<std::vector<std::uint64_t>> acceptedRooms(http::Response& response
     return std::move(rooms);
 }
 
-void read(http::Response& response, const http::Request& request, Context& context) {
-    const auto teacher = teacherId(request);
-    if (!teacher) return sendFailure(response, 400, "номер преподавателя в пути должен быть целым числом не меньше 1");
-    answerList(response, request, context, *teacher);
+void read(RouteCall& call) {
+    const auto teacher = teacherId(call);
+    if (!teacher) return sendFailure(call.response, 400, BadTeacher);
+    answerList(call.response, call.request, call.context, *teacher);
 }
 
 // Statements: the teacher, the classrooms (none for an empty list), the write, the list read back.
-void replace(http::Response& response, const http::Request& request, Context& context) {
-    if (!auth::authorizeWrite(response, request, context.writesNeedToken, context.tokenChecks)) return;
-    const auto teacher = teacherId(request);
-    if (!teacher) return sendFailure(response, 400, "номер преподавателя в пути должен быть целым числом не меньше 1");
+void replace(RouteCall& call) {
+    http::Response& response = call.response;
+    const http::Request& request = call.request;
+    Context& context = call.context;
+    const auto teacher = teacherId(call);
+    if (!teacher) return sendFailure(response, 400, BadTeacher);
     const auto rooms = acceptedRooms(response, request);
     if (!rooms) return;
 
     const auto found = readTeacherRooms(context.DB, *teacher);
-    if (!found) {
-        console::showError(request, found.reason());
-        return sendFailure(response, 503, Unavailable);
-    }
-    if (!*found) return sendFailure(response, 404, noTeacher(*teacher));
+    if (!found) return replies::unavailable(response, request, found.reason(), replies::Unreachable);
+    if (!*found) return replies::notFound(response, replies::noTeacher(*teacher));
 
     if (!rooms->empty()) {
         const auto existing = existingClassrooms(context.DB, *rooms);
-        if (!existing) {
-            console::showError(request, existing.reason());
-            return sendFailure(response, 503, Unavailable);
-        }
+        if (!existing) return replies::unavailable(response, request, existing.reason(), replies::Unreachable);
         for (const std::uint64_t room : *rooms)
             if (std::find(existing->begin(), existing->end(), room) == existing->end())
-                return sendFailure(response, 404, "аудитория № " + std::to_string(room) + " не найдена");
+                return replies::notFound(response, replies::noRoomNumbered(room));
     }
 
-    if (const auto written = storeTeacherRooms(context.DB, *teacher, *rooms); !written) {
-        console::showError(request, written.reason());
-        return sendFailure(response, 503, "список аудиторий не сохранён: база данных недоступна");
-    }
-    answerList(response, request, context, *teacher, "список аудиторий сохранён, но не прочитан: база данных недоступна");
+    if (const auto written = storeTeacherRooms(context.DB, *teacher, *rooms); !written)
+        return replies::unavailable(response, request, written.reason(), replies::RoomsNotSaved);
+    answerList(response, request, context, *teacher, replies::RoomsSavedNotRead);
 }
+
+// The path holds one segment that is no teacher's id (or none, or more than one).
+void noSuchTeacher(RouteCall& call) { sendFailure(call.response, 400, BadTeacher); }
+
+bool isWrite(std::string_view method) { return method == "PUT" || method == "POST"; }
 
 }  // namespace
 
 bool TeacherRoomsWrites(const http::Request& request) { return isWrite(request.method); }
 
-void TeacherRoomsRoute(http::Response& response, const http::Request& request, Context& context) {
-    console::showAPIRequest(request);
-    // Every answer is JSON, the write gate's refusal included.
-    setJSONType(response);
-    if (isRead(request.method)) return read(response, request, context);
-    if (isWrite(request.method)) return replace(response, request, context);
-    response.headers.set("Allow", "GET, HEAD, PUT, POST");
-    sendFailure(response, 405, "метод " + request.method + " не поддерживается: только GET, PUT или POST");
-}
+// The one segment after the prefix is the teacher (http/path_segments.hpp), so that an escaped
+// slash is never a separator: "/api/teacherroom/teacher%2F5" names no teacher.
+const RouteSet TeacherRoomsRoutes{"/api/teacherroom/teacher/",
+                                  {
+                                      {"/api/teacherroom/teacher/{teacher}", "GET, HEAD", read},
+                                      {"/api/teacherroom/teacher/{teacher}", "PUT, POST", replace, Gated},
+                                  },
+                                  noSuchTeacher,
+                                  replies::NotSupportedOfRooms,
+                                  TeacherRoomsWrites,
+                                  MethodCheck::BeforePath};
 
 }  // namespace api

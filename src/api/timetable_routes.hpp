@@ -8,21 +8,26 @@
 
 #include "api/context.hpp"
 #include "http/message.hpp"
+#include "timetable/week_workbook.hpp"
 
 namespace api {
 
 // POST /api/timetable/generate {"semester": id, "seed": n?}: the week and its report.
 void GenerateFromRecords(http::Response& response, const http::Request& request, api::Context& context);
 
+struct RouteSet;  // api/route_set.hpp
+
 // /api/weeks/…: saved weeks (list, save, open, copy, views, edits, publishing, workbooks).
-void WeeksRoute(http::Response& response, const http::Request& request, api::Context& context);
+extern const RouteSet WeeksRoutes;
 // Its requests that may go through the write gate: every method that writes somewhere beneath it
 // (POST, PATCH, DELETE), and PUT, which it refuses; none of them needs its body to be refused.
 bool WeeksWrites(const http::Request& request);
-// /api/weeks/<id>/xlsx/<view>, reached through WeeksRoute: the week as a workbook, one sheet per
-// group, teacher or room (`view` "group", "teacher" or "room") that has lessons in it. GET or HEAD.
+// /api/weeks/<id>/xlsx/group|teacher|room, one of WeeksRoutes: the week as a workbook, one sheet
+// per group, teacher or room that has lessons in it. GET or HEAD.
 void WeekWorkbook(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week,
-                  std::string_view view);
+                  timetable::WeekView view);
+// /api/weeks/<id>/xlsx/<word> of any other word: 404 naming it and the three there are.
+void NoSuchWorkbookView(http::Response& response, std::string_view word);
 // A week of many groups is far larger than the server's usual body limit.
 inline constexpr std::size_t WeekBodyLimit = 16 * 1024 * 1024;
 

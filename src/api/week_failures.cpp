@@ -5,42 +5,29 @@
 #include <string_view>
 #include <variant>
 
+#include "api/replies.hpp"
 #include "api/reply.hpp"
-#include "console/request_log.hpp"
 
 namespace api {
-namespace {
-
-constexpr std::string_view Unavailable = "база данных не ответила; попробуйте позже";
-
-}  // namespace
 
 void unavailable(http::Response& response, const http::Request& request, const std::string& reason) {
-    console::showError(request, reason);
-    api::sendFailure(response, 503, Unavailable);
+    replies::unavailable(response, request, reason, replies::NoAnswer);
 }
 
 void refused(http::Response& response, const timetable::WeekRefusal& refusal) {
     using Kind = timetable::WeekRefusal::Kind;
     switch (refusal.kind) {
         case Kind::NoWeek:
-            return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(refusal.week));
+            return replies::notFound(response, replies::noWeek(refusal.week));
         case Kind::NoLesson:
-            return api::sendFailure(response, 404, "в неделе " + std::to_string(refusal.week) + " нет занятия с ID " +
-                                                       std::to_string(refusal.lesson));
+            return replies::notFound(response, replies::noLessonOfWeek(refusal.week, refusal.lesson));
         case Kind::StaleVersion:
-            return api::sendFailure(response, 409, "неделю уже изменили: её версия " + std::to_string(refusal.current) +
-                                                       ", а не " + std::to_string(refusal.seen) + "; откройте её заново");
+            return replies::conflict(response, replies::staleVersion(refusal.current, refusal.seen));
         case Kind::BadValue:
             return api::sendFailure(response, 400, refusal.text);
         case Kind::Clash:
-            return api::sendFailure(response, 409, refusal.text);
+            return replies::conflict(response, refusal.text);
     }
-}
-
-void wrongMethod(http::Response& response, const http::Request& request, const char* allowed) {
-    response.headers.set("Allow", allowed);
-    api::sendFailure(response, 405, "метод " + request.method + " здесь не поддерживается: только " + allowed);
 }
 
 std::string unreadableBody(const jsontext::Failure& failure, std::string_view whole) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "api/endpoints.hpp"
+#include "api/replies.hpp"
 #include "api/reply.hpp"
 #include "console/request_log.hpp"
 #include "timetable/names.hpp"
@@ -46,20 +47,19 @@ constexpr std::array<ViewWord, 3> ViewWords{{
 
 }  // namespace
 
+void NoSuchWorkbookView(http::Response& response, std::string_view word) {
+    replies::notFound(response, replies::noWorkbookView(word));
+}
+
 void WeekWorkbook(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t id,
-                  std::string_view word) {
-    const auto kind = std::find_if(ViewWords.begin(), ViewWords.end(), [&](const ViewWord& v) { return v.word == word; });
-    if (kind == ViewWords.end())
-        return api::sendFailure(response, 404,
-                                "нет такого вида книги: «" + std::string(word) + "»; есть group, teacher и room");
-    if (request.method != "GET" && request.method != "HEAD") return wrongMethod(response, request, "GET, HEAD");
+                  WeekView view) {
+    const auto kind = std::find_if(ViewWords.begin(), ViewWords.end(), [&](const ViewWord& v) { return v.view == view; });
 
     const auto opened = openWeek(context.DB, id);
     if (!opened) return unavailable(response, request, opened.reason());
-    if (!*opened) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(id));
+    if (!*opened) return replies::notFound(response, replies::noWeek(id));
 
-    const api::BuildGate::Pass pass =
-        api::workbookPass(response, context, "сейчас собирается слишком много книг; попробуйте через несколько секунд");
+    const api::BuildGate::Pass pass = api::workbookPass(response, context, replies::TooManyWeekWorkbooks);
     if (!pass) return;
     const auto tables = readReferenceTables(context.DB, timetable::Bells::Read);
     if (!tables) return unavailable(response, request, tables.reason());

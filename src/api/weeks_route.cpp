@@ -3,25 +3,24 @@
 // /api/weeks/<id>/group|teacher|room/<id> shows one group's, teacher's or room's lessons with the
 // bell times, and /api/weeks/<id>/xlsx/group|teacher|room gives the week as a workbook of one sheet
 // per group, teacher or room. Writes go through the write gate; failures carry their status and a
-// Russian text.
+// Russian text. The routes are declared with their paths' parameters at the end of this file.
 
 #include <boost/json/parse.hpp>
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "records/json_write.hpp"
+#include "api/replies.hpp"
 #include "api/reply.hpp"
+#include "api/route_set.hpp"
 #include "records/storage.hpp"
 #include "auth/token.hpp"
 #include "console/request_log.hpp"
 #include "api/timetable_routes.hpp"
-#include "http/path_segments.hpp"
 #include "jsontext/field_reader.hpp"
 #include "jsontext/json_text.hpp"
 #include "timetable/week_checks.hpp"
@@ -63,21 +62,6 @@ constexpr std::string_view Prefix = "/api/weeks/";
 constexpr std::size_t TitleLimit = 255;
 constexpr std::size_t ProblemsShown = 5;  // of a week refused: enough to see what is wrong, short enough to read
 
-std::optional<std::uint64_t> idOf(std::string_view text) {
-    std::uint64_t id = 0;
-    const auto end = text.data() + text.size();
-    const auto parsed = std::from_chars(text.data(), end, id);
-    if (text.empty() || parsed.ec != std::errc() || parsed.ptr != end || id == 0) return std::nullopt;
-    return id;
-}
-
-// Segments as the path shows them, for a text that names what was not found.
-std::string joined(std::span<const std::string> segments) {
-    std::string text;
-    for (std::size_t i = 0; i < segments.size(); ++i) text += (i ? "/" : "") + segments[i];
-    return text;
-}
-
 // The first character a title may not hold, as "U+FFFE": a title is one line of text (no control
 // characters) that a workbook can show (none that XML cannot hold, workbook/xml_text.hpp).
 std::optional<std::string> refusedInTitle(std::string_view title) {
@@ -118,7 +102,7 @@ void list(http::Response& response, const http::Request& request, api::Context& 
 void open(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t id) {
     const auto opened = openWeek(context.DB, id);
     if (!opened) return unavailable(response, request, opened.reason());
-    if (!*opened) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(id));
+    if (!*opened) return replies::notFound(response, replies::noWeek(id));
     std::string& out = response.body;
     records::json::appendRecord(out, (*opened)->week);
     out.pop_back();  // the record's closing brace: the lessons go inside it
@@ -129,7 +113,6 @@ void open(http::Response& response, const http::Request& request, api::Context& 
 
 // {"title", "monday", "semester", "seed"?, "week"}
 void save(http::Response& response, const http::Request& request, api::Context& context) {
-    if (!auth::authorizeWrite(response, request, context.writesNeedToken, context.tokenChecks)) return;
     boost::system::error_code error;
     const boost::json::value body = boost::json::parse(request.body, error);
     const boost::json::object* fields = error ? nullptr : body.if_object();
@@ -174,7 +157,7 @@ void save(http::Response& response, const http::Request& request, api::Context& 
     const std::vector<std::string> problems =
         weekProblems(*lessons, {tables->groups, tables->subjects, tables->rooms, *load, semesterRow->record, names},
                      ProblemsShown + 1);
-    if (!problems.empty()) return api::sendFailure(response, 409, problemsText(problems));
+    if (!problems.empty()) return replies::conflict(response, problemsText(problems));
 
     const auto saved = saveWeek(context.DB, std::move(week), std::move(*lessons));
     if (!saved) return unavailable(response, request, saved.reason());
@@ -188,12 +171,12 @@ void save(http::Response& response, const http::Request& request, api::Context& 
 struct ViewKind {
     std::string_view word;
     LessonsOf column;
-    std::string_view noRecord;
+    std::string_view missing;  // its genitive, for replies::noneWithId
 };
 constexpr ViewKind Views[] = {
-    {"group", LessonsOf::Group, "нет группы с ID "},
-    {"teacher", LessonsOf::Teacher, "нет преподавателя с ID "},
-    {"room", LessonsOf::Classroom, "нет аудитории с ID "},
+    {"group", LessonsOf::Group, "группы"},
+    {"teacher", LessonsOf::Teacher, "преподавателя"},
+    {"room", LessonsOf::Classroom, "аудитории"},
 };
 
 template <class R>
@@ -209,10 +192,10 @@ void view(http::Response& response, const http::Request& request, api::Context& 
                        : kind.word == "teacher" ? exists<records::Teacher>(context.DB, id)
                                                 : exists<records::Classroom>(context.DB, id);
     if (!known) return unavailable(response, request, known.reason());
-    if (!*known) return api::sendFailure(response, 404, std::string(kind.noRecord) + std::to_string(id));
+    if (!*known) return replies::notFound(response, replies::noneWithId(kind.missing, id));
     const auto found = records::first<records::Savedweek>(context.DB, "id", db::Value(week));
     if (!found) return unavailable(response, request, found.reason());
-    if (!found->found) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(week));
+    if (!found->found) return replies::notFound(response, replies::noWeek(week));
     const auto lessons = weekLessonsOf(context.DB, week, kind.column, id);
     if (!lessons) return unavailable(response, request, lessons.reason());
     auto bells = records::findAll<records::Lesson>(context.DB);
@@ -240,10 +223,9 @@ void view(http::Response& response, const http::Request& request, api::Context& 
 }
 
 void copy(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t id) {
-    if (!auth::authorizeWrite(response, request, context.writesNeedToken, context.tokenChecks)) return;
     const auto copied = copyWeek(context.DB, id);
     if (!copied) return unavailable(response, request, copied.reason());
-    if (!*copied) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(id));
+    if (!*copied) return replies::notFound(response, replies::noWeek(id));
     response.status = 201;
     response.headers.set("Location", std::string(Prefix) + std::to_string(**copied));
     response.body = "{\"ID\":" + std::to_string(**copied) + "}\n";
@@ -252,7 +234,7 @@ void copy(http::Response& response, const http::Request& request, api::Context& 
 void history(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week) {
     const auto found = records::first<records::Savedweek>(context.DB, "id", db::Value(week));
     if (!found) return unavailable(response, request, found.reason());
-    if (!found->found) return api::sendFailure(response, 404, "нет недели с ID " + std::to_string(week));
+    if (!found->found) return replies::notFound(response, replies::noWeek(week));
     auto edits = records::findWhere<records::Weekedit>(context.DB, "id_week", db::Value(week));
     if (!edits) return unavailable(response, request, edits.reason());
     std::sort(edits->begin(), edits->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
@@ -263,7 +245,6 @@ void history(http::Response& response, const http::Request& request, api::Contex
 // …/lessons/<id> {"Version"}, POST …/lessons/ {"Version", "Day", "Slot", "IDGroup", "Subgroup",
 // "IDSubject", "IDTeacher", "IDClassroom"}.
 void editLesson(http::Response& response, const http::Request& request, api::Context& context, LessonEdit e) {
-    if (!auth::authorizeWrite(response, request, context.writesNeedToken, context.tokenChecks)) return;
     std::optional<std::uint64_t> version, day, slot, group, subject, teacher, classroom;
     std::string subgroup;
     const std::array<jsontext::FieldTarget, 8> fields{{{"Version", &version}, {"Day", &day}, {"Slot", &slot},
@@ -304,7 +285,6 @@ void editLesson(http::Response& response, const http::Request& request, api::Con
 
 // {"Version"}: the week becomes the office's current one.
 void publish(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week) {
-    if (!auth::authorizeWrite(response, request, context.writesNeedToken, context.tokenChecks)) return;
     std::optional<std::uint64_t> version;
     const std::array<jsontext::FieldTarget, 1> fields{{{"Version", &version}}};
     std::string error;
@@ -314,7 +294,7 @@ void publish(http::Response& response, const http::Request& request, api::Contex
     if (!published && db::lockConflict(published.errorNumber())) {
         // The pool has already run it again once: the clerk is the one to try it once more.
         console::showError(request, published.reason());
-        return api::sendFailure(response, 409, "неделю публикуют одновременно с другой: повторите публикацию");
+        return replies::conflict(response, replies::PublishedAtOnce);
     }
     if (!published) return unavailable(response, request, published.reason());
     if (const auto* refusal = std::get_if<WeekRefusal>(&*published)) return refused(response, *refusal);
@@ -322,40 +302,49 @@ void publish(http::Response& response, const http::Request& request, api::Contex
 }
 
 void current(http::Response& response, const http::Request& request, api::Context& context) {
-    if (request.method != "GET") return wrongMethod(response, request, "GET");
     const auto id = currentWeek(context.DB);
     if (!id) return unavailable(response, request, id.reason());
-    if (!*id) return api::sendFailure(response, 404, "ни одна неделя не опубликована");
+    if (!*id) return replies::notFound(response, replies::NoPublishedWeek);
     open(response, request, context, **id);
 }
 
-// The segments after /api/weeks/<id>/lessons: none or one empty (POST adds a lesson), or the
-// lesson's id (PATCH changes it, DELETE removes it).
-void lessons(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week,
-             std::span<const std::string> rest) {
+// ---- the routes ------------------------------------------------------------------------------------
+// Each takes what its path captured (api/route_set.hpp) and answers with the handler above.
+
+void list(RouteCall& call) { list(call.response, call.request, call.context); }
+void save(RouteCall& call) { save(call.response, call.request, call.context); }
+void current(RouteCall& call) { current(call.response, call.request, call.context); }
+void open(RouteCall& call) { open(call.response, call.request, call.context, call.path.id("week")); }
+void copy(RouteCall& call) { copy(call.response, call.request, call.context, call.path.id("week")); }
+void history(RouteCall& call) { history(call.response, call.request, call.context, call.path.id("week")); }
+void publish(RouteCall& call) { publish(call.response, call.request, call.context, call.path.id("week")); }
+
+// POST …/lessons/ adds a lesson, PATCH …/lessons/<id> changes it, DELETE removes it.
+template <EditKind kind>
+void editLesson(RouteCall& call) {
     LessonEdit e;
-    e.week = week;
-    if (rest.empty() || (rest.size() == 1 && rest[0].empty())) {
-        if (request.method != "POST") return wrongMethod(response, request, "POST");
-        e.kind = EditKind::Add;
-        return editLesson(response, request, context, e);
-    }
-    const auto lesson = rest.size() == 1 ? idOf(rest[0]) : std::nullopt;
-    if (!lesson) return api::sendFailure(response, 404, "нет такого занятия: " + joined(rest));
-    e.lesson = *lesson;
-    if (request.method == "PATCH") e.kind = EditKind::Change;
-    else if (request.method == "DELETE") e.kind = EditKind::Remove;
-    else return wrongMethod(response, request, "PATCH, DELETE");
-    editLesson(response, request, context, e);
+    e.week = call.path.id("week");
+    e.kind = kind;
+    if constexpr (kind != EditKind::Add) e.lesson = call.path.id("lesson");
+    editLesson(call.response, call.request, call.context, e);
 }
 
-void noSuchPath(http::Response& response) {
-    api::sendFailure(response, 404,
-                     "нет такого адреса: /api/weeks/, /api/weeks/<ID>, /api/weeks/<ID>/copy, "
-                     "/api/weeks/<ID>/group/<ID>, …/teacher/<ID>, …/room/<ID>, /api/weeks/<ID>/lessons/…, "
-                     "/api/weeks/<ID>/history, /api/weeks/<ID>/publish, /api/weeks/<ID>/xlsx/group, "
-                     "…/xlsx/teacher, …/xlsx/room, /api/weeks/current");
+// …/lessons/<anything that is no lesson's id>, told as the path shows it.
+void noSuchLesson(RouteCall& call) {
+    replies::notFound(call.response, replies::noLesson(call.path.text("lesson")));
 }
+
+template <std::size_t kind>
+void view(RouteCall& call) {
+    const ViewKind& of = Views[kind];
+    view(call.response, call.request, call.context, call.path.id("week"), of, call.path.id(of.word));
+}
+
+template <timetable::WeekView kind>
+void workbook(RouteCall& call) { WeekWorkbook(call.response, call.request, call.context, call.path.id("week"), kind); }
+void noSuchWorkbook(RouteCall& call) { NoSuchWorkbookView(call.response, call.path.text("view")); }
+
+void noSuchPath(RouteCall& call) { replies::notFound(call.response, replies::NoSuchWeeksPath); }
 
 }  // namespace
 
@@ -365,50 +354,34 @@ bool WeeksWrites(const http::Request& request) {
 }
 
 // Sub-routes match whole segments of the path as sent (http/path_segments.hpp): "lessonsX1" is no
-// "lessons", and "1%2Fcopy" is no week id.
-void WeeksRoute(http::Response& response, const http::Request& request, api::Context& context) {
-    console::showAPIRequest(request);
-    api::setJSONType(response);
-    const auto segments = http::pathSegments(request, Prefix);
-    if (!segments) return noSuchPath(response);
-    const std::span<const std::string> path(*segments);
-    if (path.empty()) {
-        if (request.method == "GET") return list(response, request, context);
-        if (request.method == "POST") return save(response, request, context);
-        return wrongMethod(response, request, "GET, POST");
-    }
-    if (path.size() == 1 && path[0] == "current") return current(response, request, context);
-    const auto id = idOf(path[0]);
-    if (!id) return noSuchPath(response);
-    if (path.size() == 1) {
-        if (request.method == "GET") return open(response, request, context, *id);
-        return wrongMethod(response, request, "GET");
-    }
-    const std::string& word = path[1];
-    const std::span<const std::string> rest = path.subspan(2);
-    if (word == "lessons") return lessons(response, request, context, *id, rest);
-    if (word == "xlsx" && !rest.empty()) return WeekWorkbook(response, request, context, *id, joined(rest));
-    if (rest.empty() && word == "publish") {
-        if (request.method != "POST") return wrongMethod(response, request, "POST");
-        return publish(response, request, context, *id);
-    }
-    if (rest.empty() && word == "history") {
-        if (request.method != "GET") return wrongMethod(response, request, "GET");
-        return history(response, request, context, *id);
-    }
-    if (rest.empty() && word == "copy") {
-        if (request.method != "POST") return wrongMethod(response, request, "POST");
-        return copy(response, request, context, *id);
-    }
-    // /<kind>/<id>: one group's, teacher's or room's view
-    for (const ViewKind& kind : Views) {
-        if (rest.size() != 1 || word != kind.word) continue;
-        const auto of = idOf(rest[0]);
-        if (!of) break;
-        if (request.method != "GET") return wrongMethod(response, request, "GET");
-        return view(response, request, context, *id, kind, *of);
-    }
-    noSuchPath(response);
-}
+// "lessons", and "1%2Fcopy" is no week id. The first pattern a path matches picks its routes.
+const RouteSet WeeksRoutes{
+    "/api/weeks/",
+    {
+        {"/api/weeks/", "GET", list},
+        {"/api/weeks/", "POST", save, Gated},
+        {"/api/weeks/current", "GET", current},
+        {"/api/weeks/{week:id}", "GET", open},
+        {"/api/weeks/{week:id}/lessons", "POST", editLesson<EditKind::Add>, Gated},
+        {"/api/weeks/{week:id}/lessons/", "POST", editLesson<EditKind::Add>, Gated},
+        {"/api/weeks/{week:id}/lessons/{lesson:id}", "PATCH", editLesson<EditKind::Change>, Gated},
+        {"/api/weeks/{week:id}/lessons/{lesson:id}", "DELETE", editLesson<EditKind::Remove>, Gated},
+        {"/api/weeks/{week:id}/lessons/{lesson...}", "", noSuchLesson},
+        {"/api/weeks/{week:id}/xlsx/group", "GET, HEAD", workbook<timetable::WeekView::Group>},
+        {"/api/weeks/{week:id}/xlsx/teacher", "GET, HEAD", workbook<timetable::WeekView::Teacher>},
+        {"/api/weeks/{week:id}/xlsx/room", "GET, HEAD", workbook<timetable::WeekView::Room>},
+        {"/api/weeks/{week:id}/xlsx/{view...}", "", noSuchWorkbook},
+        {"/api/weeks/{week:id}/publish", "POST", publish, Gated},
+        {"/api/weeks/{week:id}/history", "GET", history},
+        {"/api/weeks/{week:id}/copy", "POST", copy, Gated},
+        {"/api/weeks/{week:id}/group/{group:id}", "GET", view<0>},
+        {"/api/weeks/{week:id}/teacher/{teacher:id}", "GET", view<1>},
+        {"/api/weeks/{week:id}/room/{room:id}", "GET", view<2>},
+    },
+    noSuchPath,
+    replies::NotHere,
+    WeeksWrites,
+    MethodCheck::AfterPath,
+    WeekBodyLimit};
 
 }  // namespace api

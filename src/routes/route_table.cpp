@@ -3,6 +3,7 @@
 #include "api/api_table.hpp"
 #include "api/endpoints.hpp"
 #include "api/health.hpp"
+#include "api/route_set.hpp"
 #include "api/timetable_routes.hpp"
 #include "http/static_files.hpp"
 #include "web/models_download.hpp"
@@ -19,12 +20,13 @@ void registerRoutes(http::Router& router, api::Context& context, const settings:
     endpoint(router, context, "/api/schedule/xlsx", api::ScheduleXLSX, api::ScheduleXLSXBodyLimit);
     endpoint(router, context, "/api/getteachers", api::GetDataTeachers);
     endpoint(router, context, "/api/getgroups/", api::GetDataGroups);
-    endpoint(router, context, "/api/teacherroom/teacher/", api::TeacherRoomsRoute, 0, api::TeacherRoomsWrites);
-    endpoint(router, context, "/api/archive/", api::ArchiveRoute, 0, api::ArchiveWrites);
+    // Route sets: paths declared with their parameters (api/route_set.hpp).
+    api::routeSet(router, context, api::TeacherRoomsRoutes);
+    api::routeSet(router, context, api::ArchiveRoutes);
     endpoint(router, context, "/api/session/check", api::SessionCheck);
     // The week made from the office's records, and the saved weeks.
     endpoint(router, context, "/api/timetable/generate", api::GenerateFromRecords, 0, nullptr, http::Lane::LongWork);
-    endpoint(router, context, "/api/weeks/", api::WeeksRoute, api::WeekBodyLimit, api::WeeksWrites);
+    api::routeSet(router, context, api::WeeksRoutes);
     router.handle("/api/logs", web::testPage);
     router.handle("/", web::indexPage);
     router.handle("/plan/", web::planPage);

@@ -111,6 +111,9 @@ TEST_F(ClassroomResource, RequestLinesAndErrorsTheOperatorSees) {
         {"POST", "/api/classroom/lecture", 1, 0},
         {"DELETE", "/api/classroom/name/A", 1, 0},
         {"GET", "/api/building/2", 1, 0},
+        // The classroom's writes log a second line, before the write gate refuses one without a token.
+        {"POST", "/api/classroom/", 2, 0},
+        {"PATCH", "/api/classroom/", 2, 0},
     };
     for (const auto& c : cases) {
         const std::size_t apiMark = server->logFile("Requests_API.log").size();

@@ -227,6 +227,16 @@ TEST_F(Weeks, AGroupsATeachersAndARoomsViewHoldTheirLessonsWithTheirBells) {
                    {"GET", "/api/weeks/" + id + "/pupil/2", 404}, {"GET", "/api/weeks/" + id + "/room/x", 404},
                    {"POST", "/api/weeks/" + id + "/teacher/1", 405}};
     for (const auto& r : refused) EXPECT_EQ(server->call({r.method, r.target, "", WithToken}).status, r.status) << r.target;
+    // Each view names what it did not find, the record before the week.
+    const std::pair<std::string, std::string> missing[] = {
+        {"/api/weeks/" + id + "/group/9", "нет группы с ID 9"},
+        {"/api/weeks/" + id + "/teacher/99", "нет преподавателя с ID 99"},
+        {"/api/weeks/" + id + "/room/99", "нет аудитории с ID 99"},
+        {"/api/weeks/99/group/2", "нет недели с ID 99"},
+        {"/api/weeks/99/room/99", "нет аудитории с ID 99"},
+    };
+    for (const auto& [target, text] : missing)
+        EXPECT_EQ(server->get(target).body, "{\"Error\":\"" + text + "\"}\n") << target;
 }
 
 // One lesson of a week laid out by hand, in the form the generation answers: a group's row on a day

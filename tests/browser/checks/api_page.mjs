@@ -12,10 +12,12 @@ function apiRoutes(repo) {
     if (!String(entry).endsWith(".cpp")) continue;
     const source = readFileSync(path.join(repo, "src", String(entry)), "utf8");
     // Routes registered one by one, and the API's declarations (a resource's prefix, an endpoint's
-    // path) in src/api/api_table.cpp; the example in that file's comment is not a route.
+    // path) in src/api/api_table.cpp, and a route set's prefix (api/route_set.hpp) wherever it is
+    // declared; the example in api_table.cpp's comment is not a route.
     const patterns = [
       /router\.handle\("(\/api\/[^"]+)"/g,
       /^const Resource\s+\w+\{\s*"(\/api\/[^"]+)"/gm,
+      /^const RouteSet\s+\w+\{\s*"(\/api\/[^"]+)"/gm,
       /^\s*endpoint\(router, context, "(\/api\/[^"]+)"/gm,
     ];
     for (const pattern of patterns)
