@@ -3,7 +3,7 @@
 # documents, and the API page (html/api.html) is the one the browser shows; each /api route (and
 # /healthz, which the page shows too) of one must be in the other, so that neither drifts when a
 # route is added. And every relative link of README.md, docs/ and bench/README.md leads to a file
-# that exists, and a #fragment to a heading of that file.
+# that exists, and a #fragment to a heading of that file; and every file they name in `code` exists.
 #   docs_test.sh [REPO]
 set -uo pipefail
 shopt -s nullglob
@@ -63,8 +63,25 @@ for document in "${documents[@]}"; do
     grep -o '\](\([^)]*\))' | sed 's/^](//; s/)$//')
 done
 
+# --- the files named ----------------------------------------------------------------------------
+
+# Every file a document names in `code` with its folder and a source file's extension exists,
+# named from the top of the repository or from src/ or static/js/, the roots the documents name
+# headers and modules from: a file that moves or goes takes its mentions with it.
+for document in "${documents[@]}"; do
+  name="${document#"$repo"/}"
+  while IFS= read -r named; do
+    found=""
+    for root in "" src/ static/js/; do
+      [[ -e "$repo/$root$named" ]] && { found=1; break; }
+    done
+    [[ -n "$found" ]] || fail "$name names $named: no such file"
+  done < <(awk '/^ *```/ { fenced = !fenced; next } !fenced' "$document" | grep -o '`[^`]*`' | tr -d '`' |
+    tr ' ,;()' '\n' | grep -E '^[A-Za-z0-9_.-]+(/[A-Za-z0-9_.-]+)+\.(hpp|cpp|h|js|mjs|html|css|sql|sh|py|md)$' | sort -u)
+done
+
 if ((failed > 0)); then
   echo "$failed failed" >&2
   exit 1
 fi
-echo "docs: the route lists agree and every link leads somewhere"
+echo "docs: the route lists agree, every link leads somewhere and every file named exists"
