@@ -344,6 +344,48 @@ outcome::Result<db::Written> insert(Statements auto& on, const R& record) {
     return on.execute(record.ID != 0 ? withId : withoutId, params);
 }
 
+// Many new records in few statements (the database picks their ids; an ID they carry is not
+// written). They go in batches of a few fixed sizes, 256 rows at most and halving down to one, so
+// that a connection prepares a handful of texts whatever the number of rows (each text stays
+// prepared on it). Inside a transaction, a failure leaves the rows of earlier batches to its
+// rollback.
+template <StoredRecord R>
+outcome::Done insertMany(Statements auto& on, std::span<const R> rows) {
+    static constexpr auto data = detail::dataFields<R>();
+    static constexpr std::size_t LargestBatch = 256;
+    // The text for 2^k rows, k = 0 … 8.
+    static const std::array<std::string, 9> texts = [] {
+        std::array<std::string, 9> built;
+        const auto columns = detail::columnsOf<R>(data);
+        const std::string one = detail::insertSql(RecordInfo<R>::table, columns);
+        const std::string tuple = one.substr(one.rfind(" VALUES ") + 8);
+        for (std::size_t k = 0; k < built.size(); ++k) {
+            built[k] = one;
+            for (std::size_t i = 1; i < (std::size_t{1} << k); ++i) built[k] += "," + tuple;
+        }
+        return built;
+    }();
+
+    std::size_t at = 0;
+    std::vector<db::Value> params;
+    while (at < rows.size()) {
+        std::size_t batch = LargestBatch;
+        std::size_t k = 8;
+        while (batch > rows.size() - at) {
+            batch /= 2;
+            --k;
+        }
+        params.clear();
+        params.reserve(batch * data.size());
+        for (std::size_t i = at; i < at + batch; ++i)
+            for (std::size_t index : data) params.push_back(detail::valueOf(rows[i], RecordInfo<R>::fields[index]));
+        const auto written = on.execute(texts[k], params);
+        if (!written) return outcome::fail(written.reason());
+        at += batch;
+    }
+    return {};
+}
+
 // Writes only the fields that are set (non-zero number, non-empty text, true, a nullable field that
 // holds a value), so that a partial record edits just what it carries; a nullable field whose
 // place in `emptied` (by field index) is true is written NULL. Nothing to write, or ID 0, is a

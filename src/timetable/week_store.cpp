@@ -11,35 +11,11 @@ namespace {
 
 constexpr std::string_view Now = "DATE_FORMAT(NOW(), '%Y-%m-%d %H:%i:%s')";
 
-// Lessons go in batches of a few fixed sizes, so that a connection prepares a handful of texts
-// whatever the weeks' sizes (each text stays prepared on it).
-constexpr std::size_t LargestBatch = 256;
-
-std::string insertLessonsSql(std::size_t rows) {
-    std::string sql =
-        "INSERT INTO weeklesson (id_week, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom) VALUES ";
-    for (std::size_t i = 0; i < rows; ++i) sql += i ? ",(?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?)";
-    return sql;
-}
-
-outcome::Done insertLessons(db::Session& session, std::uint64_t week, const std::vector<records::Weeklesson>& lessons) {
-    std::size_t at = 0;
-    std::vector<db::Value> params;
-    while (at < lessons.size()) {
-        std::size_t batch = LargestBatch;
-        while (batch > lessons.size() - at) batch /= 2;
-        params.clear();
-        for (std::size_t i = at; i < at + batch; ++i) {
-            const records::Weeklesson& l = lessons[i];
-            params.insert(params.end(), {db::Value(week), db::Value(l.Day), db::Value(l.Slot), db::Value(l.IDGroup),
-                                         db::Value(l.Subgroup), db::Value(l.IDSubject), db::Value(l.IDTeacher),
-                                         db::Value(l.IDClassroom)});
-        }
-        const auto written = session.execute(insertLessonsSql(batch), params);
-        if (!written) return outcome::fail(written.reason());
-        at += batch;
-    }
-    return {};
+// The lessons of a new week, written with the week's id (records::insertMany batches them). The id
+// is set on every try, as the pool may run the transaction again.
+outcome::Done insertLessons(db::Session& session, std::uint64_t week, std::vector<records::Weeklesson>& lessons) {
+    for (records::Weeklesson& lesson : lessons) lesson.IDWeek = week;
+    return records::insertMany<records::Weeklesson>(session, std::span<const records::Weeklesson>(lessons));
 }
 
 void sortLessons(std::vector<records::Weeklesson>& lessons) {

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -354,6 +356,37 @@ TEST_F(Storage, FindMatchingAndInsertRunOnThePoolAndInATransaction) {
     });
     EXPECT_EQ(inside.reason(), "rolled back");
     EXPECT_EQ(idsOf(records::findMatching<Group>(pool(), {{"year", std::uint64_t{2024}}})), (Ids{10, 20}));
+}
+
+// Many rows go in batches of 256, 128, … 1 (300 = 256 + 32 + 8 + 4), every row whole and in order,
+// whatever ID they carry; inside a rolled-back transaction none stays.
+TEST_F(Storage, InsertManyWritesEveryRowInBatches) {
+    std::vector<Group> groups;
+    for (std::uint64_t i = 0; i < 300; ++i) {
+        Group group = withId(sample, 5000 + i);  // not written: the database picks the ids
+        group.Year = 1990 + i % 100;
+        group.Groupnumber = "Г-" + std::to_string(i);
+        groups.push_back(group);
+    }
+    ASSERT_EQ(records::insertMany<Group>(pool(), std::span<const Group>(groups.data(), 0)).reason(), "");
+    EXPECT_EQ(records::findAll<Group>(pool()).valueOr({}).size(), 0u);
+    ASSERT_EQ(records::insertMany<Group>(pool(), std::span<const Group>(groups)).reason(), "");
+    const auto stored = records::findAll<Group>(pool());
+    ASSERT_EQ(stored.reason(), "");
+    ASSERT_EQ(stored->size(), groups.size());
+    std::vector<Group> sorted = *stored;
+    std::sort(sorted.begin(), sorted.end(), [](const Group& a, const Group& b) { return a.ID < b.ID; });
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        EXPECT_EQ(describe(sorted[i]), describe(withId(groups[i], i + 1))) << "row " << i;
+
+    const auto inside = pool().transaction([&](db::Session& session) -> outcome::Done {
+        const auto added = records::insertMany<Group>(session, std::span<const Group>(groups.data(), 3));
+        if (!added) return outcome::fail(added.reason());
+        EXPECT_EQ(records::findAll<Group>(session).valueOr({}).size(), 303u);
+        return outcome::fail("rolled back");
+    });
+    EXPECT_EQ(inside.reason(), "rolled back");
+    EXPECT_EQ(records::findAll<Group>(pool()).valueOr({}).size(), 300u);
 }
 
 // A row read FOR UPDATE stays locked until the transaction ends: a write of it from another
