@@ -1,6 +1,6 @@
 #include "server_directory.hpp"
 
-#include "routes/route_table.hpp"
+#include "routes/server_context.hpp"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -15,9 +15,6 @@
 #include <vector>
 
 #include "console/request_log.hpp"
-#include "api/build_gate.hpp"
-#include "api/context.hpp"
-#include "api/endpoints.hpp"
 #include "db/pool.hpp"
 #include "refusing_port.hpp"
 #include "settings/settings.hpp"
@@ -137,14 +134,12 @@ void enterServerDirectory(int* argc, char*** argv) {
 }
 
 const http::Router& serverRouter() {
+    // The server's own shared parts, built as start-up builds them.
     static db::Pool pool(site().database);
-    static const auto workbooks = api::workbookBuilders(site().xlsxBuilders);
-    static auth::TokenChecks tokenChecks(site().tokenFailuresPerMinute);
-    static const auto generations = api::generationPlaces(site().generators);
-    static api::Context context{pool, site().writesNeedToken, *workbooks, tokenChecks, *generations};
+    static routes::ServerContext shared(pool, site());
     static const http::Router router = [] {
         http::Router r;
-        registerRoutes(r, context, site());
+        shared.registerRoutes(r);
         return r;
     }();
     return router;
