@@ -40,7 +40,6 @@ using timetable::weekReport;
 
 namespace {
 
-constexpr int DaysInWeek = 7;
 
 struct Order {
     std::uint64_t semester = 0;
@@ -79,8 +78,8 @@ schedule::WeekList generateWeek(const GeneratorInput& input, std::uint64_t seed)
     schedule::Generator generator = schedule::NewGenerator(input.groups, input.teachers);
     generator.Rules = input.rules;
     schedule::WeekList week;
-    week.reserve(DaysInWeek);
-    for (int day = 0; day < DaysInWeek; ++day) week.push_back(generator.Generate());
+    week.reserve(schedule::DaysInWeekList);
+    for (std::size_t day = 0; day < schedule::DaysInWeekList; ++day) week.push_back(generator.Generate());
     return week;
 }
 

@@ -102,4 +102,8 @@ struct Schedule {
 using DayList = std::vector<Schedule>;
 using WeekList = std::vector<DayList>;
 
+// A week as the generator gives it and its JSON forms hold it: seven calls of Generate, Monday to
+// Saturday, then Sunday.
+inline constexpr std::size_t DaysInWeekList = 7;
+
 }  // namespace schedule
