@@ -13,7 +13,9 @@ constexpr std::size_t Slots = schedule::SlotsPerDay;  // rows of a day's table
 
 // The day number a saved week gives the list's d-th entry (counted from Monday); the entries past
 // the week's last day (Sunday) hold no lesson.
-std::uint64_t dayNumberOf(std::size_t d) { return static_cast<std::uint64_t>(schedule::rules::dayNumber(static_cast<int>(d))); }
+std::uint64_t dayNumberOf(std::size_t d) {
+    return static_cast<std::uint64_t>(schedule::rules::dayNumber(static_cast<int>(d)));
+}
 const std::array<const char*, 7> DayNames{"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
 
 void invert(const NameOfId& names, std::unordered_map<std::string, std::uint64_t>& into) {
