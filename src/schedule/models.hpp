@@ -14,6 +14,7 @@ namespace schedule {
 
 // 0 is Sunday, the week boundary; 1 to 6 are Monday to Saturday.
 using DayType = std::uint8_t;
+inline constexpr DayType Sunday = 0;
 
 // Lesson slots of one day; every group's table has exactly this many rows.
 inline constexpr std::size_t SlotsPerDay = 11;

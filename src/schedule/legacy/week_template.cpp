@@ -30,7 +30,7 @@ CreatedXLSX CreateXLSX(const std::string& path) noexcept {
 std::error_code Generator::WriteXLSX(workbook::Workbook& workbook, const std::string& path, const DayList& day,
                                      std::size_t index) const noexcept {
     // Day has already moved on to the next day.
-    const DayType generated = Day == 0 ? 6 : static_cast<DayType>(Day - 1);
+    const auto generated = static_cast<DayType>((Day + DaysInWeekList - 1) % DaysInWeekList);
     workbook::Sheet* sheet = nullptr;
     if (const std::error_code error = workbook.addSheet(daySheetName(generated, index), sheet)) return error;
     layDaySheet(*sheet, day);
