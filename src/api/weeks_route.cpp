@@ -49,6 +49,7 @@ using timetable::lessonsOfWeek;
 using timetable::listWeeks;
 using timetable::openWeek;
 using timetable::publishWeek;
+using timetable::readBells;
 using timetable::readReferenceTables;
 using timetable::saveWeek;
 using timetable::weekLessonsOf;
@@ -198,9 +199,8 @@ void view(http::Response& response, const http::Request& request, api::Context& 
     if (!found->found) return replies::notFound(response, replies::noWeek(week));
     const auto lessons = weekLessonsOf(context.DB, week, kind.column, id);
     if (!lessons) return unavailable(response, request, lessons.reason());
-    auto bells = records::findAll<records::Lesson>(context.DB);
+    const auto bells = readBells(context.DB);
     if (!bells) return unavailable(response, request, bells.reason());
-    std::sort(bells->begin(), bells->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
 
     std::string& out = response.body;
     records::json::appendRecord(out, found->record);

@@ -28,6 +28,9 @@ enum class Bells { Skip, Read };
 outcome::Result<ReferenceTables> readReferenceTables(db::Pool& pool, Bells bells = Bells::Skip);
 outcome::Result<ReferenceTables> readReferenceTables(db::Session& session, Bells bells = Bells::Skip);
 
+// The bell schedule alone, by id as in ReferenceTables, for a view that names nothing.
+outcome::Result<std::vector<records::Lesson>> readBells(db::Pool& pool);
+
 // How the week names the tables' records (names.hpp).
 WeekNames weekNames(const ReferenceTables& tables);
 
