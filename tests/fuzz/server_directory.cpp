@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "console/request_log.hpp"
 #include "api/build_gate.hpp"
 #include "api/context.hpp"
 #include "api/endpoints.hpp"
+#include "console/request_log.hpp"
 #include "db/pool.hpp"
 #include "refusing_port.hpp"
 #include "settings/settings.hpp"
