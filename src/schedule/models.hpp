@@ -69,7 +69,7 @@ using SubjectMap = std::map<std::string, Subject>;
 
 struct Group {
     std::string Name;
-    std::uint64_t Quantity = 0;  // more than 20 students split into subgroups A and B
+    std::uint64_t Quantity = 0;  // students; above the rules' SplitAbove the group splits into subgroups A and B
     SubjectMap Subjects;
 };
 
