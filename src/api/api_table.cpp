@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "api/endpoints.hpp"
-#include "records/load_row_rules.hpp"
-#include "records/models.hpp"
 #include "api/operations.hpp"
 #include "api/own_operations.hpp"
+#include "records/load_row_rules.hpp"
+#include "records/models.hpp"
 
 namespace api {
 namespace {

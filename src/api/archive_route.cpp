@@ -14,10 +14,10 @@
 #include "api/endpoints.hpp"
 #include "api/id_parse.hpp"
 #include "api/replies.hpp"
-#include "records/json_write.hpp"
 #include "api/reply.hpp"
 #include "api/route_set.hpp"
 #include "auth/token.hpp"
+#include "records/json_write.hpp"
 
 namespace api {
 namespace {

@@ -27,7 +27,6 @@ constexpr std::array<ArchiveKind, 12> Kinds{{
 
 constexpr std::string_view Now = "DATE_FORMAT(NOW(), '%Y-%m-%d %H:%i:%s')";
 
-std::uint64_t number(const std::optional<std::string>& cell) { return cell ? records::detail::parseUnsigned(*cell) : 0; }
 std::string text(const std::optional<std::string>& cell) { return cell ? *cell : std::string(); }
 
 }  // namespace
@@ -45,7 +44,7 @@ outcome::Result<std::vector<ArchiveEntry>> readArchive(db::Pool& pool) {
     std::vector<ArchiveEntry> entries;
     for (const auto& row : result->rows) {
         if (row.size() != 4) return outcome::fail("archive: expected 4 columns, got " + std::to_string(row.size()));
-        entries.push_back({text(row[0]), number(row[1]), text(row[2]), text(row[3])});
+        entries.push_back({text(row[0]), records::numberOf(row[1]), text(row[2]), text(row[3])});
     }
     return entries;
 }
@@ -57,7 +56,7 @@ outcome::Result<std::vector<std::uint64_t>> archivedIds(db::Pool& pool, const Ar
     if (!result) return outcome::fail(result.reason());
     std::vector<std::uint64_t> ids;
     for (const auto& row : result->rows)
-        if (!row.empty()) ids.push_back(number(row[0]));
+        if (!row.empty()) ids.push_back(records::numberOf(row[0]));
     return ids;
 }
 

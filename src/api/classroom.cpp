@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "records/models.hpp"
 #include "api/operations.hpp"
 #include "api/own_operations.hpp"
+#include "records/models.hpp"
 
 namespace api {
 namespace {
@@ -32,8 +32,7 @@ void createClassroom(Call& call) {
 
 template <bool computerRooms>
 void roomsOfType(Call& call) {
-    sendWhere<records::Classroom>(call.context.DB, call.response, call.request, "iscomputer",
-                         db::Value(computerRooms));
+    sendWhere<records::Classroom>(call.context.DB, call.response, call.request, "iscomputer", db::Value(computerRooms));
 }
 
 template void roomsOfType<true>(Call&);
@@ -41,7 +40,7 @@ template void roomsOfType<false>(Call&);
 
 void classroomByName(Call& call) {
     sendFirst<records::Classroom>(call.context.DB, call.response, call.request, "name",
-                         db::Value(std::string(call.suffix)));
+                                  db::Value(std::string(call.suffix)));
 }
 
 }  // namespace api

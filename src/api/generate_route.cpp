@@ -9,6 +9,8 @@
 #include "api/api_table.hpp"
 #include "api/replies.hpp"
 #include "api/reply.hpp"
+#include "api/timetable_routes.hpp"
+#include "api/week_failures.hpp"
 #include "console/request_log.hpp"
 #include "jsontext/field_reader.hpp"
 #include "schedule/formats/week_json.hpp"
@@ -17,9 +19,7 @@
 #include "schedule/repair/search.hpp"
 #include "timetable/college.hpp"
 #include "timetable/generator_input.hpp"
-#include "api/week_failures.hpp"
 #include "timetable/group_overload.hpp"
-#include "api/timetable_routes.hpp"
 #include "timetable/week_report.hpp"
 
 namespace api {
@@ -40,7 +40,6 @@ using timetable::weekReport;
 
 namespace {
 
-constexpr int DaysInWeek = 7;
 
 struct Order {
     std::uint64_t semester = 0;
@@ -79,8 +78,8 @@ schedule::WeekList generateWeek(const GeneratorInput& input, std::uint64_t seed)
     schedule::Generator generator = schedule::NewGenerator(input.groups, input.teachers);
     generator.Rules = input.rules;
     schedule::WeekList week;
-    week.reserve(DaysInWeek);
-    for (int day = 0; day < DaysInWeek; ++day) week.push_back(generator.Generate());
+    week.reserve(schedule::DaysInWeekList);
+    for (std::size_t day = 0; day < schedule::DaysInWeekList; ++day) week.push_back(generator.Generate());
     return week;
 }
 
@@ -88,7 +87,7 @@ schedule::WeekList generateWeek(const GeneratorInput& input, std::uint64_t seed)
 void answerOrder(http::Response& response, const http::Request& request, api::Context& context, const Order& order) {
     const auto college = readCollege(context.DB, order.semester);
     if (!college) return replies::unavailable(response, request, college.reason(), replies::NoAnswer);
-    if (!*college) return api::sendFailure(response, 400, "нет семестра с ID " + std::to_string(order.semester));
+    if (!*college) return api::sendFailure(response, 400, replies::noneWithId("семестра", order.semester));
     // A week of empty days would look like a generation that failed for no reason: the clerk is
     // told what is missing and where it is entered.
     if ((*college)->load.empty())

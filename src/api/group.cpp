@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "records/models.hpp"
 #include "api/operations.hpp"
 #include "api/own_operations.hpp"
+#include "records/models.hpp"
 
 namespace api {
 

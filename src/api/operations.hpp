@@ -14,16 +14,15 @@
 
 #include "api/dispatch.hpp"
 #include "api/id_parse.hpp"
-#include "records/json_read.hpp"
 #include "api/query_reply.hpp"
 #include "api/replies.hpp"
 #include "api/reply.hpp"
-#include "records/storage.hpp"
-#include "records/write_rules.hpp"
-#include "auth/token.hpp"
 #include "console/lines.hpp"
 #include "console/request_log.hpp"
 #include "outcome/result.hpp"
+#include "records/json_read.hpp"
+#include "records/storage.hpp"
+#include "records/write_rules.hpp"
 
 namespace api {
 

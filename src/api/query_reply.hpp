@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "api/reply.hpp"
-#include "records/storage.hpp"
 #include "console/request_log.hpp"
 #include "http/message.hpp"
 #include "outcome/result.hpp"
+#include "records/storage.hpp"
 
 namespace api {
 

@@ -21,6 +21,8 @@ void unavailable(http::Response& response, const http::Request& request, const s
 
 // Saved weeks and the generation from records.
 inline constexpr std::string_view NoAnswer = "база данных не ответила; попробуйте позже";
+// A lesson's edit that the database did not take.
+inline constexpr std::string_view EditNotSaved = "база данных не ответила; правка не сохранена";
 // The teacher's rooms and the archive.
 inline constexpr std::string_view Unreachable = "база данных недоступна, повторите запрос позже";
 // The teacher's rooms, when their list was being written and when it was read back.

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "records/json_write.hpp"
 #include "http/message.hpp"
+#include "records/json_write.hpp"
 
 namespace api {
 

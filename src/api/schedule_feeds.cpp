@@ -12,11 +12,11 @@
 
 #include "api/display_name.hpp"
 #include "api/endpoints.hpp"
-#include "records/models.hpp"
 #include "api/query_reply.hpp"
-#include "records/storage.hpp"
 #include "console/lines.hpp"
 #include "console/request_log.hpp"
+#include "records/models.hpp"
+#include "records/storage.hpp"
 #include "schedule/formats/feeds_json.hpp"
 #include "schedule/models.hpp"
 

@@ -14,7 +14,6 @@ namespace {
 
 const std::string GroupsFile = "input/groups.json";
 const std::string TeachersFile = "input/teachers.json";
-constexpr int DaysInWeek = 7;
 
 // The week from the files as they are now.
 void generateFromFiles(http::Response& response) {
@@ -23,8 +22,8 @@ void generateFromFiles(http::Response& response) {
     schedule::Generator generator =
         schedule::NewGenerator(schedule::ReadGroups(GroupsFile), schedule::ReadTeachers(TeachersFile));
     schedule::WeekList week;
-    week.reserve(DaysInWeek);
-    for (int day = 0; day < DaysInWeek; ++day) week.push_back(generator.Generate());
+    week.reserve(schedule::DaysInWeekList);
+    for (std::size_t day = 0; day < schedule::DaysInWeekList; ++day) week.push_back(generator.Generate());
 
     response.body = schedule::weekJSON(week);
     response.body += '\n';

@@ -11,8 +11,8 @@
 
 #include "api/build_gate.hpp"
 #include "api/endpoints.hpp"
-#include "api/replies.hpp"
 #include "api/gate_pass.hpp"
+#include "api/replies.hpp"
 #include "api/reply.hpp"
 #include "console/request_log.hpp"
 #include "http/server.hpp"

@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "records/models.hpp"
 #include "api/operations.hpp"
 #include "api/own_operations.hpp"
+#include "records/models.hpp"
 
 namespace api {
 namespace {

@@ -1,8 +1,8 @@
 // Semesters: the "weeks/" form that lists the semesters with a given number of weeks.
 
-#include "records/models.hpp"
 #include "api/operations.hpp"
 #include "api/own_operations.hpp"
+#include "records/models.hpp"
 
 namespace api {
 namespace {
@@ -21,7 +21,7 @@ void semestersOfWeeks(Call& call) {
     const ParsedId weeks = parseId(call.suffix.substr(WeeksMark.size()));
     if (!weeks.value || *weeks.value < 0) return sendError(call.response, "strconv error");
     sendWhere<records::Semester>(call.context.DB, call.response, call.request, "weeksquantity",
-                        db::Value(*weeks.value));
+                                 db::Value(*weeks.value));
 }
 
 }  // namespace api

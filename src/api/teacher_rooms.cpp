@@ -13,10 +13,10 @@
 #include "api/id_list.hpp"
 #include "api/id_parse.hpp"
 #include "api/replies.hpp"
-#include "records/json_write.hpp"
 #include "api/reply.hpp"
 #include "api/route_set.hpp"
 #include "api/teacher_rooms_store.hpp"
+#include "records/json_write.hpp"
 
 namespace api {
 namespace {

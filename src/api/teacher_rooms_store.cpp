@@ -36,8 +36,6 @@ const std::string StoreSql = [] {
     return sql + " ON DUPLICATE KEY UPDATE `id_classroom` = VALUES(`id_classroom`)";
 }();
 
-std::uint64_t number(const std::optional<std::string>& cell) { return cell ? records::detail::parseUnsigned(*cell) : 0; }
-
 }  // namespace
 
 outcome::Result<std::optional<TeacherRooms>> readTeacherRooms(db::Pool& pool, std::uint64_t teacher) {
@@ -48,9 +46,10 @@ outcome::Result<std::optional<TeacherRooms>> readTeacherRooms(db::Pool& pool, st
     TeacherRooms found;
     for (const auto& row : result->rows) {
         if (row.size() != 4) return outcome::fail("teacher's rooms: expected 4 columns, got " + std::to_string(row.size()));
-        found.ownRoom = number(row[0]);
+        found.ownRoom = records::numberOf(row[0]);
         if (!row[1]) continue;  // no used place: the join's one row of NULLs
-        found.rooms.push_back({number(row[1]), teacher, number(row[2]), number(row[3])});
+        found.rooms.push_back(
+            {records::numberOf(row[1]), teacher, records::numberOf(row[2]), records::numberOf(row[3])});
     }
     return std::optional<TeacherRooms>{std::move(found)};
 }
@@ -63,7 +62,7 @@ outcome::Result<std::vector<std::uint64_t>> existingClassrooms(db::Pool& pool, s
     if (!result) return outcome::fail(result.reason());
     std::vector<std::uint64_t> found;
     for (const auto& row : result->rows)
-        if (!row.empty()) found.push_back(number(row[0]));
+        if (!row.empty()) found.push_back(records::numberOf(row[0]));
     return found;
 }
 

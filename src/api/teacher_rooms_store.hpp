@@ -12,9 +12,9 @@
 #include <span>
 #include <vector>
 
-#include "records/models.hpp"
 #include "db/pool.hpp"
 #include "outcome/result.hpp"
+#include "records/models.hpp"
 
 namespace api {
 

@@ -13,22 +13,22 @@
 #include <optional>
 #include <string>
 
-#include "records/json_write.hpp"
 #include "api/replies.hpp"
 #include "api/reply.hpp"
 #include "api/route_set.hpp"
-#include "records/storage.hpp"
+#include "api/timetable_routes.hpp"
+#include "api/week_failures.hpp"
 #include "auth/token.hpp"
 #include "console/request_log.hpp"
-#include "api/timetable_routes.hpp"
 #include "jsontext/field_reader.hpp"
 #include "jsontext/json_text.hpp"
+#include "records/json_write.hpp"
+#include "records/storage.hpp"
+#include "timetable/reference_tables.hpp"
 #include "timetable/week_checks.hpp"
 #include "timetable/week_dates.hpp"
 #include "timetable/week_edit.hpp"
-#include "api/week_failures.hpp"
 #include "timetable/week_lessons.hpp"
-#include "timetable/reference_tables.hpp"
 #include "timetable/week_store.hpp"
 #include "workbook/xml_text.hpp"
 
@@ -49,6 +49,7 @@ using timetable::lessonsOfWeek;
 using timetable::listWeeks;
 using timetable::openWeek;
 using timetable::publishWeek;
+using timetable::readBells;
 using timetable::readReferenceTables;
 using timetable::saveWeek;
 using timetable::weekLessonsOf;
@@ -151,7 +152,7 @@ void save(http::Response& response, const http::Request& request, api::Context& 
     // The checks of an edit, made of every lesson: a saved week holds nothing an edit would refuse.
     const auto semesterRow = records::first<records::Semester>(context.DB, "id", db::Value(week.IDSemester));
     if (!semesterRow) return unavailable(response, request, semesterRow.reason());
-    if (!semesterRow->found) return api::sendFailure(response, 400, "нет семестра с ID " + std::to_string(week.IDSemester));
+    if (!semesterRow->found) return api::sendFailure(response, 400, replies::noneWithId("семестра", week.IDSemester));
     const auto load = records::findWhere<records::Subjectofgroup>(context.DB, "id_semester", db::Value(week.IDSemester));
     if (!load) return unavailable(response, request, load.reason());
     const std::vector<std::string> problems =
@@ -198,9 +199,8 @@ void view(http::Response& response, const http::Request& request, api::Context& 
     if (!found->found) return replies::notFound(response, replies::noWeek(week));
     const auto lessons = weekLessonsOf(context.DB, week, kind.column, id);
     if (!lessons) return unavailable(response, request, lessons.reason());
-    auto bells = records::findAll<records::Lesson>(context.DB);
+    const auto bells = readBells(context.DB);
     if (!bells) return unavailable(response, request, bells.reason());
-    std::sort(bells->begin(), bells->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
 
     std::string& out = response.body;
     records::json::appendRecord(out, found->record);
@@ -270,10 +270,7 @@ void editLesson(http::Response& response, const http::Request& request, api::Con
         e.classroom = classroom;
     }
     const auto edited = applyEdit(context.DB, e);
-    if (!edited) {
-        console::showError(request, edited.reason());
-        return api::sendFailure(response, 503, "база данных не ответила; правка не сохранена");
-    }
+    if (!edited) return replies::unavailable(response, request, edited.reason(), replies::EditNotSaved);
     if (const auto* refusal = std::get_if<WeekRefusal>(&*edited)) return refused(response, *refusal);
     const Edited& result = std::get<Edited>(*edited);
     if (e.kind == EditKind::Add) response.status = 201;

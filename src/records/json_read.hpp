@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "records/record.hpp"
 #include "jsontext/field_reader.hpp"
+#include "records/record.hpp"
 
 namespace records::json {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "records/record.hpp"
 #include "jsontext/json_text.hpp"
+#include "records/record.hpp"
 
 namespace records::json {
 

@@ -25,9 +25,9 @@
 #include <variant>
 #include <vector>
 
-#include "records/record.hpp"
 #include "db/pool.hpp"
 #include "outcome/result.hpp"
+#include "records/record.hpp"
 
 namespace records {
 
@@ -226,6 +226,11 @@ outcome::Result<std::uint64_t> countIn(const outcome::Result<db::Table>& result)
 }
 
 }  // namespace detail
+
+// A cell of a query's own columns as a number: NULL reads as 0, as a malformed number does.
+inline std::uint64_t numberOf(const std::optional<std::string>& cell) {
+    return cell ? detail::parseUnsigned(*cell) : 0;
+}
 
 // For each result column, the index of the field it fills (exact, case-sensitive name match), or
 // detail::noField when the record has no such column. Built once per result, used for each row.

@@ -20,10 +20,10 @@
 #include <variant>
 #include <vector>
 
-#include "records/record.hpp"
-#include "records/storage.hpp"
 #include "db/pool.hpp"
 #include "outcome/result.hpp"
+#include "records/record.hpp"
+#include "records/storage.hpp"
 
 namespace records {
 

@@ -74,7 +74,7 @@ DayList Generator::Generate(const WeekList* week) noexcept {
     // The day's reservations are kept densely while it is generated (day_index.hpp); the named
     // maps are only emptied at its end, as the day's reservations are dropped.
     DayIndex index;
-    if (Day != 0) index.build(*this);
+    if (Day != Sunday) index.build(*this);
     const DayList* templt = dayTemplate(week, Day);
     DayList day;
     day.reserve(groups.size());
@@ -84,7 +84,7 @@ DayList Generator::Generate(const WeekList* week) noexcept {
         Schedule schedule = NewSchedule(group->Name);
         subjectsInRandomOrder(group->Subjects, subjects);
         Subgroup countl;
-        if (Day != 0) {
+        if (Day != Sunday) {
             for (Subject* subject : subjects) {
                 const auto place = [&](Audience who, LessonKind kind) {
                     placeSubject(*this, index, who, kind, *group, *subject, schedule, countl, templt);
@@ -117,7 +117,7 @@ DayList Generator::Generate(const WeekList* week) noexcept {
     // Emptied rather than replaced, so the next day reuses the buckets.
     Reserved.Teachers.clear();
     Reserved.Cabinets.clear();
-    Day = static_cast<DayType>((Day + 1) % 7);
+    Day = static_cast<DayType>((Day + 1) % DaysInWeekList);
     sortSchedule(day);
     return day;
 }

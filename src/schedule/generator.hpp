@@ -68,6 +68,7 @@ struct Generator {
 
     SlotFlags& teacherToReserved(const std::string& name) noexcept;
     SlotFlags& cabinetToReserved(const std::string& name) noexcept;
+    bool teacherIsReserved(const std::string& teacher, std::size_t lesson) noexcept;
 
     // The placement's predicates (day/predicates.cpp).
     bool isLimitLessons(Audience subgroup, const Subgroup& countl) const noexcept;
@@ -76,7 +77,6 @@ struct Generator {
     static bool notHaveWeekLessons(Audience subgroup, const Subject& subject) noexcept;
     static bool cellIsReserved(Audience subgroup, const Schedule& schedule,
                                std::size_t lesson) noexcept;
-    bool teacherIsReserved(const std::string& teacher, std::size_t lesson) noexcept;
 
     // Double staffing needs all four.
     bool withSubgroups(const Group& group) const noexcept;

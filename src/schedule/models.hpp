@@ -14,6 +14,7 @@ namespace schedule {
 
 // 0 is Sunday, the week boundary; 1 to 6 are Monday to Saturday.
 using DayType = std::uint8_t;
+inline constexpr DayType Sunday = 0;
 
 // Lesson slots of one day; every group's table has exactly this many rows.
 inline constexpr std::size_t SlotsPerDay = 11;
@@ -68,7 +69,7 @@ using SubjectMap = std::map<std::string, Subject>;
 
 struct Group {
     std::string Name;
-    std::uint64_t Quantity = 0;  // more than 20 students split into subgroups A and B
+    std::uint64_t Quantity = 0;  // students; above the rules' SplitAbove the group splits into subgroups A and B
     SubjectMap Subjects;
 };
 
@@ -101,5 +102,9 @@ struct Schedule {
 // One generated day, and a week of them indexed by day number.
 using DayList = std::vector<Schedule>;
 using WeekList = std::vector<DayList>;
+
+// A week as the generator gives it and its JSON forms hold it: seven calls of Generate, Monday to
+// Saturday, then Sunday.
+inline constexpr std::size_t DaysInWeekList = 7;
 
 }  // namespace schedule

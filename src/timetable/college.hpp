@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "records/models.hpp"
 #include "db/pool.hpp"
 #include "outcome/result.hpp"
+#include "records/models.hpp"
 
 namespace timetable {
 

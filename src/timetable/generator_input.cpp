@@ -7,17 +7,10 @@
 #include "records/load_row_rules.hpp"
 #include "timetable/load_rules.hpp"
 #include "timetable/names.hpp"
+#include "timetable/reference_tables.hpp"
 
 namespace timetable {
 namespace {
-
-template <class R>
-std::unordered_map<std::uint64_t, const R*> byId(const std::vector<R>& records) {
-    std::unordered_map<std::uint64_t, const R*> index;
-    index.reserve(records.size());
-    for (const R& record : records) index.emplace(record.ID, &record);
-    return index;
-}
 
 std::string rowText(const records::Subjectofgroup& row) { return "строка нагрузки №" + std::to_string(row.ID); }
 

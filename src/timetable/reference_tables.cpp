@@ -18,6 +18,10 @@ bool take(outcome::Result<std::vector<R>> read, std::vector<R>& into, std::strin
     return true;
 }
 
+void sortById(std::vector<records::Lesson>& bells) {
+    std::sort(bells.begin(), bells.end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
+}
+
 template <records::Statements D>
 outcome::Result<ReferenceTables> read(D& on, Bells bells) {
     ReferenceTables tables;
@@ -28,7 +32,7 @@ outcome::Result<ReferenceTables> read(D& on, Bells bells) {
                       take(records::findAll<records::Classroom>(on), tables.rooms, failure) &&
                       (bells == Bells::Skip || take(records::findAll<records::Lesson>(on), tables.bells, failure));
     if (!read) return outcome::fail(failure);
-    std::sort(tables.bells.begin(), tables.bells.end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
+    sortById(tables.bells);
     return tables;
 }
 
@@ -37,6 +41,12 @@ outcome::Result<ReferenceTables> read(D& on, Bells bells) {
 outcome::Result<ReferenceTables> readReferenceTables(db::Pool& pool, Bells bells) { return read(pool, bells); }
 
 outcome::Result<ReferenceTables> readReferenceTables(db::Session& session, Bells bells) { return read(session, bells); }
+
+outcome::Result<std::vector<records::Lesson>> readBells(db::Pool& pool) {
+    auto bells = records::findAll<records::Lesson>(pool);
+    if (bells) sortById(*bells);
+    return bells;
+}
 
 WeekNames weekNames(const ReferenceTables& tables) {
     return weekNames(tables.groups, tables.subjects, tables.teachers, tables.rooms);

@@ -4,6 +4,8 @@
 // workbook, an edit), through the pool or inside a transaction, so that each reads the same rows
 // and names them the same way.
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "db/pool.hpp"
@@ -27,6 +29,18 @@ enum class Bells { Skip, Read };
 // One statement per table, in the order of ReferenceTables; the first failure is the answer.
 outcome::Result<ReferenceTables> readReferenceTables(db::Pool& pool, Bells bells = Bells::Skip);
 outcome::Result<ReferenceTables> readReferenceTables(db::Session& session, Bells bells = Bells::Skip);
+
+// The bell schedule alone, by id as in ReferenceTables, for a view that names nothing.
+outcome::Result<std::vector<records::Lesson>> readBells(db::Pool& pool);
+
+// A table's records by id, for looking up what a row points to; valid while the table is.
+template <class R>
+std::unordered_map<std::uint64_t, const R*> byId(const std::vector<R>& records) {
+    std::unordered_map<std::uint64_t, const R*> index;
+    index.reserve(records.size());
+    for (const R& record : records) index.emplace(record.ID, &record);
+    return index;
+}
 
 // How the week names the tables' records (names.hpp).
 WeekNames weekNames(const ReferenceTables& tables);

@@ -5,16 +5,10 @@
 #include <unordered_map>
 
 #include "timetable/lesson_checks.hpp"
+#include "timetable/reference_tables.hpp"
 
 namespace timetable {
 namespace {
-
-template <class R>
-std::unordered_map<std::uint64_t, const R*> byId(const std::vector<R>& records) {
-    std::unordered_map<std::uint64_t, const R*> found;
-    for (const R& record : records) found.emplace(record.ID, &record);
-    return found;
-}
 
 template <class R>
 const R* lookUp(const std::unordered_map<std::uint64_t, const R*>& records, std::uint64_t id) {

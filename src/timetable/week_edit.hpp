@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "records/models.hpp"
 #include "db/pool.hpp"
 #include "outcome/result.hpp"
+#include "records/models.hpp"
 #include "timetable/week_refusal.hpp"
 
 namespace timetable {

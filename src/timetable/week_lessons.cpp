@@ -3,13 +3,19 @@
 #include <array>
 
 #include "schedule/models.hpp"
+#include "schedule/rules/week_rules.hpp"
 #include "timetable/names.hpp"
 
 namespace timetable {
 namespace {
 
-constexpr std::size_t DaysInWeek = 7;
 constexpr std::size_t Slots = schedule::SlotsPerDay;  // rows of a day's table
+
+// The day number a saved week gives the list's d-th entry (counted from Monday); the entries past
+// the week's last day (Sunday) hold no lesson.
+std::uint64_t dayNumberOf(std::size_t d) {
+    return static_cast<std::uint64_t>(schedule::rules::dayNumber(static_cast<int>(d)));
+}
 const std::array<const char*, 7> DayNames{"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
 
 void invert(const NameOfId& names, std::unordered_map<std::string, std::uint64_t>& into) {
@@ -41,9 +47,9 @@ IdsByName idsByName(const WeekNames& names) {
 
 outcome::Result<std::vector<records::Weeklesson>> lessonsOfWeek(const boost::json::value& week, const IdsByName& ids) {
     const boost::json::array* days = week.if_array();
-    if (!days || days->size() != DaysInWeek) return outcome::fail("неделя должна быть массивом из 7 дней");
+    if (!days || days->size() != schedule::DaysInWeekList) return outcome::fail("неделя должна быть массивом из 7 дней");
     std::vector<records::Weeklesson> lessons;
-    for (std::size_t d = 0; d < DaysInWeek; ++d) {
+    for (std::size_t d = 0; d < schedule::DaysInWeekList; ++d) {
         const boost::json::value& day = (*days)[d];
         if (day.is_null()) continue;
         const boost::json::array* tables = day.if_array();
@@ -77,7 +83,7 @@ outcome::Result<std::vector<records::Weeklesson>> lessonsOfWeek(const boost::jso
                 for (std::size_t h = 0; h < (whole ? 1u : 2u); ++h) {
                     const Cell& cell = halves[h];
                     if (cell.subject.empty()) continue;
-                    if (d + 1 == DaysInWeek) return outcome::fail(at + ": в воскресенье занятий не бывает");
+                    if (dayNumberOf(d) > schedule::rules::LastDay) return outcome::fail(at + ": в воскресенье занятий не бывает");
                     if (groupId == ids.groups.end()) return outcome::fail(where + ": нет такой группы");
                     const auto subject = ids.subjects.find(cell.subject);
                     if (subject == ids.subjects.end()) return outcome::fail(at + ": нет дисциплины «" + cell.subject + "»");
@@ -89,7 +95,7 @@ outcome::Result<std::vector<records::Weeklesson>> lessonsOfWeek(const boost::jso
                         if (found == ids.rooms.end()) return outcome::fail(at + ": нет аудитории «" + cell.room + "»");
                         room = found->second;
                     }
-                    lessons.push_back(records::Weeklesson{0, 0, d + 1, s, groupId->second, whole ? "" : (h == 0 ? "A" : "B"),
+                    lessons.push_back(records::Weeklesson{0, 0, dayNumberOf(d), s, groupId->second, whole ? "" : (h == 0 ? "A" : "B"),
                                                       subject->second, teacher->second, room});
                 }
             }

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "records/models.hpp"
 #include "outcome/result.hpp"
+#include "records/models.hpp"
 #include "timetable/names.hpp"
 
 namespace timetable {

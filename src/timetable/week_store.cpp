@@ -60,7 +60,7 @@ outcome::Result<std::optional<OpenedWeek>> openWeek(db::Pool& pool, std::uint64_
 }
 
 outcome::Result<std::vector<records::Weeklesson>> weekLessonsOf(db::Pool& pool, std::uint64_t week, LessonsOf kind,
-                                                            std::uint64_t id) {
+                                                                std::uint64_t id) {
     static constexpr std::string_view columns[] = {"id_group", "id_teacher", "id_classroom"};
     auto lessons =
         records::findMatching<records::Weeklesson>(pool, {{"id_week", week}, {columns[static_cast<int>(kind)], id}});

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "records/models.hpp"
 #include "db/pool.hpp"
 #include "outcome/result.hpp"
+#include "records/models.hpp"
 #include "timetable/week_refusal.hpp"
 
 namespace timetable {
@@ -34,7 +34,7 @@ enum class LessonsOf { Group, Teacher, Classroom };
 // The lessons of one group, teacher or room in the week, in the order openWeek gives them: one
 // statement that reads only those rows (an index per kind).
 outcome::Result<std::vector<records::Weeklesson>> weekLessonsOf(db::Pool& pool, std::uint64_t week, LessonsOf kind,
-                                                            std::uint64_t id);
+                                                                std::uint64_t id);
 
 // A new draft with the week's lessons and its title followed by " (копия)"; nullopt when there is
 // no such week.

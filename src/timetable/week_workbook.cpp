@@ -9,6 +9,7 @@
 #include <string>
 
 #include "schedule/models.hpp"
+#include "schedule/rules/week_rules.hpp"
 #include "timetable/week_dates.hpp"
 
 namespace timetable {
@@ -19,7 +20,9 @@ using workbook::Sheet;
 using workbook::SheetColumn;
 using workbook::SheetRow;
 
-constexpr std::size_t Days = 6;  // Monday to Saturday, days 1 to 6 of a lesson
+namespace rules = schedule::rules;
+
+constexpr std::size_t Days = rules::DaysAWeek;  // Monday to Saturday, days FirstDay to LastDay of a lesson
 constexpr std::array<const char*, Days> DayNames{"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"};
 constexpr SheetRow TitleRow = 0, CaptionRow = 1, HeaderRow = 2, FirstPairRow = 3;
 constexpr SheetColumn PairColumn = 0, TimeColumn = 1, FirstDayColumn = 2;
@@ -115,7 +118,7 @@ void layTable(Sheet& sheet, const std::vector<const records::Weeklesson*>& lesso
     }
     std::vector<std::array<std::string, Days>> cells(pairs);
     for (const records::Weeklesson* lesson : lessons) {
-        std::string& cell = cells[lesson->Slot][lesson->Day - 1];
+        std::string& cell = cells[lesson->Slot][lesson->Day - rules::FirstDay];
         if (!cell.empty()) cell += '\n';
         cell += lessonText(*lesson, names, layout);
     }
@@ -139,7 +142,7 @@ workbook::Workbook weekWorkbook(const records::Savedweek& week, const std::vecto
     std::map<std::uint64_t, std::vector<const records::Weeklesson*>> byWhose;
     std::size_t pairs = 0;
     for (const records::Weeklesson& lesson : lessons) {
-        if (lesson.Day < 1 || lesson.Day > Days || lesson.Slot >= schedule::SlotsPerDay) continue;
+        if (lesson.Day < rules::FirstDay || lesson.Day > rules::LastDay || lesson.Slot >= schedule::SlotsPerDay) continue;
         byWhose[lesson.*layout.whose.id].push_back(&lesson);
         pairs = std::max(pairs, static_cast<std::size_t>(lesson.Slot) + 1);
     }

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "generator_inputs.hpp"
 #include "counted_server.hpp"
+#include "generator_inputs.hpp"
 #include "server_fixture.hpp"
 
 using namespace testing_support;

@@ -24,9 +24,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "db/pool.hpp"
 #include "records/models.hpp"
 #include "records/storage.hpp"
-#include "db/pool.hpp"
 
 namespace {
 

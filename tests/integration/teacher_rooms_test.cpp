@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "refusing_port.hpp"
 #include "counted_server.hpp"
+#include "refusing_port.hpp"
 #include "server_fixture.hpp"
 
 using namespace testing_support;

@@ -20,8 +20,6 @@ namespace {
 
 namespace bj = boost::json;
 
-constexpr std::size_t DaysInWeek = 7;
-
 // The member that names `field`: exactly, or else letter case aside.
 const bj::value* member(const bj::object& object, std::string_view field) {
     if (const auto it = object.find(field); it != object.end()) return &it->value();
@@ -209,12 +207,12 @@ std::unique_ptr<PostedWeek> PostedWeek::parse(std::string_view text, std::string
             return nullptr;
         }
         std::unique_ptr<PostedWeek> week(new PostedWeek);
-        if (!topElements(text, week->days_) || week->days_.size() != DaysInWeek) {
+        if (!topElements(text, week->days_) || week->days_.size() != DaysInWeekList) {
             error = "body is not a week: an array of 7 days is expected";
             return nullptr;
         }
         // Every day is checked now, so that a fault anywhere is found before any day is used.
-        for (std::size_t d = 0; d < DaysInWeek; ++d) {
+        for (std::size_t d = 0; d < DaysInWeekList; ++d) {
             bj::error_code ec;
             const DayDocument day(week->days_[d], ec);
             DayList scratch;

@@ -13,7 +13,6 @@
 namespace schedule {
 namespace {
 
-constexpr std::size_t DaysInWeek = 7;
 const std::string TemplateWorkbook = "output/template.xlsx";
 
 }  // namespace
@@ -31,7 +30,7 @@ CreatedXLSX CreateXLSX(const std::string& path) noexcept {
 std::error_code Generator::WriteXLSX(workbook::Workbook& workbook, const std::string& path, const DayList& day,
                                      std::size_t index) const noexcept {
     // Day has already moved on to the next day.
-    const DayType generated = Day == 0 ? 6 : static_cast<DayType>(Day - 1);
+    const auto generated = static_cast<DayType>((Day + DaysInWeekList - 1) % DaysInWeekList);
     workbook::Sheet* sheet = nullptr;
     if (const std::error_code error = workbook.addSheet(daySheetName(generated, index), sheet)) return error;
     layDaySheet(*sheet, day);
@@ -39,18 +38,18 @@ std::error_code Generator::WriteXLSX(workbook::Workbook& workbook, const std::st
 }
 
 WeekList Generator::Template() const noexcept {
-    WeekList week(DaysInWeek);
+    WeekList week(DaysInWeekList);
     // A copy that cannot be made is a zero generator: it still gives seven days, without groups.
     Generator copy = unpackJSON(packJSON(*this)).value_or(Generator{});
     // Without a workbook (Debug off, or creating it failed) the week is only generated.
     CreatedXLSX created;
     if (Debug) created = CreateXLSX(TemplateWorkbook);
     const std::size_t start = copy.Day;
-    for (std::size_t i = start; i < start + DaysInWeek; ++i) {
-        DayList& day = week[i % DaysInWeek];
+    for (std::size_t i = start; i < start + DaysInWeekList; ++i) {
+        DayList& day = week[i % DaysInWeekList];
         day = copy.Generate();
         // A day whose sheet cannot be added or saved is left out; the later days still try.
-        if (created.workbook) (void)copy.WriteXLSX(*created.workbook, created.path, day, i % DaysInWeek);
+        if (created.workbook) (void)copy.WriteXLSX(*created.workbook, created.path, day, i % DaysInWeekList);
     }
     return week;
 }

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "offline_api.hpp"
 #include "api/api_table.hpp"
 #include "api/timetable_routes.hpp"
+#include "offline_api.hpp"
 
 namespace {
 
