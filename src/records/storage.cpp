@@ -39,6 +39,21 @@ std::string insertSql(std::string_view table, std::span<const std::string_view> 
     return "INSERT INTO " + quoted(table) + " (" + names + ") VALUES (" + marks + ")";
 }
 
+std::string copyWhereSql(std::string_view table, std::span<const std::string_view> columns, std::string_view column) {
+    std::string names;
+    std::string values;
+    for (std::string_view each : columns) {
+        if (!names.empty()) {
+            names += ", ";
+            values += ", ";
+        }
+        names += quoted(each);
+        values += each == column ? std::string("?") : quoted(each);
+    }
+    return "INSERT INTO " + quoted(table) + " (" + names + ") SELECT " + values + " FROM " + quoted(table) +
+           " WHERE " + quoted(column) + " = ? ORDER BY " + quoted(idColumn);
+}
+
 std::string updateSql(std::string_view table, std::span<const std::string_view> columns) {
     std::string assignments;
     for (std::string_view column : columns) {

@@ -68,6 +68,8 @@ std::string updateSql(std::string_view table, std::span<const std::string_view> 
 std::string countSql(std::string_view table);
 std::string deleteByIdSql(std::string_view table);
 std::string countUpToSql(std::string_view table);
+// INSERT INTO table (columns) SELECT columns, `column` bound, FROM table WHERE `column` = ? ORDER BY id.
+std::string copyWhereSql(std::string_view table, std::span<const std::string_view> columns, std::string_view column);
 std::string selectByIdCountingSql(std::string_view table);
 std::string selectMatchingSql(std::string_view table, std::span<const std::string_view> columns,
                               std::span<const std::string_view> whereColumns, bool forUpdate);
@@ -347,6 +349,20 @@ outcome::Result<db::Written> insert(Statements auto& on, const R& record) {
         params.push_back(detail::valueOf(record, RecordInfo<R>::fields[index]));
     if (record.ID != 0) params.emplace_back(record.ID);
     return on.execute(record.ID != 0 ? withId : withoutId, params);
+}
+
+// Copies the rows whose `column` holds `from` as new rows (new ids) with `to` in that column and
+// every other stored field as it was, in one statement and in id order, so that the copies' ids
+// keep the originals' order. The column must be one of the record's own.
+template <StoredRecord R>
+outcome::Result<db::Written> copyWhere(Statements auto& on, std::string_view column, const db::Value& from,
+                                       const db::Value& to) {
+    static constexpr auto data = detail::dataFields<R>();
+    const auto columns = detail::columnsOf<R>(data);
+    if (std::find(columns.begin(), columns.end(), column) == columns.end())
+        return outcome::fail(detail::unknownColumn<R>(column));
+    const std::vector<db::Value> params{to, from};
+    return on.execute(detail::copyWhereSql(RecordInfo<R>::table, columns, column), params);
 }
 
 // Many new records in few statements (the database picks their ids; an ID they carry is not

@@ -74,10 +74,6 @@ outcome::Result<std::optional<std::uint64_t>> copyWeek(db::Pool& pool, std::uint
         "INSERT INTO savedweek (title, monday, created, seed, id_semester, published, version) "
         "SELECT CONCAT(title, ' (копия)'), monday, " + std::string(Now) +
         ", seed, id_semester, 0, 1 FROM savedweek WHERE id = ?";
-    static const std::string copyLessons =
-        "INSERT INTO weeklesson (id_week, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom) "
-        "SELECT ?, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom FROM weeklesson "
-        "WHERE id_week = ? ORDER BY id";
     std::optional<std::uint64_t> copied;
     const outcome::Done done = pool.transaction([&](db::Session& session) -> outcome::Done {
         copied.reset();
@@ -85,8 +81,8 @@ outcome::Result<std::optional<std::uint64_t>> copyWeek(db::Pool& pool, std::uint
         const auto week = session.execute(insertCopy, source);
         if (!week) return outcome::fail(week.reason());
         if (week->affectedRows == 0) return {};
-        const std::vector<db::Value> params{week->insertId, id};
-        const auto lessons = session.execute(copyLessons, params);
+        const auto lessons =
+            records::copyWhere<records::Weeklesson>(session, "id_week", db::Value(id), db::Value(week->insertId));
         if (!lessons) return outcome::fail(lessons.reason());
         copied = week->insertId;
         return {};

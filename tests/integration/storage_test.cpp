@@ -389,6 +389,37 @@ TEST_F(Storage, InsertManyWritesEveryRowInBatches) {
     EXPECT_EQ(records::findAll<Group>(pool()).valueOr({}).size(), 300u);
 }
 
+// The rows of one value of a column are copied with another value there, in id order, the other
+// rows left alone; a column the record does not have is refused before anything runs.
+TEST_F(Storage, CopyWhereCopiesTheRowsOfOneValueWithAnother) {
+    for (const auto& [id, specialty, number] :
+         {std::tuple{1, 5, "А"}, {2, 6, "Б"}, {3, 5, "В"}, {4, 7, "Г"}}) {
+        Group group = withId(sample, id);
+        group.IDSpecialty = specialty;
+        group.Groupnumber = number;
+        ASSERT_EQ(records::insert(pool(), group).reason(), "");
+    }
+    const auto copied = records::copyWhere<Group>(pool(), "id_specialty", db::Value(std::uint64_t{5}),
+                                                  db::Value(std::uint64_t{9}));
+    ASSERT_EQ(copied.reason(), "");
+    EXPECT_EQ(copied->affectedRows, 2u);
+    auto all = records::findAll<Group>(pool()).valueOr({});
+    std::sort(all.begin(), all.end(), [](const Group& a, const Group& b) { return a.ID < b.ID; });
+    ASSERT_EQ(all.size(), 6u);
+    for (const auto& [at, specialty, number] : {std::tuple{4u, 9u, "А"}, {5u, 9u, "В"}}) {
+        Group expected = withId(sample, all[at].ID);
+        expected.IDSpecialty = specialty;
+        expected.Groupnumber = number;
+        EXPECT_EQ(describe(all[at]), describe(expected));
+    }
+    EXPECT_GT(all[5].ID, all[4].ID);
+    EXPECT_EQ(all[0].IDSpecialty, 5u);
+
+    const auto unknown = records::copyWhere<Group>(pool(), "nope", db::Value(std::uint64_t{5}), db::Value(std::uint64_t{9}));
+    EXPECT_EQ(unknown.reason(), "table `group` has no column `nope`");
+    EXPECT_EQ(records::findAll<Group>(pool()).valueOr({}).size(), 6u);
+}
+
 // A row read FOR UPDATE stays locked until the transaction ends: a write of it from another
 // connection waits (here it gives up after its one-second lock wait); a plain read locks nothing.
 TEST_F(Storage, FindMatchingForUpdateLocksTheRowsItReads) {
