@@ -115,7 +115,7 @@ TEST_F(GracefulStopOfTheServer, TransactionCutOffByTheGraceTimeLeavesNothing) {
     server_.database->exec("LOCK TABLES weeklesson WRITE");
     RawConnection copier(server_.port);
     ASSERT_TRUE(copier.send(request("POST", "/api/weeks/1/copy", "")));
-    ASSERT_TRUE(statementWaits("INSERT INTO weeklesson"));
+    ASSERT_TRUE(statementWaits("INSERT INTO `weeklesson`"));
 
     const auto from = std::chrono::steady_clock::now();
     terminate();
