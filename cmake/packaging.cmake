@@ -1,6 +1,7 @@
 # What `cpack -G DEB` puts in timetable-server_<version>_<arch>.deb: the server, what it serves
-# and reads, the database scripts, and its service, rotation and deployment files. README.md
-# ("Running in production") tells the administrator's part.
+# and reads, the database scripts, and its service, rotation and deployment files.
+# docs/operations.md ("Running in production") tells the administrator's part; the package carries
+# it with the other documents, so that the units' Documentation= leads to it on the machine.
 
 set(TIMETABLE_SHARE_DIR share/timetable-server)
 set(TIMETABLE_LIB_DIR lib/timetable-server)
@@ -14,6 +15,7 @@ install(PROGRAMS deploy/prepare-state DESTINATION ${TIMETABLE_LIB_DIR})
 install(PROGRAMS deploy/backup.sh DESTINATION ${TIMETABLE_SHARE_DIR}/deploy)
 install(FILES deploy/nginx/timetable-server.conf DESTINATION ${TIMETABLE_SHARE_DIR}/deploy/nginx)
 install(FILES README.md DESTINATION share/doc/timetable-server)
+install(DIRECTORY docs DESTINATION share/doc/timetable-server FILES_MATCHING PATTERN "*.md")
 # Debian keeps units of packages in /lib/systemd/system and configuration in /etc, whatever the
 # install prefix is.
 install(FILES deploy/systemd/timetable-server.service deploy/systemd/timetable-server.socket

@@ -83,8 +83,14 @@ for path in usr/bin/timetable-server usr/share/timetable-server/html/login.html 
   usr/share/timetable-server/db/migrations usr/share/timetable-server/deploy/backup.sh \
   usr/share/timetable-server/deploy/nginx/timetable-server.conf usr/lib/timetable-server/prepare-state \
   lib/systemd/system/timetable-server.service lib/systemd/system/timetable-server.socket \
-  etc/logrotate.d/timetable-server etc/timetable-server/env; do
+  etc/logrotate.d/timetable-server etc/timetable-server/env \
+  usr/share/doc/timetable-server/README.md usr/share/doc/timetable-server/docs/operations.md; do
   [[ -e "$root/$path" ]] || fail "the package has no /$path"
+done
+# The units' Documentation= leads to a document the package carries.
+for unit_file in timetable-server.service timetable-server.socket; do
+  doc="$(sed -n 's|^Documentation=file://||p' "$root/lib/systemd/system/$unit_file")"
+  [[ -n "$doc" && -f "$root$doc" ]] || fail "$unit_file names documentation the package lacks: ${doc:-none}"
 done
 env_mode="$(dpkg-deb -c "$deb" | awk '$6 == "./etc/timetable-server/env" { print $1 }')"
 [[ "$env_mode" == "-rw-------" ]] || fail "the environment file is shipped as $env_mode, readable beyond root"
