@@ -10,17 +10,27 @@
 #include <utility>
 #include <vector>
 
-#include "api/archive_store.hpp"
 #include "api/endpoints.hpp"
 #include "api/id_parse.hpp"
 #include "api/replies.hpp"
 #include "api/reply.hpp"
 #include "api/route_set.hpp"
 #include "auth/token.hpp"
+#include "records/archive_store.hpp"
 #include "records/json_write.hpp"
 
 namespace api {
 namespace {
+
+using records::ArchiveEntry;
+using records::ArchiveKind;
+using records::archiveKind;
+using records::archiveRecord;
+using records::archivedIds;
+using records::readArchive;
+using records::recordExists;
+using records::restoreRecord;
+
 
 constexpr std::string_view BadId = "номер записи в пути должен быть целым числом не меньше 1";
 

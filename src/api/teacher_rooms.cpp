@@ -15,11 +15,18 @@
 #include "api/replies.hpp"
 #include "api/reply.hpp"
 #include "api/route_set.hpp"
-#include "api/teacher_rooms_store.hpp"
 #include "records/json_write.hpp"
+#include "records/teacher_rooms_store.hpp"
 
 namespace api {
 namespace {
+
+using records::MaxTeacherRooms;
+using records::TeacherRooms;
+using records::existingClassrooms;
+using records::readTeacherRooms;
+using records::storeTeacherRooms;
+
 
 constexpr std::string_view BadTeacher = "номер преподавателя в пути должен быть целым числом не меньше 1";
 

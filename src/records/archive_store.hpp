@@ -14,7 +14,7 @@
 #include "db/pool.hpp"
 #include "outcome/result.hpp"
 
-namespace api {
+namespace records {
 
 // A kind of record the archive takes: its name in paths (the API's own path word) and its table.
 struct ArchiveKind {
@@ -44,4 +44,4 @@ outcome::Result<db::Written> archiveRecord(db::Pool& pool, const ArchiveKind& ki
 // Takes the record out of the archive (nothing happens to one that is not there).
 outcome::Result<db::Written> restoreRecord(db::Pool& pool, const ArchiveKind& kind, std::uint64_t id);
 
-}  // namespace api
+}  // namespace records

@@ -1,28 +1,28 @@
-#include "api/archive_store.hpp"
+#include "records/archive_store.hpp"
 
 #include <array>
 
 #include "records/models.hpp"
 #include "records/storage.hpp"
 
-namespace api {
+namespace records {
 namespace {
 
 // The kinds the record pages list, named as in their API paths (/api/bellschedule/ for lessons,
 // /api/module/ for professional modules).
 constexpr std::array<ArchiveKind, 12> Kinds{{
-    {"teacher", records::RecordInfo<records::Teacher>::table},
-    {"group", records::RecordInfo<records::Group>::table},
-    {"specialty", records::RecordInfo<records::Specialty>::table},
-    {"bellschedule", records::RecordInfo<records::Lesson>::table},
-    {"classroom", records::RecordInfo<records::Classroom>::table},
-    {"subject", records::RecordInfo<records::Subject>::table},
-    {"subjecttype", records::RecordInfo<records::Subjecttype>::table},
-    {"attestation", records::RecordInfo<records::Attestation>::table},
-    {"cycle", records::RecordInfo<records::Cycle>::table},
-    {"module", records::RecordInfo<records::Professionalmodule>::table},
-    {"studyplan", records::RecordInfo<records::Studyplan>::table},
-    {"subjectofplan", records::RecordInfo<records::Subjectofplan>::table},
+    {"teacher", RecordInfo<Teacher>::table},
+    {"group", RecordInfo<Group>::table},
+    {"specialty", RecordInfo<Specialty>::table},
+    {"bellschedule", RecordInfo<Lesson>::table},
+    {"classroom", RecordInfo<Classroom>::table},
+    {"subject", RecordInfo<Subject>::table},
+    {"subjecttype", RecordInfo<Subjecttype>::table},
+    {"attestation", RecordInfo<Attestation>::table},
+    {"cycle", RecordInfo<Cycle>::table},
+    {"module", RecordInfo<Professionalmodule>::table},
+    {"studyplan", RecordInfo<Studyplan>::table},
+    {"subjectofplan", RecordInfo<Subjectofplan>::table},
 }};
 
 constexpr std::string_view Now = "DATE_FORMAT(NOW(), '%Y-%m-%d %H:%i:%s')";
@@ -44,7 +44,7 @@ outcome::Result<std::vector<ArchiveEntry>> readArchive(db::Pool& pool) {
     std::vector<ArchiveEntry> entries;
     for (const auto& row : result->rows) {
         if (row.size() != 4) return outcome::fail("archive: expected 4 columns, got " + std::to_string(row.size()));
-        entries.push_back({text(row[0]), records::numberOf(row[1]), text(row[2]), text(row[3])});
+        entries.push_back({text(row[0]), numberOf(row[1]), text(row[2]), text(row[3])});
     }
     return entries;
 }
@@ -56,7 +56,7 @@ outcome::Result<std::vector<std::uint64_t>> archivedIds(db::Pool& pool, const Ar
     if (!result) return outcome::fail(result.reason());
     std::vector<std::uint64_t> ids;
     for (const auto& row : result->rows)
-        if (!row.empty()) ids.push_back(records::numberOf(row[0]));
+        if (!row.empty()) ids.push_back(numberOf(row[0]));
     return ids;
 }
 
@@ -85,4 +85,4 @@ outcome::Result<db::Written> restoreRecord(db::Pool& pool, const ArchiveKind& ki
     return pool.execute("UPDATE `archived` SET `archived` = 0 WHERE `kind` = ? AND `id_record` = ?", params);
 }
 
-}  // namespace api
+}  // namespace records

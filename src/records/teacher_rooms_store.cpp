@@ -1,11 +1,11 @@
-#include "api/teacher_rooms_store.hpp"
+#include "records/teacher_rooms_store.hpp"
 
 #include <array>
 #include <string>
 
 #include "records/storage.hpp"
 
-namespace api {
+namespace records {
 namespace {
 
 // One row per teacher; the outer join gives the teacher's row with NULLs when no place is used.
@@ -46,10 +46,10 @@ outcome::Result<std::optional<TeacherRooms>> readTeacherRooms(db::Pool& pool, st
     TeacherRooms found;
     for (const auto& row : result->rows) {
         if (row.size() != 4) return outcome::fail("teacher's rooms: expected 4 columns, got " + std::to_string(row.size()));
-        found.ownRoom = records::numberOf(row[0]);
+        found.ownRoom = numberOf(row[0]);
         if (!row[1]) continue;  // no used place: the join's one row of NULLs
         found.rooms.push_back(
-            {records::numberOf(row[1]), teacher, records::numberOf(row[2]), records::numberOf(row[3])});
+            {numberOf(row[1]), teacher, numberOf(row[2]), numberOf(row[3])});
     }
     return std::optional<TeacherRooms>{std::move(found)};
 }
@@ -62,7 +62,7 @@ outcome::Result<std::vector<std::uint64_t>> existingClassrooms(db::Pool& pool, s
     if (!result) return outcome::fail(result.reason());
     std::vector<std::uint64_t> found;
     for (const auto& row : result->rows)
-        if (!row.empty()) found.push_back(records::numberOf(row[0]));
+        if (!row.empty()) found.push_back(numberOf(row[0]));
     return found;
 }
 
@@ -77,4 +77,4 @@ outcome::Result<db::Written> storeTeacherRooms(db::Pool& pool, std::uint64_t tea
     return pool.execute(StoreSql, params);
 }
 
-}  // namespace api
+}  // namespace records

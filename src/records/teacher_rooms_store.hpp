@@ -16,13 +16,13 @@
 #include "outcome/result.hpp"
 #include "records/models.hpp"
 
-namespace api {
+namespace records {
 
 inline constexpr std::size_t MaxTeacherRooms = 16;
 
 struct TeacherRooms {
     std::uint64_t ownRoom = 0;         // the teacher's own IDClassroom
-    std::vector<records::Teacherroom> rooms;    // the used places, by preference
+    std::vector<Teacherroom> rooms;    // the used places, by preference
 };
 
 // The teacher's own room and used places in one statement; none when there is no such teacher.
@@ -35,4 +35,4 @@ outcome::Result<std::vector<std::uint64_t>> existingClassrooms(db::Pool& pool, s
 outcome::Result<db::Written> storeTeacherRooms(db::Pool& pool, std::uint64_t teacher,
                                                std::span<const std::uint64_t> rooms);
 
-}  // namespace api
+}  // namespace records
