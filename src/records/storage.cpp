@@ -25,7 +25,7 @@ std::string selectSql(std::string_view table, std::string_view whereColumn, bool
     return sql;
 }
 
-std::string insertSql(std::string_view table, std::span<const std::string_view> columns) {
+std::string insertSql(std::string_view table, std::span<const std::string_view> columns, std::size_t rows) {
     std::string names;
     std::string marks;
     for (std::string_view column : columns) {
@@ -36,7 +36,9 @@ std::string insertSql(std::string_view table, std::span<const std::string_view> 
         names += quoted(column);
         marks += '?';
     }
-    return "INSERT INTO " + quoted(table) + " (" + names + ") VALUES (" + marks + ")";
+    std::string sql = "INSERT INTO " + quoted(table) + " (" + names + ") VALUES (" + marks + ")";
+    for (std::size_t row = 1; row < rows; ++row) sql += ",(" + marks + ")";
+    return sql;
 }
 
 std::string copyWhereSql(std::string_view table, std::span<const std::string_view> columns, std::string_view column) {

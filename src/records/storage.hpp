@@ -63,7 +63,8 @@ namespace detail {
 inline constexpr std::string_view idColumn = "id";
 
 std::string selectSql(std::string_view table, std::string_view whereColumn, bool lowestIdOnly);
-std::string insertSql(std::string_view table, std::span<const std::string_view> columns);
+// INSERT of `rows` rows of the columns (one by default).
+std::string insertSql(std::string_view table, std::span<const std::string_view> columns, std::size_t rows = 1);
 std::string updateSql(std::string_view table, std::span<const std::string_view> columns);
 std::string countSql(std::string_view table);
 std::string deleteByIdSql(std::string_view table);
@@ -378,12 +379,8 @@ outcome::Done insertMany(Statements auto& on, std::span<const R> rows) {
     static const std::array<std::string, 9> texts = [] {
         std::array<std::string, 9> built;
         const auto columns = detail::columnsOf<R>(data);
-        const std::string one = detail::insertSql(RecordInfo<R>::table, columns);
-        const std::string tuple = one.substr(one.rfind(" VALUES ") + 8);
-        for (std::size_t k = 0; k < built.size(); ++k) {
-            built[k] = one;
-            for (std::size_t i = 1; i < (std::size_t{1} << k); ++i) built[k] += "," + tuple;
-        }
+        for (std::size_t k = 0; k < built.size(); ++k)
+            built[k] = detail::insertSql(RecordInfo<R>::table, columns, std::size_t{1} << k);
         return built;
     }();
 
