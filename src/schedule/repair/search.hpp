@@ -19,14 +19,30 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "schedule/models.hpp"
 #include "schedule/repair/scores.hpp"
+#include "schedule/rules/college_rules.hpp"
 #include "schedule/rules/week_rules.hpp"
 
 namespace schedule {
+
+// Lessons of a load row that the day-by-day placement does not place, since its week cannot say
+// them: a part's lessons (a half's or a brigade's) and lessons of more than one pair. The search
+// places them with the rest, under the same rules.
+struct PartLesson {
+    std::string group;
+    std::string part;  // "" the whole group, "A" or "B" a half, else a part of one of its divisions
+    std::string subject, teacher;
+    std::string teacher2;  // "" none; else it meets the same part at once, in a room of its own
+    bool computerRoom = false;  // a room with computers
+    std::uint64_t students = 0;  // who meets in each room
+    std::uint64_t lessons = 0;   // a week
+    int length = 1;              // consecutive pairs each, in one room
+};
 
 struct RepairOptions {
     std::uint64_t seed = 1;
@@ -34,6 +50,11 @@ struct RepairOptions {
     // Spend part of the budget on the soft scores once every lesson is placed.
     bool improveSoftScores = true;
     rules::RuleSet rules = rules::defaults();  // the week's rules the search keeps
+    // The college's own rules, hard ones kept, weighted ones weighed; empty: none.
+    std::vector<rules::CollegeRule> collegeRules;
+    // Groups' divisions beyond their halves, and the lessons of their parts or of several pairs.
+    std::vector<rules::GroupDivisions> divisions;
+    std::vector<PartLesson> partLessons;
 };
 
 // One group half's lessons of a subject that the week could not hold.
@@ -48,6 +69,11 @@ struct Unplaced {
     // daily limit allows a week, no room the lesson may use) rather than this search not finding one.
     std::string reason;
     bool impossible = false;
+    // Of a part lesson (PartLesson): its part and length; the index of the college rule that is
+    // why, when one is (into RepairOptions::collegeRules).
+    std::string part;
+    int length = 1;
+    std::optional<std::size_t> rule;
 };
 
 struct RepairResult {
@@ -60,6 +86,10 @@ struct RepairResult {
     SoftScores after;
     std::uint64_t iterations = 0;
     std::chrono::milliseconds took{0};
+    // Every lesson placed, in the lesson form, whole-group, halves, parts and several pairs alike
+    // (a double-staffed lesson is two entries, one per half with its own teacher and room, as a
+    // saved week keeps it).
+    std::vector<rules::PlacedLesson> lessons;
 };
 
 // `groups` with their counters as they were before the week was generated, `teachers` with their
