@@ -11,8 +11,8 @@ namespace {
 
 const std::array<const char*, 7> OnDay{"", "в понедельник", "во вторник", "в среду", "в четверг", "в пятницу", "в субботу"};
 
-bool groupsMeet(const records::Weeklesson& a, const records::Weeklesson& b) {
-    return a.IDGroup == b.IDGroup && (a.Subgroup.empty() || b.Subgroup.empty() || a.Subgroup == b.Subgroup);
+bool groupsMeet(const records::Weeklesson& a, const records::Weeklesson& b, const schedule::rules::GroupDivisions& divisions) {
+    return a.IDGroup == b.IDGroup && schedule::rules::shareStudents(divisions, a.Subgroup, b.Subgroup);
 }
 
 }  // namespace
@@ -21,9 +21,21 @@ std::string whenText(std::uint64_t day, std::uint64_t slot) {
     return std::string(day < OnDay.size() ? OnDay[day] : "") + ", " + std::to_string(slot + 1) + " пара";
 }
 
+const schedule::rules::GroupDivisions* divisionsOf(const std::vector<schedule::rules::GroupDivisions>& divisions,
+                                                   const WeekNames& names, std::uint64_t group) {
+    if (divisions.empty()) return nullptr;
+    const std::string name = nameOf(names.groups, group);
+    for (const schedule::rules::GroupDivisions& of : divisions)
+        if (of.group == name) return &of;
+    return nullptr;
+}
+
 std::optional<std::string> clashIn(const records::Weeklesson& lesson, const std::vector<records::Weeklesson>& sameSlot,
-                                   const WeekNames& names) {
+                                   const WeekNames& names, const std::vector<schedule::rules::GroupDivisions>& divisions) {
     const std::string when = whenText(lesson.Day, lesson.Slot);
+    const schedule::rules::GroupDivisions halvesOnly;
+    const schedule::rules::GroupDivisions* declared = divisionsOf(divisions, names, lesson.IDGroup);
+    const schedule::rules::GroupDivisions& parts = declared ? *declared : halvesOnly;
     for (const records::Weeklesson& other : sameSlot) {
         if (other.ID == lesson.ID || other.Day != lesson.Day || other.Slot != lesson.Slot) continue;
         // Two teachers taking the two halves of one group at once are one double-staffed lesson,
@@ -34,7 +46,7 @@ std::optional<std::string> clashIn(const records::Weeklesson& lesson, const std:
         if (lesson.IDClassroom != 0 && other.IDClassroom == lesson.IDClassroom)
             return "аудитория " + nameOf(names.rooms, lesson.IDClassroom) + " уже занята группой " +
                    nameOf(names.groups, other.IDGroup) + " " + when;
-        if (groupsMeet(lesson, other))
+        if (groupsMeet(lesson, other, parts))
             return "у группы " + nameOf(names.groups, lesson.IDGroup) +
                    (other.Subgroup.empty() ? std::string() : " (подгруппа " + other.Subgroup + ")") +
                    " уже есть занятие " + when + ": " + nameOf(names.subjects, other.IDSubject);

@@ -1,13 +1,14 @@
 #pragma once
 // Whether a lesson may stand where an edit puts it: no teacher, room or group in two places at
 // once (a subgroup's lesson may share a slot with the other subgroup's, never with the whole
-// group's), a room with seats enough and with computers for computer practice.
+// group's; a part of a division, with a part of the same division only), a room with seats enough and with computers for computer practice.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "records/models.hpp"
+#include "schedule/rules/college_rules.hpp"
 #include "schedule/rules/week_rules.hpp"
 #include "timetable/names.hpp"
 
@@ -17,8 +18,15 @@ namespace timetable {
 std::string whenText(std::uint64_t day, std::uint64_t slot);
 
 // The first clash of `lesson` with the other lessons of its slot, in words; none when it fits.
+// Two lessons of one group clash when their parts share students (schedule::rules::shareStudents),
+// by the group's divisions beyond its halves (none given: the halves only).
 std::optional<std::string> clashIn(const records::Weeklesson& lesson, const std::vector<records::Weeklesson>& sameSlot,
-                                   const WeekNames& names);
+                                   const WeekNames& names,
+                                   const std::vector<schedule::rules::GroupDivisions>& divisions = {});
+
+// The group's divisions among `divisions`, by the week's name of the group; none: its halves only.
+const schedule::rules::GroupDivisions* divisionsOf(const std::vector<schedule::rules::GroupDivisions>& divisions,
+                                                   const WeekNames& names, std::uint64_t group);
 
 // Seats and equipment of the room for the group (half of it for a subgroup's lesson, rounded up);
 // `computerPractice` asks for a computer room for a subgroup's lesson. Seats of 0 are not known

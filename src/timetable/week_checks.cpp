@@ -64,7 +64,7 @@ std::vector<std::string> weekProblems(const std::vector<records::Weeklesson>& le
     for (const records::Weeklesson& lesson : numbered) {
         if (problems.size() >= limit) break;
         Slot& slot = slots[{lesson.Day, lesson.Slot}];
-        if (auto clash = clashIn(lesson, slot.candidates(lesson), records.names)) {
+        if (auto clash = clashIn(lesson, slot.candidates(lesson), records.names, records.divisions)) {
             problems.push_back(std::move(*clash));
             continue;
         }

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "records/models.hpp"
+#include "schedule/rules/college_rules.hpp"
 #include "schedule/rules/week_rules.hpp"
 #include "timetable/names.hpp"
 
 namespace timetable {
+
+inline const std::vector<schedule::rules::GroupDivisions> NoDivisions;
 
 // What the lessons refer to, read once for the whole week.
 struct WeekRecords {
@@ -23,6 +26,8 @@ struct WeekRecords {
     const WeekNames& names;
     // The college's records hold no rules of their own yet: the office's week.
     const schedule::rules::RuleSet& rules = schedule::rules::defaults();
+    // The groups' divisions beyond their halves, by which two parts' lessons clash; none: the halves only.
+    const std::vector<schedule::rules::GroupDivisions>& divisions = NoDivisions;
 };
 
 // The first `limit` problems, each in the words an edit would answer it with; empty when the
