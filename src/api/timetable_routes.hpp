@@ -28,6 +28,9 @@ void WeekWorkbook(http::Response& response, const http::Request& request, api::C
                   timetable::WeekView view);
 // /api/weeks/<id>/xlsx/<word> of any other word: 404 naming it and the three there are.
 void NoSuchWorkbookView(http::Response& response, std::string_view word);
+// /api/weeks/<id>/check, one of WeeksRoutes: the week held to the college's rules as they stand
+// now, {"hard": [{"rule","kind","ID","who","where","text"}…], "soft": [{"rule","kind","ID","weight","count"}…]}.
+void WeekCheck(http::Response& response, const http::Request& request, api::Context& context, std::uint64_t week);
 // A week of many groups is far larger than the server's usual body limit.
 inline constexpr std::size_t WeekBodyLimit = 16 * 1024 * 1024;
 

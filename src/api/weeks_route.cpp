@@ -341,6 +341,9 @@ template <timetable::WeekView kind>
 void workbook(RouteCall& call) { WeekWorkbook(call.response, call.request, call.context, call.path.id("week"), kind); }
 void noSuchWorkbook(RouteCall& call) { NoSuchWorkbookView(call.response, call.path.text("view")); }
 
+// The week held to the college's rules as they stand now (api/week_check_route.cpp).
+void check(RouteCall& call) { WeekCheck(call.response, call.request, call.context, call.path.id("week")); }
+
 void noSuchPath(RouteCall& call) { replies::notFound(call.response, replies::NoSuchWeeksPath); }
 
 }  // namespace
@@ -370,6 +373,7 @@ const RouteSet WeeksRoutes{
         {"/api/weeks/{week:id}/xlsx/{view...}", "", noSuchWorkbook},
         {"/api/weeks/{week:id}/publish", "POST", publish, Gated},
         {"/api/weeks/{week:id}/history", "GET", history},
+        {"/api/weeks/{week:id}/check", "GET", check},
         {"/api/weeks/{week:id}/copy", "POST", copy, Gated},
         {"/api/weeks/{week:id}/group/{group:id}", "GET", view<0>},
         {"/api/weeks/{week:id}/teacher/{teacher:id}", "GET", view<1>},
