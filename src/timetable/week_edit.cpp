@@ -5,12 +5,14 @@
 #include "records/storage.hpp"
 #include "schedule/models.hpp"
 #include "schedule/rules/week_rules.hpp"
+#include "timetable/college_setup.hpp"
 #include "timetable/lesson_checks.hpp"
 #include "timetable/reference_tables.hpp"
+#include "timetable/saved_week_check.hpp"
+#include "timetable/week_rule_check.hpp"
 
 namespace timetable {
 namespace {
-
 
 template <class R>
 const R* withId(const std::vector<R>& records, std::uint64_t id) {
@@ -24,11 +26,27 @@ std::string describe(const records::Weeklesson& l, const WeekNames& names) {
            nameOf(names.rooms, l.IDClassroom) + ", " + whenText(l.Day, l.Slot);
 }
 
+// Whether `part` may be the lesson's: the whole group, a half, or a part of one of its divisions.
+bool partOfGroup(const std::string& part, const schedule::rules::GroupDivisions* divisions) {
+    if (part.empty() || part == "A" || part == "B") return true;
+    if (!divisions) return false;
+    for (const auto& parts : divisions->divisions)
+        if (std::find(parts.begin(), parts.end(), part) != parts.end()) return true;
+    return false;
+}
+
+std::string partsText(const schedule::rules::GroupDivisions* divisions) {
+    // With no division of its own, the group's parts are worded as they always were.
+    if (!divisions) return "подгруппа — \"A\", \"B\" или \"\" (вся группа)";
+    std::string text = "подгруппа — \"A\", \"B\"";
+    for (const auto& parts : divisions->divisions)
+        for (const std::string& part : parts) text += ", \"" + part + "\"";
+    return text + " или \"\" (вся группа)";
+}
+
 // Everything an edit does inside its transaction; a refusal is kept in `refusal` (the failure it
 // answers rolls the transaction back).
 outcome::Done edit(db::Session& session, const LessonEdit& e, Edited& result, std::optional<WeekRefusal>& refusal) {
-    // The college's records hold no rules of their own yet: the office's week.
-    const schedule::rules::RuleSet& rules = schedule::rules::defaults();
     const auto refuse = [&](WeekRefusal refused) {
         refusal = std::move(refused);
         return outcome::fail("refused");
@@ -44,6 +62,11 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, Edited& result, st
     const auto tables = readReferenceTables(session);
     if (!tables) return outcome::fail(tables.reason());
     const WeekNames names = weekNames(*tables);
+    // The college's rules as they stand now: its day rules, its own rules and the groups' divisions.
+    const auto setup = readCollegeSetup(session);
+    if (!setup) return outcome::fail(setup.reason());
+    const schedule::rules::RuleSet& rules = setup->rules;
+    const std::vector<schedule::rules::GroupDivisions> divisions = groupDivisions(*setup, names);
 
     records::Weeklesson lesson = e.added;
     records::Weeklesson before;
@@ -68,8 +91,8 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, Edited& result, st
         if (lesson.Day < schedule::rules::FirstDay || lesson.Day > schedule::rules::LastDay)
             return bad("день — от 1 (понедельник) до 6 (суббота)");
         if (lesson.Slot >= schedule::SlotsPerDay) return bad("пара — от 0 до 10");
-        if (lesson.Subgroup != "" && lesson.Subgroup != "A" && lesson.Subgroup != "B")
-            return bad("подгруппа — \"A\", \"B\" или \"\" (вся группа)");
+        const schedule::rules::GroupDivisions* parts = divisionsOf(divisions, names, lesson.IDGroup);
+        if (!partOfGroup(lesson.Subgroup, parts)) return bad(partsText(parts));
         const records::Group* group = withId(tables->groups, lesson.IDGroup);
         if (!group) return bad("нет группы с ID " + std::to_string(lesson.IDGroup));
         const records::Subject* subject = withId(tables->subjects, lesson.IDSubject);
@@ -83,7 +106,7 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, Edited& result, st
         const auto sameSlot = records::findMatching<records::Weeklesson>(
             session, {{"id_week", e.week}, {"day", lesson.Day}, {"slot", lesson.Slot}});
         if (!sameSlot) return outcome::fail(sameSlot.reason());
-        if (const auto clash = clashIn(lesson, *sameSlot, names)) return clashes(*clash);
+        if (const auto clash = clashIn(lesson, *sameSlot, names, divisions)) return clashes(*clash);
 
         const auto load = records::findMatching<records::Subjectofgroup>(
             session, {{"id_group", lesson.IDGroup}, {"id_subject", lesson.IDSubject}, {"id_semester", week.IDSemester}});
@@ -94,6 +117,20 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, Edited& result, st
                                              semester->empty() ? records::Semester{} : semester->front(), *subject) &&
                               !halfOfDoubleStaffed(lesson, *sameSlot, rules);
         if (const auto unfit = roomUnfit(lesson, *room, *group, computer, names)) return clashes(*unfit);
+
+        // The college's hard rules, over the whole week: an edit may not break one that the week
+        // kept (a breach it had already, after the rules changed, refuses nothing).
+        const std::vector<schedule::rules::CollegeRule> collegeRules = timetable::collegeRules(*setup, names);
+        if (std::any_of(collegeRules.begin(), collegeRules.end(), [](const auto& rule) { return rule.hard(); })) {
+            const auto before = records::findMatching<records::Weeklesson>(session, {{"id_week", e.week}});
+            if (!before) return outcome::fail(before.reason());
+            std::vector<records::Weeklesson> after = *before;
+            if (e.kind == EditKind::Add) after.push_back(lesson);
+            for (records::Weeklesson& row : after)
+                if (e.kind == EditKind::Change && row.ID == lesson.ID) row = lesson;
+            if (const auto broken = newHardBreach(collegeRules, divisions, *before, after, names, longLoadOf(*load)))
+                return clashes(*broken);
+        }
 
         // A change to what the lesson already is (checked all the same, as any change is) writes
         // nothing: no new version, no history entry.
