@@ -1,5 +1,6 @@
 #include "timetable/lesson_checks.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "schedule/russian_numbers.hpp"
@@ -70,8 +71,13 @@ bool needsComputers(const records::Subjectofgroup* load, const records::Semester
 }
 
 std::optional<std::string> roomUnfit(const records::Weeklesson& lesson, const records::Classroom& room,
-                                     const records::Group& group, bool computerPractice, const WeekNames& names) {
-    const std::uint64_t students = schedule::studentsMeeting(group.Studentsquantity, !lesson.Subgroup.empty());
+                                     const records::Group& group, bool computerPractice, const WeekNames& names,
+                                     const schedule::rules::GroupDivisions* divisions) {
+    std::uint64_t students = schedule::studentsMeeting(group.Studentsquantity, !lesson.Subgroup.empty());
+    if (divisions)
+        for (const std::vector<std::string>& parts : divisions->divisions)
+            if (std::find(parts.begin(), parts.end(), lesson.Subgroup) != parts.end())
+                students = schedule::studentsOfPart(group.Studentsquantity, parts.size());
     if (!schedule::seatsEnough(room.Placequantity, students))
         return "в аудитории " + nameOf(names.rooms, room.ID) + " " + schedule::countOf(room.Placequantity, schedule::SeatNoun) +
                ", а на занятии " + schedule::countOf(students, schedule::StudentNoun);

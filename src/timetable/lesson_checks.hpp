@@ -42,7 +42,10 @@ bool halfOfDoubleStaffed(const records::Weeklesson& lesson, const std::vector<re
 // subject and semester (none: it does not).
 bool needsComputers(const records::Subjectofgroup* load, const records::Semester& semester, const records::Subject& subject);
 
+// A part of one of the group's declared divisions (`divisions`, those of the lesson's group or
+// none) meets as that share of the group.
 std::optional<std::string> roomUnfit(const records::Weeklesson& lesson, const records::Classroom& room,
-                                     const records::Group& group, bool computerPractice, const WeekNames& names);
+                                     const records::Group& group, bool computerPractice, const WeekNames& names,
+                                     const schedule::rules::GroupDivisions* divisions = nullptr);
 
 }  // namespace timetable

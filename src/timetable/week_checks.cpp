@@ -77,7 +77,9 @@ std::vector<std::string> weekProblems(const std::vector<records::Weeklesson>& le
         const bool computers =
             needsComputers(load == loadOf.end() ? nullptr : load->second, records.semester, *subject) &&
             !halfOfDoubleStaffed(lesson, ofGroup[{lesson.Day, lesson.Slot, lesson.IDGroup}], records.rules);
-        if (auto unfit = roomUnfit(lesson, *room, *group, computers, records.names)) problems.push_back(std::move(*unfit));
+        if (auto unfit = roomUnfit(lesson, *room, *group, computers, records.names,
+                                   divisionsOf(records.divisions, records.names, lesson.IDGroup)))
+            problems.push_back(std::move(*unfit));
     }
     return problems;
 }

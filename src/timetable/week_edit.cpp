@@ -108,15 +108,23 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, Edited& result, st
         if (!sameSlot) return outcome::fail(sameSlot.reason());
         if (const auto clash = clashIn(lesson, *sameSlot, names, divisions)) return clashes(*clash);
 
+        // A week of the whole college (semester 0) holds each group in its current semester.
+        const std::uint64_t semesterId =
+            week.IDSemester != 0 ? week.IDSemester : currentSemester(*group, *setup).value_or(0);
         const auto load = records::findMatching<records::Subjectofgroup>(
-            session, {{"id_group", lesson.IDGroup}, {"id_subject", lesson.IDSubject}, {"id_semester", week.IDSemester}});
+            session, {{"id_group", lesson.IDGroup}, {"id_subject", lesson.IDSubject}, {"id_semester", semesterId}});
         if (!load) return outcome::fail(load.reason());
-        const auto semester = records::findMatching<records::Semester>(session, {{"id", week.IDSemester}});
+        const auto semester = records::findMatching<records::Semester>(session, {{"id", semesterId}});
         if (!semester) return outcome::fail(semester.reason());
-        const bool computer = needsComputers(load->empty() ? nullptr : &load->front(),
+        // The row of the lesson's part when the group's subject is taught by parts, else its first.
+        const auto ofPart = std::find_if(load->begin(), load->end(), [&](const records::Subjectofgroup& row) {
+            return row.Part.value_or("") == lesson.Subgroup;
+        });
+        const records::Subjectofgroup* row = ofPart != load->end() ? &*ofPart : load->empty() ? nullptr : &load->front();
+        const bool computer = needsComputers(row,
                                              semester->empty() ? records::Semester{} : semester->front(), *subject) &&
                               !halfOfDoubleStaffed(lesson, *sameSlot, rules);
-        if (const auto unfit = roomUnfit(lesson, *room, *group, computer, names)) return clashes(*unfit);
+        if (const auto unfit = roomUnfit(lesson, *room, *group, computer, names, parts)) return clashes(*unfit);
 
         // The college's hard rules, over the whole week: an edit may not break one that the week
         // kept (a breach it had already, after the rules changed, refuses nothing).

@@ -121,3 +121,32 @@ TEST(WeekRuleCheck, APartsLessonClashesByTheStudentsItShares) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WeekRuleCheck, ABrigadeMeetsAsItsShareOfTheGroup) {
+    const schedule::rules::GroupDivisions brigades{"ИС-21", {{"Б1", "Б2", "Б3"}}};
+    records::Group group;
+    group.ID = 1;
+    group.Studentsquantity = 30;
+    records::Classroom room;
+    room.ID = 2;
+    const struct {
+        const char* part;
+        std::uint64_t seats;
+        const char* unfit;  // "" fits
+    } cases[] = {
+        {"Б1", 10, ""},
+        {"Б2", 9, "в аудитории 102 9 мест, а на занятии 10 студентов"},
+        {"A", 10, "в аудитории 102 10 мест, а на занятии 15 студентов"},
+        {"", 29, "в аудитории 102 29 мест, а на занятии 30 студентов"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        room.Placequantity = c.seats;
+        const auto unfit = timetable::roomUnfit(row(1, 1, 0, 1, c.part, 1, 2), room, group, false, Names, &brigades);
+        EXPECT_EQ(unfit.value_or(""), c.unfit);
+    }
+}
+
+}  // namespace
