@@ -12,8 +12,13 @@ namespace {
 
 const std::array<const char*, 7> OnDay{"", "в понедельник", "во вторник", "в среду", "в четверг", "в пятницу", "в субботу"};
 
-bool groupsMeet(const records::Weeklesson& a, const records::Weeklesson& b, const schedule::rules::GroupDivisions& divisions) {
-    return a.IDGroup == b.IDGroup && schedule::rules::shareStudents(divisions, a.Subgroup, b.Subgroup);
+// By the group's divisions when the caller knows the college's (`divisions` given); else as a
+// week of halves only has always been checked: two different parts never meet.
+bool groupsMeet(const records::Weeklesson& a, const records::Weeklesson& b,
+                const schedule::rules::GroupDivisions* divisions) {
+    if (a.IDGroup != b.IDGroup) return false;
+    if (!divisions) return a.Subgroup.empty() || b.Subgroup.empty() || a.Subgroup == b.Subgroup;
+    return schedule::rules::shareStudents(*divisions, a.Subgroup, b.Subgroup);
 }
 
 }  // namespace
@@ -36,7 +41,7 @@ std::optional<std::string> clashIn(const records::Weeklesson& lesson, const std:
     const std::string when = whenText(lesson.Day, lesson.Slot);
     const schedule::rules::GroupDivisions halvesOnly;
     const schedule::rules::GroupDivisions* declared = divisionsOf(divisions, names, lesson.IDGroup);
-    const schedule::rules::GroupDivisions& parts = declared ? *declared : halvesOnly;
+    const schedule::rules::GroupDivisions* parts = declared ? declared : divisions.empty() ? nullptr : &halvesOnly;
     for (const records::Weeklesson& other : sameSlot) {
         if (other.ID == lesson.ID || other.Day != lesson.Day || other.Slot != lesson.Slot) continue;
         // Two teachers taking the two halves of one group at once are one double-staffed lesson,

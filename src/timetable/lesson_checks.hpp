@@ -19,7 +19,8 @@ std::string whenText(std::uint64_t day, std::uint64_t slot);
 
 // The first clash of `lesson` with the other lessons of its slot, in words; none when it fits.
 // Two lessons of one group clash when their parts share students (schedule::rules::shareStudents),
-// by the group's divisions beyond its halves (none given: the halves only).
+// by the college's divisions beyond the halves; with none given (a caller that does not read the
+// college), two different parts never meet, as in a week of halves only.
 std::optional<std::string> clashIn(const records::Weeklesson& lesson, const std::vector<records::Weeklesson>& sameSlot,
                                    const WeekNames& names,
                                    const std::vector<schedule::rules::GroupDivisions>& divisions = {});

@@ -118,6 +118,10 @@ TEST(WeekRuleCheck, APartsLessonClashesByTheStudentsItShares) {
             EXPECT_EQ(clash->rfind("у группы ИС-21", 0), 0u) << *clash;
         }
     }
+    // A caller that knows no divisions checks as a week of halves has always been checked: two
+    // different parts never meet, the whole group meets every part.
+    EXPECT_FALSE(timetable::clashIn(row(1, 1, 0, 1, "Б1"), {row(2, 1, 0, 2, "A", 2, 2)}, Names));
+    EXPECT_TRUE(timetable::clashIn(row(1, 1, 0, 1, "Б1"), {row(2, 1, 0, 2, "", 2, 2)}, Names));
 }
 
 }  // namespace
