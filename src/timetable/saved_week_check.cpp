@@ -61,6 +61,7 @@ outcome::Result<std::optional<RuleCheck>> checkSavedWeek(db::Pool& pool, std::ui
     const auto divisions = groupDivisions(*setup, names);
     RuleCheck check = checkRules(withDailyLimit(collegeRules(*setup, names), setup->rules.mostADay()), divisions,
                                  week.lessons, names, longLoadOf(*load));
+    for (HardBreach& breach : closedSlotBreaches(week.lessons, names, setup->rules)) check.hard.push_back(std::move(breach));
     const WeekRecords records{tables->groups, tables->subjects, tables->rooms, *load, semester, names, setup->rules, divisions};
     for (std::string& problem : weekProblems(week.lessons, records, std::numeric_limits<std::size_t>::max()))
         check.hard.push_back({std::string(ClashRule), "clash", 0, "", "", std::move(problem)});

@@ -2,7 +2,8 @@
 // The check of a saved week, whenever it is asked (after hand edits, or after the college's rules
 // changed): every hard rule it breaks with whom and where, and how often each weighted rule is
 // broken, by the college's rules as they stand now (timetable/college_setup.hpp), the runs of a
-// load row of several pairs, and the clashes and seats a save is refused for (week_checks.hpp).
+// load row of several pairs, the pairs its day rules close, and the clashes and seats a save is
+// refused for (week_checks.hpp).
 
 #include <cstdint>
 #include <optional>

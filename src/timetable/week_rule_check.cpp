@@ -104,6 +104,26 @@ std::vector<HardBreach> lengthBreaches(const std::vector<records::Weeklesson>& r
     return found;
 }
 
+std::vector<HardBreach> closedSlotBreaches(const std::vector<records::Weeklesson>& rows, const WeekNames& names,
+                                           const schedule::rules::RuleSet& dayRules) {
+    std::vector<const records::Weeklesson*> closed;
+    for (const records::Weeklesson& row : rows)
+        if (!dayRules.open(dayOf(row), row.Slot)) closed.push_back(&row);
+    std::stable_sort(closed.begin(), closed.end(), [](const records::Weeklesson* a, const records::Weeklesson* b) {
+        return std::tie(a->Day, a->Slot) < std::tie(b->Day, b->Slot);
+    });
+    std::vector<HardBreach> found;
+    for (const records::Weeklesson* row : closed) {
+        const int day = dayOf(*row);
+        const std::string pair = std::to_string(row->Slot + 1) + " пара";
+        found.push_back({"занятия только в пары, открытые в настройках колледжа", "open-slots", 0,
+                         nameOf(names.groups, row->IDGroup), schedule::rules::words::pairAt(day, static_cast<int>(row->Slot)),
+                         schedule::rules::words::onDay(day) + " " + pair + " закрыта, а у группы " +
+                             nameOf(names.groups, row->IDGroup) + " занятие \"" + nameOf(names.subjects, row->IDSubject) + "\""});
+    }
+    return found;
+}
+
 RuleCheck checkRules(const std::vector<CollegeRule>& rules, const std::vector<schedule::rules::GroupDivisions>& divisions,
                      const std::vector<records::Weeklesson>& rows, const WeekNames& names,
                      const std::vector<LongLoad>& longLoad) {

@@ -11,6 +11,7 @@
 
 #include "records/models.hpp"
 #include "schedule/rules/college_rules.hpp"
+#include "schedule/rules/week_rules.hpp"
 #include "timetable/names.hpp"
 
 namespace timetable {
@@ -51,6 +52,10 @@ std::vector<schedule::rules::PlacedLesson> placedLessons(const std::vector<recor
 // Runs of a long load row's rows that are no multiple of its length: each a hard breach.
 std::vector<HardBreach> lengthBreaches(const std::vector<records::Weeklesson>& rows, const WeekNames& names,
                                        const std::vector<LongLoad>& longLoad);
+
+// Rows at a pair the college's day rules close (its open slots, Weekdays, Slotsperday): each a hard breach.
+std::vector<HardBreach> closedSlotBreaches(const std::vector<records::Weeklesson>& rows, const WeekNames& names,
+                                           const schedule::rules::RuleSet& dayRules);
 
 // Every rule against the week: hard breaches one by one, weighted rules summed.
 RuleCheck checkRules(const std::vector<schedule::rules::CollegeRule>& rules,

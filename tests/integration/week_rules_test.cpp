@@ -146,11 +146,14 @@ const RuleCase Rules[] = {
 TEST_F(WeekRules, TheCheckOfASavedWeekNamesEachRuleItBreaks) {
     for (const RuleCase& c : Rules) {
         SCOPED_TRACE(c.kind);
+        // The weeks saved first, the rule added after: the check reads the rules as they stand now.
+        server->database->exec("DELETE FROM collegerule");
+        const std::string kept = saved(weekOf(Kept)), breaking = saved(weekOf(c.breaking));
+        EXPECT_EQ(boost::json::serialize(check(breaking)), R"({"hard":[],"soft":[]})");
         rule("(7, '" + std::string(c.kind) + "', " + c.row + ")");
-        const auto kept = check(saved(weekOf(Kept)));
-        EXPECT_EQ(boost::json::serialize(kept), R"({"hard":[],"soft":[]})");
+        EXPECT_EQ(boost::json::serialize(check(kept)), R"({"hard":[],"soft":[]})");
 
-        const auto broken = check(saved(weekOf(c.breaking)));
+        const auto broken = check(breaking);
         ASSERT_EQ(broken.at("hard").as_array().size(), 1u) << boost::json::serialize(broken);
         const auto& breach = broken.at("hard").as_array()[0].as_object();
         EXPECT_EQ(breach.at("kind").as_string(), c.kind);
@@ -185,9 +188,9 @@ TEST_F(WeekRules, AnEditThatWouldBreakAHardRuleIsRefusedNamingItAndWhom) {
     }
 }
 
-// Rows of a load row of two pairs that stand alone, the daily limit every group has, and a clash
-// stored behind the edits' back, all in the check's "hard".
-TEST_F(WeekRules, TheCheckAlsoNamesShortRunsTheDailyLimitAndClashes) {
+// Rows of a load row of two pairs that stand alone, the daily limit every group has, a pair the
+// day rules close and a clash stored behind the edits' back, all in the check's "hard".
+TEST_F(WeekRules, TheCheckAlsoNamesShortRunsTheDailyLimitClosedPairsAndClashes) {
     const std::string week = saved(weekOf({{3, 0, "ПК-11", "ОАиП", "Петров П.П.", "101"}, {3, 1, "ПК-11", "ОАиП", "Петров П.П.", "101"},
                                            {4, 4, "ПК-11", "ОАиП", "Петров П.П.", "101"}}));
     auto hard = check(week).at("hard").as_array();
@@ -201,18 +204,21 @@ TEST_F(WeekRules, TheCheckAlsoNamesShortRunsTheDailyLimitAndClashes) {
     server->database->exec(
         "INSERT INTO weeklesson (id_week, day, slot, id_group, subgroup, id_subject, id_teacher, id_classroom) VALUES"
         " (" + week + ", 5, 4, 1, '', 2, 1, 2), (" + week + ", 1, 0, 1, '', 2, 2, 2), (" + week + ", 1, 1, 1, '', 2, 2, 2),"
-        " (" + week + ", 1, 2, 1, '', 2, 2, 2), (" + week + ", 1, 3, 1, '', 2, 2, 2)");
+        " (" + week + ", 1, 2, 1, '', 2, 2, 2), (" + week + ", 1, 3, 1, '', 2, 2, 2), (" + week + ", 3, 4, 1, '', 2, 3, 3)");
     hard = check(week).at("hard").as_array();
     std::vector<std::string> kinds, texts;
     for (const auto& b : hard) {
         kinds.emplace_back(b.at("kind").as_string());
         texts.emplace_back(b.at("text").as_string());
     }
-    EXPECT_EQ(kinds, (std::vector<std::string>{"group-max-per-day", "pairs-length", "clash"})) << boost::json::serialize(hard);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"group-max-per-day", "pairs-length", "open-slots", "clash"}))
+        << boost::json::serialize(hard);
     EXPECT_EQ(texts[0], "группа ИС-21: не больше 3 пар в день, а в понедельник 4 пары");
     EXPECT_EQ(hard[0].at("rule").as_string(), "каждая группа: не больше 3 пар в день");
     EXPECT_EQ(hard[0].at("ID").as_int64(), 0) << "the week's own limit, no stored rule";
-    EXPECT_EQ(texts[2], "преподаватель Петров П.П. уже ведёт ИС-21 в пятницу, 5 пара");
+    EXPECT_EQ(texts[2], "в среду 5 пара закрыта, а у группы ИС-21 занятие \"БД\"") << "Wednesday breaks after its 4th pair";
+    EXPECT_EQ(hard[2].at("where").as_string(), "среда, 5 пара");
+    EXPECT_EQ(texts[3], "преподаватель Петров П.П. уже ведёт ИС-21 в пятницу, 5 пара");
 
     EXPECT_EQ(server->get("/api/weeks/999/check").status, 404);
     EXPECT_EQ(server->get("/api/weeks/999/check").body, R"({"Error":"нет недели с ID 999"})" "\n");
