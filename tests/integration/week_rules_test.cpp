@@ -1,8 +1,8 @@
 // The college's rules over a saved week, over real HTTP against a real database: each rule × the
 // week that breaks it, through the check of the saved week (GET /api/weeks/<id>/check) and through
 // the hand edit that would break it (409 naming the rule and whom); a weighted rule is counted and
-// refuses nothing; a brigade's lesson clashes by the students it shares. The rules are stored as
-// rows of the collegerule table by the fixture (the same rows the college's routes store).
+// refuses nothing; a brigade's lesson clashes by the students it shares. Rules and divisions are
+// entered as the office enters them, through /api/constraints/ and /api/divisions/.
 
 #include <gtest/gtest.h>
 
@@ -35,13 +35,19 @@ protected:
             "INSERT INTO subject (id, name, shortname, id_stype) VALUES (1, 'Программирование', 'ОАиП', 1), (2, 'Базы данных', 'БД', 1);"
             "INSERT INTO `group` (id, groupnumber, studentsquantity) VALUES (1, 'ИС-21', 18), (2, 'ПК-11', 18);"
             "INSERT INTO subjectofgroup (id, id_subject, id_group, id_teacher, id_semester, hoursquantity, pairslength) VALUES"
-            " (1, 1, 1, 1, 1, 68, NULL), (2, 2, 1, 2, 1, 68, NULL), (3, 1, 2, 1, 1, 68, 2);"
-            "INSERT INTO division (id, id_group, name, parts) VALUES (1, 1, 'Бригады', 'Б1,Б2,Б3');");
+            " (1, 1, 1, 1, 1, 68, NULL), (2, 2, 1, 2, 1, 68, NULL), (3, 1, 2, 1, 1, 68, 2);");
+        const Reply division = server->call(
+            {"POST", "/api/divisions/", R"({"IDGroup":1,"Name":"Бригады","Parts":["Б1","Б2","Б3"]})", WithToken});
+        ASSERT_EQ(division.status, 201) << division.body;
     }
 
-    static void rule(const std::string& values) {
-        server->database->exec("DELETE FROM collegerule; INSERT INTO collegerule (id, kind, hard, weight, id_teacher, id_group,"
-                               " id_classroom, id_subject, figure, slots) VALUES " + values);
+    // The college's one rule from now on, `fields` its members after "Kind": the rule's ID.
+    static std::int64_t rule(const std::string& kind, const std::string& fields, bool hard = true) {
+        server->database->exec("DELETE FROM collegerule");
+        const std::string body = R"({"Kind":")" + kind + "\"," + fields + (hard ? "" : R"(,"Hard":false,"Weight":9)") + "}";
+        const Reply added = server->call({"POST", "/api/constraints/", body, WithToken});
+        EXPECT_EQ(added.status, 201) << body << " → " << added.body;
+        return added.status == 201 ? boost::json::parse(added.body).at("ID").as_int64() : 0;
     }
 
     // A week saved as the generation answers it, by POST /api/weeks/: its id.
@@ -96,16 +102,16 @@ std::vector<Lesson> keptAnd(std::vector<Lesson> more, bool withoutSecondDb = fal
 
 std::string fridayWhole() {
     std::string slots;
-    for (int s = 0; s < 11; ++s) slots += (s ? ",5:" : "5:") + std::to_string(s);
-    return slots;
+    for (int s = 0; s < 11; ++s) slots += (s ? "," : "") + std::string(R"({"Day":5,"Slot":)") + std::to_string(s) + "}";
+    return "[" + slots + "]";
 }
 
-// Each rule (id 7) as the collegerule row stores it, a week that breaks it, and the breach the
-// check names; then the edit of the kept week (lessons 1 Monday ОАиП, 2 and 3 Wednesday's БД)
-// that would break it and the refusal.
+// Each rule as the office enters it, a week that breaks it, and the breach the check names; then
+// the edit of the kept week (lessons 1 Monday ОАиП, 2 and 3 Wednesday's БД) that would break it
+// and the refusal.
 struct RuleCase {
     const char* kind;
-    std::string row;  // the values after the id and the kind: hard, weight, teacher, group, room, subject, figure, slots
+    std::string fields;  // the rule's members after "Kind"
     std::vector<Lesson> breaking;
     const char *who, *where, *text;
     const char *method, *target, *edit;
@@ -113,31 +119,31 @@ struct RuleCase {
 };
 
 const RuleCase Rules[] = {
-    {"teacher-unavailable", "1, 0, 1, 0, 0, 0, 0, '" + fridayWhole() + "'", keptAnd({{4, 2, "ИС-21", "ОАиП", "Петров П.П.", "101"}}),
+    {"teacher-unavailable", R"("IDTeacher":1,"Slots":)" + fridayWhole(), keptAnd({{4, 2, "ИС-21", "ОАиП", "Петров П.П.", "101"}}),
      "Петров П.П.", "пятница, 3 пара", "Петров П.П. не работает по пятницам: пятница, 3 пара",
      "PATCH", "/lessons/1", R"({"Version":1,"Day":5,"Slot":2})"},
-    {"group-unavailable", "1, 0, 0, 1, 0, 0, 0, '2:0'", keptAnd({{1, 0, "ИС-21", "ОАиП", "Петров П.П.", "101"}}),
+    {"group-unavailable", R"("IDGroup":1,"Slots":[{"Day":2,"Slot":0}])", keptAnd({{1, 0, "ИС-21", "ОАиП", "Петров П.П.", "101"}}),
      "ИС-21", "вторник, 1 пара", "группа ИС-21 не учится во вторник, 1 пара",
      "POST", "/lessons/", R"({"Version":1,"Day":2,"Slot":0,"IDGroup":1,"Subgroup":"","IDSubject":1,"IDTeacher":1,"IDClassroom":1})"},
-    {"room-unavailable", "1, 0, 0, 0, 2, 0, 0, '4:0'", keptAnd({{3, 0, "ПК-11", "БД", "Иванов И.И.", "102"}}),
+    {"room-unavailable", R"("IDClassroom":2,"Slots":[{"Day":4,"Slot":0}])", keptAnd({{3, 0, "ПК-11", "БД", "Иванов И.И.", "102"}}),
      "102", "четверг, 1 пара", "аудитория 102 закрыта в четверг, 1 пара",
      "PATCH", "/lessons/1", R"({"Version":1,"Day":4,"Slot":0,"IDClassroom":2})"},
-    {"teacher-max-per-day", "1, 0, 1, 0, 0, 0, 1, ''", keptAnd({{0, 2, "ИС-21", "ОАиП", "Петров П.П.", "101"}}),
+    {"teacher-max-per-day", R"("IDTeacher":1,"Max":1)", keptAnd({{0, 2, "ИС-21", "ОАиП", "Петров П.П.", "101"}}),
      "Петров П.П.", "понедельник", "Петров П.П.: не больше 1 пары в день, а в понедельник 2 пары",
      "POST", "/lessons/", R"({"Version":1,"Day":1,"Slot":2,"IDGroup":1,"Subgroup":"","IDSubject":1,"IDTeacher":1,"IDClassroom":1})"},
-    {"teacher-min-per-day", "1, 0, 2, 0, 0, 0, 2, ''", keptAnd({}, true),
+    {"teacher-min-per-day", R"("IDTeacher":2,"Min":2)", keptAnd({}, true),
      "Иванов И.И.", "среда", "Иванов И.И.: не меньше 2 пар в день, когда есть пары, а в среду 1 пара",
      "PATCH", "/lessons/3", R"({"Version":1,"Day":4})", 2},
-    {"teacher-max-days", "1, 0, 1, 0, 0, 0, 1, ''", keptAnd({{3, 1, "ПК-11", "БД", "Петров П.П.", "101"}}),
+    {"teacher-max-days", R"("IDTeacher":1,"Max":1)", keptAnd({{3, 1, "ПК-11", "БД", "Петров П.П.", "101"}}),
      "Петров П.П.", "", "Петров П.П.: не больше 1 дня в неделю, а за неделю 2 дня",
      "POST", "/lessons/", R"({"Version":1,"Day":4,"Slot":1,"IDGroup":1,"Subgroup":"","IDSubject":1,"IDTeacher":1,"IDClassroom":1})"},
-    {"teacher-max-windows", "1, 0, 2, 0, 0, 0, 0, ''", keptAnd({{2, 3, "ИС-21", "БД", "Иванов И.И.", "102"}}, true),
+    {"teacher-max-windows", R"("IDTeacher":2,"Max":0)", keptAnd({{2, 3, "ИС-21", "БД", "Иванов И.И.", "102"}}, true),
      "Иванов И.И.", "", "Иванов И.И.: не больше 0 окон в неделю, а за неделю 1 окно",
      "PATCH", "/lessons/3", R"({"Version":1,"Slot":3})"},
-    {"group-max-per-day", "1, 0, 0, 1, 0, 0, 2, ''", keptAnd({{2, 3, "ИС-21", "ОАиП", "Петров П.П.", "101"}}),
+    {"group-max-per-day", R"("IDGroup":1,"Max":2)", keptAnd({{2, 3, "ИС-21", "ОАиП", "Петров П.П.", "101"}}),
      "ИС-21", "среда", "группа ИС-21: не больше 2 пар в день, а в среду 3 пары",
      "POST", "/lessons/", R"({"Version":1,"Day":3,"Slot":3,"IDGroup":1,"Subgroup":"","IDSubject":1,"IDTeacher":1,"IDClassroom":1})"},
-    {"subject-days-apart", "1, 0, 0, 1, 0, 1, 2, ''", keptAnd({{1, 1, "ИС-21", "ОАиП", "Петров П.П.", "101"}}),
+    {"subject-days-apart", R"("IDGroup":1,"IDSubject":1,"Min":2)", keptAnd({{1, 1, "ИС-21", "ОАиП", "Петров П.П.", "101"}}),
      "ИС-21", "понедельник и вторник",
      "группа ИС-21: занятия \"ОАиП\" — не ближе чем через 2 дня одно от другого, а они в понедельник и во вторник",
      "POST", "/lessons/", R"({"Version":1,"Day":2,"Slot":1,"IDGroup":1,"Subgroup":"","IDSubject":1,"IDTeacher":1,"IDClassroom":1})"},
@@ -150,14 +156,14 @@ TEST_F(WeekRules, TheCheckOfASavedWeekNamesEachRuleItBreaks) {
         server->database->exec("DELETE FROM collegerule");
         const std::string kept = saved(weekOf(Kept)), breaking = saved(weekOf(c.breaking));
         EXPECT_EQ(boost::json::serialize(check(breaking)), R"({"hard":[],"soft":[]})");
-        rule("(7, '" + std::string(c.kind) + "', " + c.row + ")");
+        const std::int64_t id = rule(c.kind, c.fields);
         EXPECT_EQ(boost::json::serialize(check(kept)), R"({"hard":[],"soft":[]})");
 
         const auto broken = check(breaking);
         ASSERT_EQ(broken.at("hard").as_array().size(), 1u) << boost::json::serialize(broken);
         const auto& breach = broken.at("hard").as_array()[0].as_object();
         EXPECT_EQ(breach.at("kind").as_string(), c.kind);
-        EXPECT_EQ(breach.at("ID").as_int64(), 7);
+        EXPECT_EQ(breach.at("ID").as_int64(), id);
         EXPECT_EQ(breach.at("who").as_string(), c.who);
         EXPECT_EQ(breach.at("where").as_string(), c.where);
         EXPECT_EQ(breach.at("text").as_string(), c.text);
@@ -168,7 +174,7 @@ TEST_F(WeekRules, TheCheckOfASavedWeekNamesEachRuleItBreaks) {
 TEST_F(WeekRules, AnEditThatWouldBreakAHardRuleIsRefusedNamingItAndWhom) {
     for (const RuleCase& c : Rules) {
         SCOPED_TRACE(c.kind);
-        rule("(7, '" + std::string(c.kind) + "', " + c.row + ")");
+        rule(c.kind, c.fields);
         server->database->exec("DELETE FROM savedweek; DELETE FROM weeklesson; ALTER TABLE weeklesson AUTO_INCREMENT = 1");
         const std::string week = saved(weekOf(Kept));
         const Reply reply = server->call({c.method, "/api/weeks/" + week + c.target, c.edit, WithToken});
@@ -177,12 +183,12 @@ TEST_F(WeekRules, AnEditThatWouldBreakAHardRuleIsRefusedNamingItAndWhom) {
         EXPECT_EQ(server->database->scalar("SELECT version FROM savedweek WHERE id = " + week), "1") << "nothing written";
 
         // The same rule weighed rather than hard lets the edit through; the check counts it.
-        server->database->exec("UPDATE collegerule SET hard = 0, weight = 9");
+        const std::int64_t weighed = rule(c.kind, c.fields, false);
         const Reply let = server->call({c.method, "/api/weeks/" + week + c.target, c.edit, WithToken});
         EXPECT_EQ(let.status, std::string(c.method) == "POST" ? 201 : 200) << let.body;
         const auto soft = check(week).at("soft").as_array();
         ASSERT_EQ(soft.size(), 1u);
-        EXPECT_EQ(soft[0].at("ID").as_int64(), 7);
+        EXPECT_EQ(soft[0].at("ID").as_int64(), weighed);
         EXPECT_EQ(soft[0].at("weight").as_int64(), 9);
         EXPECT_EQ(soft[0].at("count").as_int64(), c.softCount);
     }
