@@ -194,6 +194,22 @@ TEST_F(WeekRules, AnEditThatWouldBreakAHardRuleIsRefusedNamingItAndWhom) {
     }
 }
 
+// A rule entered after the week was saved: the check names the old breach, and an edit that breaks
+// nothing new is let through while one that adds to the breach is refused.
+TEST_F(WeekRules, ABreachTheWeekHadBeforeRefusesNoOtherEdit) {
+    const std::string week = saved(weekOf(keptAnd({{0, 2, "ИС-21", "ОАиП", "Петров П.П.", "101"}})));
+    rule("teacher-max-per-day", R"("IDTeacher":1,"Max":1)");
+    ASSERT_EQ(check(week).at("hard").as_array().size(), 1u);
+    const std::string lessons = "/api/weeks/" + week + "/lessons/";
+    // Wednesday's first pair of БД moves to the fifth: Петров's Monday stays as it was.
+    const std::string db = server->database->scalar("SELECT id FROM weeklesson WHERE id_week = " + week + " AND day = 3 AND slot = 1");
+    EXPECT_EQ(server->call({"PATCH", lessons + db, R"({"Version":1,"Slot":3})", WithToken}).status, 200);
+    const Reply more = server->call(
+        {"POST", lessons, R"({"Version":2,"Day":1,"Slot":3,"IDGroup":1,"Subgroup":"","IDSubject":1,"IDTeacher":1,"IDClassroom":1})", WithToken});
+    EXPECT_EQ(more.status, 409);
+    EXPECT_EQ(more.body, R"({"Error":"Петров П.П.: не больше 1 пары в день, а в понедельник 3 пары"})" "\n");
+}
+
 // Rows of a load row of two pairs that stand alone, the daily limit every group has, a pair the
 // day rules close and a clash stored behind the edits' back, all in the check's "hard".
 TEST_F(WeekRules, TheCheckAlsoNamesShortRunsTheDailyLimitClosedPairsAndClashes) {
