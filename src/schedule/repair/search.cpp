@@ -6,12 +6,14 @@
 // kept. Then single moves that need nobody to give way lower the soft scores.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <random>
 #include <tuple>
 
+#include "schedule/repair/college_reasons.hpp"
 #include "schedule/repair/model.hpp"
 #include "schedule/repair/search.hpp"
 #include "schedule/repair/state.hpp"
@@ -23,23 +25,67 @@ namespace {
 using namespace repair;
 using Clock = std::chrono::steady_clock;
 
-// Every place a unit may take.
-std::vector<Place> placesOf(const rules::RuleSet& rules, const Unit& unit) {
+// Every place a unit may take: open slots (every pair of it, on one day) that the college's rules
+// leave its teachers, group and rooms.
+std::vector<Place> placesOf(const Problem& problem, const Unit& unit) {
     std::vector<Place> places;
     if (unit.teacher == None || unit.rooms.empty() || (unit.teacher2 != None && unit.rooms2.empty())) return places;
+    if (unit.length > 1 && unit.length > problem.groups[unit.group].mostADay) return places;
+    const bool rooms = problem.college.any;  // only then may a room be closed at a time
     for (int time = 0; time < Times; ++time) {
-        if (!allowedTime(rules, time)) continue;
+        if (!openFor(problem, unit, time, None, None)) continue;
         for (int room : unit.rooms) {
+            if (rooms && !openFor(problem, unit, time, room, None)) continue;
             if (unit.teacher2 == None) {
                 places.push_back({time, room, None});
                 continue;
             }
             for (int room2 : unit.rooms2)
-                if (room2 != room) places.push_back({time, room, room2});
+                if (room2 != room && (!rooms || openFor(problem, unit, time, room, room2))) places.push_back({time, room, room2});
         }
     }
     return places;
 }
+
+// What a place costs a unit's teachers in the hard limits the search can only weigh (pairs a day
+// at least, windows a week at most): their breaches with the unit there, less those without it.
+class HeavyLimits {
+public:
+    HeavyLimits(const State& state, const Problem& problem, const Unit& unit, int number) : problem_(problem) {
+        if (!problem.college.any) return;
+        for (const int teacher : {unit.teacher, unit.teacher2}) {
+            if (teacher == None || problem.college.teachers[teacher].heavy.empty()) continue;
+            Teacher t{teacher, state.teacherDays(teacher, number), 0};
+            t.base = State::limitsCost(problem.college.teachers[teacher].heavy, t.days);
+            teachers_[count_++] = t;
+        }
+    }
+    bool any() const { return count_ > 0; }
+    // Breaches gained with `length` pairs from `time`, in breaches (not weighed).
+    double gained(int time, int length) const {
+        double breaches = 0;
+        for (int i = 0; i < count_; ++i) {
+            std::array<unsigned, Days> days = teachers_[i].days;
+            days[dayOf(time)] |= ((1u << length) - 1) << slotOf(time);
+            const auto cost = State::limitsCost(problem_.college.teachers[teachers_[i].number].heavy, days);
+            breaches += (static_cast<double>(cost) - static_cast<double>(teachers_[i].base)) / HeavyWeight;
+        }
+        return breaches;
+    }
+
+private:
+    struct Teacher {
+        int number;
+        std::array<unsigned, Days> days;
+        std::uint64_t base;
+    };
+    const Problem& problem_;
+    std::array<Teacher, 2> teachers_{};
+    int count_ = 0;
+};
+
+// What one breach of those limits costs a place, against a lesson that has to give way (1).
+constexpr double HeavyBreachCost = 0.5;
 
 class Waiting {
 public:
@@ -91,6 +137,7 @@ struct Search {
             if (u.teacher2 != None) gained += state.windowsGained(unit, u.teacher2, time);
             return gained;
         };
+        const HeavyLimits heavy(state, problem, u, unit);
         double bestCost = 0;
         int bestWindows = 0;
         std::size_t bestAt = options.size(), ties = 0;
@@ -100,6 +147,7 @@ struct Search {
             state.obstacles(unit, place, in);
             double cost = 0;
             for (int other : in) cost += 1.0 + 0.2 * displaced[other];
+            if (heavy.any()) cost += HeavyBreachCost * heavy.gained(place.time, u.length);
             if (bestAt != options.size() && cost > bestCost) continue;
             const int gained = windows(place.time);
             if (bestAt == options.size() || cost < bestCost || gained < bestWindows) {
@@ -153,29 +201,48 @@ struct SoftWeights {
 };
 
 // What a move changes of the soft scores: the unit's teachers' windows on the days it leaves and
-// joins, its halves' balance of days, and its subject's crowding on those days.
-std::uint64_t localSoft(const State& state, const SoftWeights& w, const Unit& unit, int dayA, int dayB) {
+// joins, its atoms' balance of days, and its subject's crowding on those days; and, with the
+// college's weighed rules, its teachers' limits over the week, its atoms' daily limits on those
+// days and its own slots' and days' cost.
+std::uint64_t localSoft(const State& state, const SoftWeights& w, int number, const Unit& unit, int dayA, int dayB) {
     std::uint64_t cost = 0;
     for (int teacher : {unit.teacher, unit.teacher2}) {
         if (teacher == None) continue;
         cost += w.windows * state.teacherWindows(teacher, dayA);
         if (dayB != dayA) cost += w.windows * state.teacherWindows(teacher, dayB);
     }
-    for (int h = firstHalf(unit); h <= lastHalf(unit); ++h) {
-        if (!state.counts(h)) continue;
-        cost += w.balance * state.dayImbalance(h) + w.crowding * state.crowding(h, unit.subject, dayA);
-        if (dayB != dayA) cost += w.crowding * state.crowding(h, unit.subject, dayB);
+    for (const int a : unit.atoms) {
+        if (!state.counts(a)) continue;
+        cost += w.balance * state.dayImbalance(a) + w.crowding * state.crowding(a, unit.subject, dayA);
+        if (dayB != dayA) cost += w.crowding * state.crowding(a, unit.subject, dayB);
     }
-    return cost;
+    const CollegeOfWeek& college = state.problem().college;
+    if (!college.anySoft) return cost;
+    for (int teacher : {unit.teacher, unit.teacher2})
+        if (teacher != None && !college.teachers[teacher].soft.empty())
+            cost += State::limitsCost(college.teachers[teacher].soft, state.teacherDays(teacher));
+    for (const int a : unit.atoms) {
+        cost += state.atomCost(a, dayA);
+        if (dayB != dayA) cost += state.atomCost(a, dayB);
+    }
+    return cost + state.ownCost(number);
 }
 
-// The windows of the teachers of two lessons on their day.
-std::uint64_t windowsOfBoth(const State& state, const Unit& a, const Unit& b) {
+// The windows of the teachers of two lessons on their day; with the college's weighed rules, also
+// what their teachers' limits and the lessons' own slots cost.
+std::uint64_t windowsOfBoth(const State& state, int x, int y) {
+    const Unit &a = state.problem().units[x], &b = state.problem().units[y];
     int teachers[4] = {a.teacher, a.teacher2, b.teacher, b.teacher2};
     std::sort(teachers, teachers + 4);
+    const CollegeOfWeek& college = state.problem().college;
     std::uint64_t windows = 0;
     for (int i = 0; i < 4; ++i)
-        if (teachers[i] != None && (i == 0 || teachers[i] != teachers[i - 1])) windows += state.teacherWindows(teachers[i], dayOf(a.time));
+        if (teachers[i] != None && (i == 0 || teachers[i] != teachers[i - 1])) {
+            windows += state.teacherWindows(teachers[i], dayOf(a.time));
+            if (college.anySoft && !college.teachers[teachers[i]].soft.empty())
+                windows += State::limitsCost(college.teachers[teachers[i]].soft, state.teacherDays(teachers[i]));
+        }
+    if (college.anySoft) windows += state.ownCost(x) + (x == y ? 0 : state.ownCost(y));
     return windows;
 }
 
@@ -188,14 +255,13 @@ bool swapForWindows(State& state, int unit) {
     if (u.time == None) return false;
     const int day = dayOf(u.time);
     int bestOther = None;
-    std::uint64_t bestWindows = windowsOfBoth(state, u, u);
+    std::uint64_t bestWindows = windowsOfBoth(state, unit, unit);
     for (int s = 0; s < Slots; ++s) {
-        const int other = state.inHalf(firstHalf(u), day * Slots + s);
+        const int other = state.inAtom(u.atoms.front(), day * Slots + s);
         if (other == None || !state.swappable(unit, other)) continue;
-        const Unit& o = problem.units[other];
-        const std::uint64_t before = windowsOfBoth(state, u, o);
+        const std::uint64_t before = windowsOfBoth(state, unit, other);
         state.swapSlots(unit, other);
-        const std::uint64_t after = windowsOfBoth(state, u, o);
+        const std::uint64_t after = windowsOfBoth(state, unit, other);
         state.swapSlots(unit, other);
         if (after < before && (bestOther == None || before - after > bestWindows)) {
             bestOther = other;
@@ -228,10 +294,10 @@ void improveSoft(State& state, Search& search, std::vector<int>& in) {
                 state.obstacles(unit, to, in);
                 if (!in.empty()) continue;
                 const int a = dayOf(from.time), b = dayOf(to.time);
-                const auto before = static_cast<std::int64_t>(localSoft(state, weights, u, a, b));
+                const auto before = static_cast<std::int64_t>(localSoft(state, weights, unit, u, a, b));
                 state.take(unit);
                 state.put(unit, to);
-                const auto after = static_cast<std::int64_t>(localSoft(state, weights, u, a, b));
+                const auto after = static_cast<std::int64_t>(localSoft(state, weights, unit, u, a, b));
                 state.take(unit);
                 state.put(unit, from);
                 if (before - after > bestGain) {
@@ -266,37 +332,50 @@ std::string noRoomFor(const Unit& u) { return " нет аудитории на "
 // asked beyond the week's size count as left out as well, with the load they add.
 void explain(const Problem& problem, RepairResult& result) {
     const std::uint64_t slotsAWeek = problem.rules.openSlotsAWeek(), halfAWeek = problem.rules.mostAWeek();
-    std::vector<std::uint64_t> teacherLoad(problem.teachers.size(), 0), halfLoad(problem.groups.size() * 2, 0);
+    std::vector<std::uint64_t> teacherLoad(problem.teachers.size(), 0), atomLoad(static_cast<std::size_t>(problem.atoms), 0);
+    // Pairs, for the college's reasons: a lesson of several pairs counts each.
+    std::vector<std::uint64_t> teacherPairs(problem.teachers.size(), 0), atomPairs(atomLoad.size(), 0);
     const auto load = [&](const Unit& u, std::uint64_t count) {
+        const std::uint64_t pairs = count > UINT64_MAX / static_cast<std::uint64_t>(u.length) ? UINT64_MAX : count * static_cast<std::uint64_t>(u.length);
         for (const int teacher : {u.teacher, u.teacher2})
-            if (teacher != None) teacherLoad[teacher] = saturatingSum(teacherLoad[teacher], count);
-        for (int h = firstHalf(u); h <= lastHalf(u); ++h) halfLoad[h] = saturatingSum(halfLoad[h], count);
+            if (teacher != None) {
+                teacherLoad[teacher] = saturatingSum(teacherLoad[teacher], count);
+                teacherPairs[teacher] = saturatingSum(teacherPairs[teacher], pairs);
+            }
+        for (const int a : u.atoms) {
+            atomLoad[a] = saturatingSum(atomLoad[a], count);
+            atomPairs[a] = saturatingSum(atomPairs[a], pairs);
+        }
     };
     for (const Unit& u : problem.units) load(u, 1);
     for (const Beyond& b : problem.beyond) load(b.like, b.count);
 
     const char* halfNames[] = {"подгруппы А", "подгруппы Б"};
-    std::map<std::tuple<int, int, int>, schedule::Unplaced> out;  // by subject, audience, kind
+    std::map<std::tuple<int, int, int, int>, schedule::Unplaced> out;  // by subject, audience, kind, part lesson
     const auto leaveOut = [&](const Unit& u, std::uint64_t count) {
-        schedule::Unplaced& entry = out[{u.subject, static_cast<int>(u.who), static_cast<int>(u.kind)}];
+        schedule::Unplaced& entry = out[{u.subject, static_cast<int>(u.who), static_cast<int>(u.kind), u.part}];
         entry.count = saturatingSum(entry.count, count);
         if (!entry.reason.empty()) return;
         entry.group = problem.groups[u.group].name;
         entry.subject = problem.subjects[u.subject].name;
         entry.who = u.who;
         entry.kind = u.kind;
+        entry.part = partOf(problem, u);
+        entry.length = u.length;
         entry.impossible = true;
         const auto overloadedTeacher = [&](const Unit& unit) {
             for (const int teacher : {unit.teacher, unit.teacher2})
                 if (teacher != None && teacherLoad[teacher] > slotsAWeek) return teacher;
             return None;
         };
-        const int overloadedHalf = [&] {
-            for (int h = firstHalf(u); h <= lastHalf(u); ++h)
-                if (halfLoad[h] > halfAWeek) return h;
+        const int overloadedAtom = [&] {
+            for (const int a : u.atoms)
+                if (atomLoad[a] > halfAWeek) return a;
             return None;
         }();
-        if (u.teacher == None) {
+        if (u.atoms.empty()) {
+            entry.reason = "у группы " + entry.group + " нет части «" + entry.part + "»";
+        } else if (u.teacher == None) {
             entry.reason = "преподавателя этой дисциплины нет среди преподавателей";
         } else if (u.rooms.empty() && u.roomsTooSmall) {
             entry.reason = "у преподавателя " + problem.teachers[u.teacher] + noRoomFor(u);
@@ -309,14 +388,22 @@ void explain(const Problem& problem, RepairResult& result) {
         } else if (u.teacher2 != None && (u.rooms2.empty() || (u.rooms2.size() == 1 && u.rooms.size() == 1 &&
                                                                u.rooms2[0] == u.rooms[0]))) {
             entry.reason = "у второго преподавателя " + problem.teachers[u.teacher2] + " нет своей аудитории";
+        } else if (u.length > 1 && u.length > problem.groups[u.group].mostADay) {
+            entry.reason = "занятие в " + countOf(static_cast<std::uint64_t>(u.length), PairNoun) + " длиннее дня группы (по " +
+                           perDay(static_cast<std::uint64_t>(problem.groups[u.group].mostADay)) + " в день)";
         } else if (const int busiest = overloadedTeacher(u); busiest != None) {
             entry.reason = "у преподавателя " + problem.teachers[busiest] + " " + countOf(teacherLoad[busiest], PairNoun) +
                            " в неделю, а в неделе всего " + countOf(slotsAWeek, PairNoun);
-        } else if (overloadedHalf != None) {
-            entry.reason = std::string("у ") + (problem.groups[u.group].split ? halfNames[overloadedHalf % 2] : "группы") +
-                           " " + countOf(halfLoad[overloadedHalf], PairNoun) +
+        } else if (overloadedAtom != None) {
+            entry.reason = std::string("у ") +
+                           (problem.groups[u.group].split ? halfNames[inHalfB(problem, u.group, overloadedAtom) ? 1 : 0] : "группы") +
+                           " " + countOf(atomLoad[overloadedAtom], PairNoun) +
                            " в неделю, а больше " + std::to_string(halfAWeek) + " (по " +
                            perDay(problem.rules.mostADay()) + " в день) не бывает";
+        } else if (const auto why = collegeWhy(problem, u, teacherPairs, atomPairs)) {
+            entry.reason = why->reason;
+            entry.impossible = why->impossible;
+            entry.rule = static_cast<std::size_t>(why->rule);
         } else {
             entry.impossible = false;
             entry.reason = "поиск не нашёл для них места; полная неделя может найтись с другим номером варианта";
@@ -336,7 +423,7 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
     const Clock::time_point started = Clock::now();
     RepairResult result;
     result.before = softScores(groups, week, options.rules);
-    Problem problem = readProblem(groups, teachers, pool, week, options.rules);
+    Problem problem = readProblem(groups, teachers, pool, week, options);
     State state(problem);
     Search search{state, problem, std::mt19937_64(options.seed), started + options.budget, {}, {}, 0};
     search.places.reserve(problem.units.size());
@@ -344,7 +431,7 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
 
     std::vector<int> in, best;
     Waiting unplaced(problem.units.size());
-    for (const Unit& unit : problem.units) search.places.push_back(placesOf(problem.rules, unit));
+    for (const Unit& unit : problem.units) search.places.push_back(placesOf(problem, unit));
     // The day-by-day week is taken over in the order of its slots: a day's lessons then arrive
     // as a run that only grows, and theory before practice, so a week that keeps the rules is taken
     // whole. A lesson that does not fit (none should) waits with the missing ones.
@@ -355,7 +442,7 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
     for (const int u : byTime) {
         const Unit& unit = problem.units[u];
         const Place start{unit.startTime, unit.startRoom, unit.startRoom2};
-        if (start.time != None && allowedTime(problem.rules, start.time) && unit.teacher != None) {
+        if (start.time != None && openFor(problem, unit, start.time, start.room, start.room2) && unit.teacher != None) {
             state.obstacles(u, start, in);
             if (in.empty()) {
                 state.put(u, start);
@@ -394,6 +481,7 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
     result.placed = state.placedCount();
     explain(problem, result);
     writeWeek(problem, week);
+    result.lessons = placedLessons(problem);
     result.after = softScores(groups, week, options.rules);
     result.iterations = search.iterations;
     result.took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
