@@ -122,8 +122,9 @@ struct Search {
 
     bool timeLeft() const { return Clock::now() < deadline; }
 
-    // Places `unit` where the fewest (and least often displaced) lessons are in the way.
-    void step(int unit, Waiting& unplaced, std::vector<int>& in, std::vector<int>& best) {
+    // Places `unit` where the fewest (and least often displaced) lessons are in the way; not at
+    // the time `avoid`, where it has just been taken from.
+    void step(int unit, Waiting& unplaced, std::vector<int>& in, std::vector<int>& best, int avoid = None) {
         const std::vector<Place>& options = places[unit];
         if (options.empty()) {
             unplaced.remove(unit);
@@ -144,6 +145,7 @@ struct Search {
         for (std::size_t i = 0; i < options.size(); ++i) {
             const std::size_t at = (start + i) % options.size();
             const Place& place = options[at];
+            if (place.time == avoid) continue;
             state.obstacles(unit, place, in);
             double cost = 0;
             for (int other : in) cost += 1.0 + 0.2 * displaced[other];
@@ -161,6 +163,7 @@ struct Search {
                 best = in;
             }
         }
+        if (bestAt == options.size()) return;  // every place was the one to avoid: it waits
         for (int other : best) {
             state.take(other);
             unplaced.add(other);
@@ -189,6 +192,59 @@ void restore(State& state, const Snapshot& s) {
     for (std::size_t u = 0; u < problem.units.size(); ++u) state.take(static_cast<int>(u));
     for (std::size_t u = 0; u < problem.units.size(); ++u)
         if (s.places[u].time != None) state.put(static_cast<int>(u), s.places[u]);
+}
+
+// The breaches of the teachers' limits the search can only weigh (pairs a day at least, windows a week at most).
+std::uint64_t heavyBreaches(const State& state, const std::vector<int>& watched) {
+    const CollegeOfWeek& college = state.problem().college;
+    std::uint64_t breaches = 0;
+    for (const int t : watched) breaches += State::limitsCost(college.teachers[t].heavy, state.teacherDays(t)) / HeavyWeight;
+    return breaches;
+}
+
+// With every lesson placed, lowers those breaches where no single free move can: a lesson of a
+// teacher who breaks one is taken out and placed again elsewhere by the search's own step (whose
+// cost weighs the limits), the lessons in its way after it; the week is kept when it is whole and
+// breaks no more than the best, else the best is restored. Bounded by work, so a seed repeats.
+void lowerHeavyBreaches(State& state, Search& search, Waiting& unplaced, std::vector<int>& in, std::vector<int>& best) {
+    const Problem& problem = state.problem();
+    std::vector<int> watched;
+    for (std::size_t t = 0; t < problem.teachers.size(); ++t)
+        if (!problem.college.teachers[t].heavy.empty()) watched.push_back(static_cast<int>(t));
+    std::uint64_t keptBreaches = heavyBreaches(state, watched);
+    if (keptBreaches == 0) return;
+    Snapshot kept = snapshot(problem, state.placedCount());
+    const std::uint64_t rounds = 40 * watched.size() + 400, patience = 10 * watched.size() + 200;
+    std::vector<int> breaking, lessons;
+    for (std::uint64_t round = 0, lastGain = 0; round < rounds && round - lastGain < patience && keptBreaches > 0; ++round) {
+        if ((round & 15) == 0 && !search.timeLeft()) break;
+        breaking.clear();
+        for (const int t : watched)
+            if (State::limitsCost(problem.college.teachers[t].heavy, state.teacherDays(t)) > 0) breaking.push_back(t);
+        if (breaking.empty()) break;
+        const int teacher = breaking[search.random() % breaking.size()];
+        lessons.clear();
+        for (int time = 0; time < Times; ++time)
+            if (const int u = state.inTeacher(teacher, time); u != None && (lessons.empty() || lessons.back() != u)) lessons.push_back(u);
+        const int unit = lessons[search.random() % lessons.size()];
+        const int from = problem.units[unit].time;
+        state.take(unit);
+        unplaced.add(unit);
+        search.step(unit, unplaced, in, best, from);
+        for (int steps = 0; !unplaced.empty() && steps < 200; ++steps) {
+            ++search.iterations;
+            search.step(unplaced.pick(search.random), unplaced, in, best);
+        }
+        const std::uint64_t breaches = unplaced.empty() ? heavyBreaches(state, watched) : UINT64_MAX;
+        if (breaches <= keptBreaches) {
+            if (breaches < keptBreaches) lastGain = round;
+            keptBreaches = breaches;
+            kept = snapshot(problem, state.placedCount());
+        } else {
+            restore(state, kept);
+            for (std::size_t u = 0; u < problem.units.size(); ++u) unplaced.remove(static_cast<int>(u));
+        }
+    }
 }
 
 // The weights of the soft scores, as the week's rules give them.
@@ -332,20 +388,14 @@ std::string noRoomFor(const Unit& u) { return " нет аудитории на "
 // asked beyond the week's size count as left out as well, with the load they add.
 void explain(const Problem& problem, RepairResult& result) {
     const std::uint64_t slotsAWeek = problem.rules.openSlotsAWeek(), halfAWeek = problem.rules.mostAWeek();
+    // Pairs a week: a lesson of several pairs counts each.
     std::vector<std::uint64_t> teacherLoad(problem.teachers.size(), 0), atomLoad(static_cast<std::size_t>(problem.atoms), 0);
-    // Pairs, for the college's reasons: a lesson of several pairs counts each.
-    std::vector<std::uint64_t> teacherPairs(problem.teachers.size(), 0), atomPairs(atomLoad.size(), 0);
     const auto load = [&](const Unit& u, std::uint64_t count) {
-        const std::uint64_t pairs = count > UINT64_MAX / static_cast<std::uint64_t>(u.length) ? UINT64_MAX : count * static_cast<std::uint64_t>(u.length);
+        const auto length = static_cast<std::uint64_t>(u.length);
+        const std::uint64_t pairs = count > UINT64_MAX / length ? UINT64_MAX : count * length;
         for (const int teacher : {u.teacher, u.teacher2})
-            if (teacher != None) {
-                teacherLoad[teacher] = saturatingSum(teacherLoad[teacher], count);
-                teacherPairs[teacher] = saturatingSum(teacherPairs[teacher], pairs);
-            }
-        for (const int a : u.atoms) {
-            atomLoad[a] = saturatingSum(atomLoad[a], count);
-            atomPairs[a] = saturatingSum(atomPairs[a], pairs);
-        }
+            if (teacher != None) teacherLoad[teacher] = saturatingSum(teacherLoad[teacher], pairs);
+        for (const int a : u.atoms) atomLoad[a] = saturatingSum(atomLoad[a], pairs);
     };
     for (const Unit& u : problem.units) load(u, 1);
     for (const Beyond& b : problem.beyond) load(b.like, b.count);
@@ -400,7 +450,7 @@ void explain(const Problem& problem, RepairResult& result) {
                            " " + countOf(atomLoad[overloadedAtom], PairNoun) +
                            " в неделю, а больше " + std::to_string(halfAWeek) + " (по " +
                            perDay(problem.rules.mostADay()) + " в день) не бывает";
-        } else if (const auto why = collegeWhy(problem, u, teacherPairs, atomPairs)) {
+        } else if (const auto why = collegeWhy(problem, u, teacherLoad, atomLoad)) {
             entry.reason = why->reason;
             entry.impossible = why->impossible;
             entry.rule = static_cast<std::size_t>(why->rule);
@@ -474,6 +524,7 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
         }
     }
     if (state.placedCount() < kept.placed) restore(state, kept);
+    if (problem.college.any && unplaced.empty()) lowerHeavyBreaches(state, search, unplaced, in, best);
     if (options.improveSoftScores) improveSoft(state, search, in);
 
     for (const Unit& u : problem.units)

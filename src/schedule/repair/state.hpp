@@ -36,6 +36,8 @@ public:
     void put(int unit, const Place& place);
     void take(int unit);
 
+    // The unit in a teacher's slot, or None.
+    int inTeacher(int teacher, int time) const { return teachers_[teacher * Times + time]; }
     // The unit in an atom's slot, or None.
     int inAtom(int atom, int time) const { return atomAt(atom, time); }
     // Two one-pair lessons of the same atoms on one day may exchange their slots, each keeping its
