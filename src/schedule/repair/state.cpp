@@ -103,27 +103,27 @@ void State::settlePending(int unit, const Place& place) {
 // it arrives, else the longest that is left; what falls outside gives way.
 void State::settleDay(int unit, const Place& place, int atom, int day) {
     const Unit& u = problem_.units[unit];
-    const bool arrives = day == dayOf(place.time) && std::find(u.atoms.begin(), u.atoms.end(), atom) != u.atoms.end();
-    const int slot = slotOf(place.time), last = slot + u.length - 1;
+    const int* cells = &atoms_[static_cast<std::size_t>(atom * Times + day * Slots)];
     unsigned mask = 0;
     for (int s = 0; s < Slots; ++s) {
-        const int other = atomAt(atom, day * Slots + s);
-        if (other != None && other != unit && !marked(other)) mask |= 1u << s;
+        const int other = cells[s];
+        if (other != None && other != unit && marks_[other] != epoch_) mask |= 1u << s;
     }
+    const bool arrives = day == dayOf(place.time) && std::find(u.atoms.begin(), u.atoms.end(), atom) != u.atoms.end();
+    const int slot = slotOf(place.time), last = slot + u.length - 1;
     if (arrives) mask |= ((1u << u.length) - 1) << slot;
     if (mask == 0) return;
     auto [lo, hi] = arrives ? runAround(mask, slot) : longestRun(mask);
-    for (int s = 0; s < Slots; ++s) {
-        const int other = atomAt(atom, day * Slots + s);
-        if ((mask >> s & 1u) && (s < lo || s > hi) && !marked(other)) mark(other);
-    }
+    // (A lesson of several pairs may show in more than one slot: it gives way once.)
+    for (int s = 0; s < Slots; ++s)
+        if ((mask >> s & 1u) && (s < lo || s > hi) && marks_[cells[s]] != epoch_) mark(cells[s]);
     if (!arrives) return;
     const int most = problem_.groups[u.group].mostADay;
     // Trimmed from the far end; a lesson of several pairs goes whole, so its other pairs are let go
     // without marking it again.
     while (hi - lo + 1 > most) {
         const int at = hi - last >= slot - lo ? hi-- : lo++;
-        const int other = atomAt(atom, day * Slots + at);
+        const int other = cells[at];
         if (other != None && other != unit && !marked(other)) mark(other);
     }
 }
