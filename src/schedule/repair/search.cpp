@@ -179,12 +179,14 @@ struct Snapshot {
     std::size_t placed = 0;
 };
 
-Snapshot snapshot(const Problem& problem, std::size_t placed) {
-    Snapshot s;
+// Where every unit stands, written over `s` (its memory kept from one week to the next).
+void snapshot(Snapshot& s, const Problem& problem, std::size_t placed) {
     s.placed = placed;
-    s.places.reserve(problem.units.size());
-    for (const Unit& u : problem.units) s.places.push_back({u.time, u.room, u.room2});
-    return s;
+    s.places.resize(problem.units.size());
+    for (std::size_t u = 0; u < problem.units.size(); ++u) {
+        const Unit& unit = problem.units[u];
+        s.places[u] = {unit.time, unit.room, unit.room2};
+    }
 }
 
 void restore(State& state, const Snapshot& s) {
@@ -213,7 +215,8 @@ void lowerHeavyBreaches(State& state, Search& search, Waiting& unplaced, std::ve
         if (!problem.college.teachers[t].heavy.empty()) watched.push_back(static_cast<int>(t));
     std::uint64_t keptBreaches = heavyBreaches(state, watched);
     if (keptBreaches == 0) return;
-    Snapshot kept = snapshot(problem, state.placedCount());
+    Snapshot kept;
+    snapshot(kept, problem, state.placedCount());
     const std::uint64_t rounds = 40 * watched.size() + 400, patience = 10 * watched.size() + 200;
     std::vector<int> breaking, lessons;
     for (std::uint64_t round = 0, lastGain = 0; round < rounds && round - lastGain < patience && keptBreaches > 0; ++round) {
@@ -239,7 +242,7 @@ void lowerHeavyBreaches(State& state, Search& search, Waiting& unplaced, std::ve
         if (breaches <= keptBreaches) {
             if (breaches < keptBreaches) lastGain = round;
             keptBreaches = breaches;
-            kept = snapshot(problem, state.placedCount());
+            snapshot(kept, problem, state.placedCount());
         } else {
             restore(state, kept);
             for (std::size_t u = 0; u < problem.units.size(); ++u) unplaced.remove(static_cast<int>(u));
@@ -506,7 +509,8 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
         result.asked = static_cast<std::size_t>(saturatingSum(result.asked, b.count));
     result.placedBefore = state.placedCount();
 
-    Snapshot kept = snapshot(problem, state.placedCount());
+    Snapshot kept;
+    snapshot(kept, problem, state.placedCount());
     // Bounded by work as well as by time, so that a seed gives the same week on any machine as
     // long as the budget is not what stops it; and given up once the best week has not grown for
     // two steps per unit, which is where lessons no complete week can hold keep it (an overloaded
@@ -519,7 +523,7 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
         ++search.iterations;
         search.step(unplaced.pick(search.random), unplaced, in, best);
         if (state.placedCount() > kept.placed) {
-            kept = snapshot(problem, state.placedCount());
+            snapshot(kept, problem, state.placedCount());
             lastGain = search.iterations;
         }
     }
