@@ -137,6 +137,24 @@ std::optional<Why> collegeWhy(const Problem& p, const Unit& u, const std::vector
                    true, rule};
     }
 
+    // A subject's lessons of one student, at least its days apart, fit the week only so many times.
+    if (u.daysApartRule != None) {
+        const int most = (Days - 1) / u.daysApart + 1;
+        const SubjectOfGroup& of = p.subjects[u.subject];
+        for (const int a : u.atoms) {
+            int lessons = 0;
+            for (const auto* units : {&of.theory, &of.practice, &of.parts})
+                for (const int other : *units) {
+                    const auto& atoms = p.units[other].atoms;
+                    lessons += std::find(atoms.begin(), atoms.end(), a) != atoms.end();
+                }
+            if (lessons > most)
+                return Why{words(p, c.rules[u.daysApartRule], group.name, subject) + ": в неделе их помещается не больше " +
+                               std::to_string(most) + ", а задано " + std::to_string(lessons),
+                           true, u.daysApartRule};
+        }
+    }
+
     // Otherwise the first rule that narrows where it may stand, with the rest taken.
     int rule = None;
     std::string who, tail;

@@ -333,6 +333,8 @@ TEST(RepairCollege, ALessonOfTwoPairsStaysConsecutiveInOneRoom) {
 }
 
 TEST(RepairCollege, NamesTheRuleThatMakesACompleteWeekImpossible) {
+    CollegeRule apart = rule(CollegeKind::SubjectDaysApart, "", "Г-1", 2);
+    apart.subject = "Матем.";
     struct Case {
         const char* what;
         CollegeRule rule;
@@ -345,6 +347,8 @@ TEST(RepairCollege, NamesTheRuleThatMakesACompleteWeekImpossible) {
          "Петров П.П. ведёт не больше 1 пары в день: за неделю он может вести 6 пар, а у него 12 пар"},
         {"a group asked more than its daily limit allows", rule(CollegeKind::GroupMaxPerDay, "", "Г-1", 1),
          "у группы Г-1 не больше 1 пары в день: за неделю помещается 6 пар, а студентам группы задано 12 пар"},
+        {"more lessons of a subject than its days apart allow", apart,
+         "занятия Матем. у группы Г-1 стоят не ближе чем через 2 дня: в неделе их помещается не больше 3, а задано 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
