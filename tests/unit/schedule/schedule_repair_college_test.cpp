@@ -371,3 +371,41 @@ TEST(RepairCollege, NamesTheRuleThatMakesACompleteWeekImpossible) {
 }
 
 }  // namespace
+
+// A rule that does not make the week impossible on its own but leaves a lesson no place: the
+// reason names it and whom, and says the rest is taken.
+TEST(RepairCollege, NamesTheRuleThatKeepsALessonOut) {
+    College college;
+    college.teacher("Петров П.П.", "101");
+    college.teacher("Иванова А.С.", "102");
+    college.subject("Г-1", 18, "Матем.", "Петров П.П.", 6);  // nine free pairs of his, three a day of the group
+    college.subject("Г-1", 18, "Физ.", "Иванова А.С.", 2);
+    college.options.collegeRules = {rule(CollegeKind::TeacherUnavailable, "Петров П.П.", "", 0, wholeDays({1, 2, 3, 4, 5}))};
+    const schedule::RepairResult r = college.run();
+    EXPECT_EQ(r.placed, r.asked - 3);
+    ASSERT_EQ(r.unplaced.size(), 1u);
+    EXPECT_EQ(r.unplaced[0].count, 3u);
+    EXPECT_FALSE(r.unplaced[0].impossible);
+    EXPECT_EQ(r.unplaced[0].rule, std::optional<std::size_t>(0));
+    EXPECT_EQ(r.unplaced[0].reason,
+              "Петров П.П. не работает по понедельникам, по вторникам, по средам, по четвергам и по пятницам; все его остальные пары заняты");
+}
+
+// A weighted rule is a cost, not a wall: where the week has room, the soft phase keeps it.
+TEST(RepairCollege, WeightedRulesKeptWhereTheWeekHasRoom) {
+    CollegeRule away = rule(CollegeKind::TeacherUnavailable, "Петров П.П.", "", 0, wholeDays({1, 2}));
+    CollegeRule fewer = rule(CollegeKind::TeacherMaxPerDay, "Иванова А.С.", "", 2);
+    CollegeRule apart = rule(CollegeKind::SubjectDaysApart, "", "", 2);
+    apart.subject = "Физ.";
+    for (CollegeRule weighted : {away, fewer, apart}) {
+        SCOPED_TRACE(static_cast<int>(weighted.kind));
+        College college = threeGroups();
+        EXPECT_FALSE(broken({weighted}, {}, college.run().lessons).empty()) << "the fixture does not bite";
+        weighted.weight = 50;
+        college.options.collegeRules = {weighted};
+        const schedule::RepairResult r = college.run();
+        EXPECT_EQ(r.placed, r.asked);
+        weighted.weight = schedule::rules::HardRule;  // the check holds every rule given to it
+        EXPECT_TRUE(broken({weighted}, {}, r.lessons).empty()) << joined(broken({weighted}, {}, r.lessons));
+    }
+}
