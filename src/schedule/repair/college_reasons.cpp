@@ -114,6 +114,12 @@ std::optional<Why> collegeWhy(const Problem& p, const Unit& u, const std::vector
                            " в неделю, а свободных всего " + std::to_string(freeAWeek),
                        true, closing};
         const TeacherLimits& limits = c.teachers[teacher];
+        if (limits.mostADayRule != None && limits.mostADay < u.length)
+            return Why{words(p, c.rules[limits.mostADayRule], name, subject) + ", а занятие идёт " +
+                           countOf(static_cast<std::uint64_t>(u.length), PairNoun) + " подряд",
+                       true, limits.mostADayRule};
+        if (limits.mostDaysRule != None && limits.mostDays < 1)
+            return Why{words(p, c.rules[limits.mostDaysRule], name, subject), true, limits.mostDaysRule};
         const std::uint64_t most = capacity(free, limits.mostADay, limits.mostDays);
         if ((limits.mostADayRule != None || limits.mostDaysRule != None) && load > most) {
             const int rule = limits.mostADayRule == None || (limits.mostDaysRule != None && capacity(free, Slots, limits.mostDays) < load)
@@ -126,6 +132,10 @@ std::optional<Why> collegeWhy(const Problem& p, const Unit& u, const std::vector
     }
     int groupClosing = None;
     const std::array<int, Days> groupFree = freeDays(p, &c.groupClosed, u.group, groupClosing);
+    if (group.mostADayRule != None && group.mostADay < u.length)
+        return Why{words(p, c.rules[group.mostADayRule], group.name, subject) + ", а занятие идёт " +
+                       countOf(static_cast<std::uint64_t>(u.length), PairNoun) + " подряд",
+                   true, group.mostADayRule};
     for (const int a : u.atoms) {
         const std::uint64_t most = capacity(groupFree, group.mostADay, Days);
         if (atomPairs[a] <= most || (group.mostADayRule == None && groupClosing == None)) continue;

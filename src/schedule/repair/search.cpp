@@ -30,8 +30,13 @@ using Clock = std::chrono::steady_clock;
 std::vector<Place> placesOf(const Problem& problem, const Unit& unit) {
     std::vector<Place> places;
     if (unit.teacher == None || unit.rooms.empty() || (unit.teacher2 != None && unit.rooms2.empty())) return places;
-    if (unit.length > 1 && unit.length > problem.groups[unit.group].mostADay) return places;
-    const bool rooms = problem.college.any;  // only then may a room be closed at a time
+    const bool college = problem.college.any;
+    if ((unit.length > 1 || college) && unit.length > problem.groups[unit.group].mostADay) return places;
+    if (college)
+        for (const int teacher : {unit.teacher, unit.teacher2})
+            if (teacher != None && (problem.college.teachers[teacher].mostADay < unit.length || problem.college.teachers[teacher].mostDays < 1))
+                return places;
+    const bool rooms = college;  // only then may a room be closed at a time
     for (int time = 0; time < Times; ++time) {
         if (!openFor(problem, unit, time, None, None)) continue;
         for (int room : unit.rooms) {
@@ -441,7 +446,7 @@ void explain(const Problem& problem, RepairResult& result) {
         } else if (u.teacher2 != None && (u.rooms2.empty() || (u.rooms2.size() == 1 && u.rooms.size() == 1 &&
                                                                u.rooms2[0] == u.rooms[0]))) {
             entry.reason = "у второго преподавателя " + problem.teachers[u.teacher2] + " нет своей аудитории";
-        } else if (u.length > 1 && u.length > problem.groups[u.group].mostADay) {
+        } else if (u.length > 1 && u.length > problem.groups[u.group].mostADay && problem.groups[u.group].mostADayRule == None) {
             entry.reason = "занятие в " + countOf(static_cast<std::uint64_t>(u.length), PairNoun) + " длиннее дня группы (по " +
                            perDay(static_cast<std::uint64_t>(problem.groups[u.group].mostADay)) + " в день)";
         } else if (const int busiest = overloadedTeacher(u); busiest != None) {

@@ -330,6 +330,17 @@ TEST(RepairCollege, ALessonOfTwoPairsStaysConsecutiveInOneRoom) {
     const schedule::RepairResult limited = college.run();
     EXPECT_EQ(limited.placed, limited.asked);
     EXPECT_TRUE(broken(college.options.collegeRules, {}, limited.lessons).empty());
+    // A teacher of one pair a day can give no lesson of two.
+    college.options.collegeRules = {rule(CollegeKind::TeacherMaxPerDay, "Козлов Д.М.", "", 1)};
+    const schedule::RepairResult none = college.run();
+    EXPECT_EQ(none.placed, none.asked - 5);
+    ASSERT_EQ(none.unplaced.size(), 2u);
+    for (const schedule::Unplaced& u : none.unplaced) {
+        EXPECT_EQ(u.length, 2);
+        EXPECT_TRUE(u.impossible);
+        EXPECT_EQ(u.rule, std::optional<std::size_t>(0));
+        EXPECT_EQ(u.reason, "Козлов Д.М. ведёт не больше 1 пары в день, а занятие идёт 2 пары подряд");
+    }
 }
 
 TEST(RepairCollege, NamesTheRuleThatMakesACompleteWeekImpossible) {
