@@ -3,7 +3,9 @@
 // puts it where the fewest lessons stand in the way, counting those already pushed aside often as
 // dearer (the conflict statistics), so that the search does not keep displacing the same lessons;
 // those in the way are taken out and wait their turn. The best week seen (most lessons placed) is
-// kept. Then single moves that need nobody to give way lower the soft scores.
+// kept. With the college's rules, a whole week's breaches of the limits a partial week cannot keep
+// (pairs a day at least, windows a week at most) are then lowered by placing their teachers'
+// lessons again. Then single moves that need nobody to give way lower the soft scores.
 
 #include <algorithm>
 #include <array>
