@@ -420,3 +420,37 @@ TEST(RepairCollege, WeightedRulesKeptWhereTheWeekHasRoom) {
         EXPECT_TRUE(broken({weighted}, {}, r.lessons).empty()) << joined(broken({weighted}, {}, r.lessons));
     }
 }
+
+// Without any college rule, `lessons` lists exactly what the week's tables hold: a row alike in
+// both halves as one lesson of the whole group, else each half's (a double-staffed lesson too).
+TEST(RepairCollege, LessonsListWhatTheTablesHold) {
+    College college = threeGroups();
+    college.teacher("Козлов Д.М.", "201");
+    schedule::Group& split = college.groups["Г-4"];
+    split = {"Г-4", 26, {}};
+    split.Subjects["Ин. яз."] = {"Ин. яз.", false, "Орлова Е.К.", "Козлов Д.М.", 0, {2, {0, 0}, {2, 2}}};
+    split.Subjects["Инф."] = {"Инф.", false, "Сидоров В.В.", "", 0, {1, {2, 2}, {3, 3}}};
+    schedule::WeekList week;
+    const schedule::RepairResult r = college.run(week);
+    EXPECT_EQ(r.placed, r.asked);
+    std::size_t held = 0;
+    for (const schedule::DayList& day : week)
+        for (const schedule::Schedule& table : day)
+            for (std::size_t slot = 0; slot < table.Table.size(); ++slot) {
+                const schedule::Row& row = table.Table[slot];
+                const bool one = row.Subject[0] == row.Subject[1] && row.Teacher[0] == row.Teacher[1] && row.Cabinet[0] == row.Cabinet[1];
+                for (std::size_t h = 0; h < (one ? 1u : 2u); ++h) {
+                    if (row.Subject[h].empty()) continue;
+                    ++held;
+                    const std::string part = one ? "" : h == 0 ? "A" : "B";
+                    const auto found = std::find_if(r.lessons.begin(), r.lessons.end(), [&](const PlacedLesson& l) {
+                        return l.day == table.Day && l.slot == static_cast<int>(slot) && l.group == table.Group && l.part == part &&
+                               l.subject == row.Subject[h] && l.teachers == std::vector<std::string>{row.Teacher[h]} &&
+                               l.room == row.Cabinet[h] && l.length == 1;
+                    });
+                    EXPECT_NE(found, r.lessons.end()) << table.Group << " day " << int(table.Day) << " slot " << slot << " " << part;
+                }
+            }
+    EXPECT_EQ(held, r.lessons.size());
+    EXPECT_GT(r.lessons.size(), r.placed) << "the double-staffed lessons are two each";
+}
