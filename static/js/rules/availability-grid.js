@@ -17,7 +17,7 @@ export function buildGrid({ id, caption, college, marked = [], word, editable, o
   const columns = [{ label: "Пара" }, ...days.map((d) => ({ label: dayShortNames[d - 1], className: "grid-day" }))];
   const { table, wrap, tbody } = buildTable({ id, caption, columns });
   table.classList.add("availability");
-  table.tHead.rows[0].cells.forEach((th, i) => {
+  [...table.tHead.rows[0].cells].forEach((th, i) => {
     if (i) th.title = dayNames[days[i - 1] - 1];
   });
 
@@ -28,8 +28,13 @@ export function buildGrid({ id, caption, college, marked = [], word, editable, o
     const cell = cells.get(key(day, slot));
     const on = chosen.has(key(day, slot));
     cell.classList.toggle("is-marked", on);
-    if (editable) cell.firstChild.setAttribute("aria-pressed", on ? "true" : "false");
-    (editable ? cell.firstChild : cell).textContent = on ? word : "—";
+    if (editable) {
+      const button = cell.firstChild;
+      button.setAttribute("aria-pressed", on ? "true" : "false");
+      button.lastChild.textContent = on ? word : "—";
+    } else {
+      cell.textContent = on ? word : "—";
+    }
   }
 
   tbody.replaceChildren(
@@ -39,8 +44,12 @@ export function buildGrid({ id, caption, college, marked = [], word, editable, o
         ...days.map((day) => {
           const td = element("td", { className: isOpen(college, day, slot) ? "grid-cell" : "grid-cell is-closed" });
           if (editable) {
-            const button = element("button", { type: "button", className: "grid-toggle" });
-            button.setAttribute("aria-label", `${dayNames[day - 1]}, ${slot + 1} пара`);
+            // Named by its day and pair, which a toggle keeps whatever its state (aria-pressed);
+            // the word it shows is for the eye only.
+            const button = element("button", { type: "button", className: "grid-toggle" }, [
+              element("span", { className: "visually-hidden", textContent: `${dayNames[day - 1]}, пара ${slot + 1}` }),
+              element("span", { ariaHidden: "true" }),
+            ]);
             button.addEventListener("click", () => {
               const on = !chosen.has(key(day, slot));
               if (on) chosen.add(key(day, slot));
@@ -50,7 +59,7 @@ export function buildGrid({ id, caption, college, marked = [], word, editable, o
             });
             td.append(button);
           } else {
-            td.dataset.label = `${dayNames[day - 1]}, ${slot + 1} пара`;
+            td.dataset.label = `${dayNames[day - 1]}, пара ${slot + 1}`;
           }
           cells.set(key(day, slot), td);
           return td;

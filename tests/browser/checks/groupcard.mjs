@@ -1,0 +1,98 @@
+// The group card's parts of the college's rules: its divisions (added with their parts, a division
+// the server would refuse told before sending, removed after a question), its current semester
+// (the one its year of entry and the term give, set by hand and given back), its grid and its
+// daily limit as rules; logged out, all of it shown without forms or buttons. Both sizes pass axe.
+import assert from "node:assert/strict";
+import path from "node:path";
+
+import { SIZES, axeViolations } from "./accessibility.mjs";
+import { callApi, logIn, removeRulesAddedSince, storedRules, watchWrites } from "./session.mjs";
+import { getJson } from "./watch.mjs";
+
+const GROUP = 1; // ИС-21, in its 4th semester in the demo's spring 2027
+const card = `/groupcard/?id=${GROUP}`;
+const divisionsOf = async (base) => (await getJson(base, "/api/divisions/")).filter((d) => d.IDGroup === GROUP);
+const semesterOf = async (base) => (await getJson(base, "/api/college/semesters/")).find((e) => e.IDGroup === GROUP);
+
+export async function groupDivisionsSemesterAndRules({ base, token, artifacts, page }) {
+  const rulesBefore = await storedRules(base);
+  const divisionsBefore = await divisionsOf(base);
+  try {
+    await page.goto(base + card, { waitUntil: "networkidle" });
+    await page.locator("#group-semester").getByText("Семестр: 4 (по году набора и учебному полугодию).").waitFor();
+    for (const form of ["#division-form", "#group-semester-form", "form.limits-form"]) {
+      assert.equal(await page.locator(form).count(), 0, `logged out, no ${form}`);
+    }
+    assert.equal(await page.locator("#group-rules-grid button").count(), 0, "logged out, the grid has no buttons");
+
+    await logIn(page, base, token);
+    await page.goto(base + card, { waitUntil: "networkidle" });
+    const form = page.locator("#division-form");
+
+    // Refused before sending: one part only, and a half's name.
+    const writes = watchWrites(page);
+    for (const [parts, said] of [["Б1", "Частей в делении от 2 до 8."], ["A, Б1", "«A» — название подгруппы"]]) {
+      await form.getByLabel("Название деления").fill("Бригады");
+      await form.getByLabel("Части").fill(parts);
+      await form.getByRole("button", { name: "Добавить деление" }).click();
+      await page.locator("#message[data-kind=error]").getByText(said).waitFor();
+      assert.equal(await form.getByLabel("Части").getAttribute("aria-invalid"), "true");
+    }
+    assert.deepEqual(writes, [], "nothing was sent");
+
+    await form.getByLabel("Части").fill("Б1, Б2 Б3");
+    await form.getByRole("button", { name: "Добавить деление" }).click();
+    await page.locator("#message[data-kind=ok]").getByText("Деление «Бригады» добавлено: Б1, Б2, Б3.").waitFor();
+    const [brigades] = (await divisionsOf(base)).filter((d) => !divisionsBefore.some((b) => b.ID === d.ID));
+    assert.deepEqual({ Name: brigades.Name, Parts: brigades.Parts }, { Name: "Бригады", Parts: ["Б1", "Б2", "Б3"] });
+    const row = page.locator("#group-divisions tbody tr", { hasText: "Бригады" });
+    assert.deepEqual(await row.locator("td").allTextContents(), ["Бригады", "Б1, Б2, Б3", "Удалить"]);
+
+    // The semester: set by hand, then back to the one the year of entry gives.
+    const semester = page.locator("#group-semester-form");
+    await semester.getByLabel("Свой семестр группы").fill("3");
+    await semester.getByRole("button", { name: "Задать семестр" }).click();
+    await page.locator("#group-semester").getByText("Семестр: 3 (задан вручную).").waitFor();
+    assert.deepEqual(await semesterOf(base), { IDGroup: GROUP, Semester: 3, Override: 3 });
+    await semester.getByRole("button", { name: "Считать по году набора" }).click();
+    await page.locator("#group-semester").getByText("Семестр: 4 (по году набора и учебному полугодию).").waitFor();
+    assert.deepEqual(await semesterOf(base), { IDGroup: GROUP, Semester: 4, Override: null });
+
+    // The grid and the daily limit.
+    const saved = page.waitForResponse((r) => r.request().method() === "GET" && r.url().endsWith("/api/constraints/"));
+    await page.locator("#group-rules-grid").getByRole("button", { name: "Суббота, пара 1", exact: true }).click();
+    await saved;
+    await page.locator("#message[data-kind=ok]").getByText("Сохранено: ИС-21: недоступна в субботу (пара 1).").waitFor();
+    await page.locator("form.limits-form").getByLabel("Не больше пар в день").fill("2");
+    await page.locator("form.limits-form").getByRole("button", { name: "Сохранить ограничения" }).click();
+    await page.locator("#message[data-kind=ok]").getByText("Ограничения сохранены").waitFor();
+    const own = (await storedRules(base)).filter((r) => r.IDGroup === GROUP).map((r) => [r.Kind, r.Slots ?? r.Max]);
+    assert.deepEqual(own.sort(), [["group-max-per-day", 2], ["group-unavailable", [{ Day: 6, Slot: 0 }]]]);
+
+    await page.reload({ waitUntil: "networkidle" });
+    await page.locator("#group-divisions tbody tr", { hasText: "Бригады" }).waitFor();
+    await page.screenshot({ path: path.join(artifacts, "groupcard-rules.png"), fullPage: true });
+    for (const size of SIZES) {
+      await page.setViewportSize(size);
+      assert.deepEqual(await axeViolations(page), [], `the card at ${size.width}px`);
+    }
+
+    // Logged out the division is listed without its button.
+    await page.evaluate(() => localStorage.clear());
+    await page.reload({ waitUntil: "networkidle" });
+    await page.locator("#group-divisions tbody tr", { hasText: "Б1, Б2, Б3" }).waitFor();
+    assert.equal(await page.getByRole("button", { name: "Удалить деление Бригады" }).count(), 0);
+    await page.getByText("Чтобы добавить или удалить деление").waitFor();
+
+    await logIn(page, base, token);
+    await page.goto(base + card, { waitUntil: "networkidle" });
+    page.once("dialog", (dialog) => dialog.accept());
+    await page.getByRole("button", { name: "Удалить деление Бригады" }).click();
+    await page.locator("#message[data-kind=ok]").getByText("Деление «Бригады» удалено.").waitFor();
+    assert.deepEqual(await divisionsOf(base), divisionsBefore);
+  } finally {
+    await removeRulesAddedSince(base, token, rulesBefore);
+    for (const d of await divisionsOf(base)) if (!divisionsBefore.some((b) => b.ID === d.ID)) await callApi(base, token, "DELETE", `/api/divisions/${d.ID}`);
+    await callApi(base, token, "PUT", `/api/college/semesters/${GROUP}`, { Semester: null });
+  }
+}
