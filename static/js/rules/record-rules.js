@@ -49,9 +49,13 @@ export function availabilityEditor({ who, college, state, record, name, canWrite
     },
   });
 
+  const keys = (slots) => slots.map((x) => `${x.Day}:${x.Slot}`).sort().join(",");
+  const same = (a, b) => keys(a) === keys(b);
   async function save() {
     const slots = grid.marked();
     const old = own();
+    // Clicks quicker than the saves: a later save may find its grid stored already.
+    if (old.length <= 1 && same(slots, old.flatMap((r) => r.Slots || []))) return;
     const next = slots.length ? { Kind: kind, [field]: record.ID, Slots: slots, ...strengthOf(old) } : null;
     grid.busy(true);
     const result = await replaceRules(old, next);
