@@ -4,6 +4,10 @@
 --   mariadb Schedule < db/migrations/006_college.sql
 -- Running it again changes nothing.
 --
+-- The server removes the college's rules and divisions: its account needs, as root grants it,
+--   GRANT DELETE ON Schedule.collegerule TO 'timetable'@'127.0.0.1';
+--   GRANT DELETE ON Schedule.division TO 'timetable'@'127.0.0.1';
+--
 -- The load row's key is widened by the part, so that the halves or brigades of one group may each
 -- have a row of one subject. Where 005 could not add the key (rows repeating a subject), this file
 -- leaves it to 005 too: once the rows are mended and the files run again, 005 adds the key and this

@@ -238,8 +238,9 @@ inline bool passesRules(Call& call, const WriteTexts& texts, const outcome::Resu
 // (refusalOfDuplicate); any other is answered by answerWrite.
 template <records::StoredRecord R>
 void answerRuledWrite(Call& call, const outcome::Result<db::Written>& written, const WriteTexts& texts,
-                      const records::WriteRules<R>& rules, const R& record, bool isUpdate) {
-    if (const auto refusal = records::refusalOfDuplicate(call.context.DB, rules, written, record, isUpdate))
+                      const records::WriteRules<R>& rules, const R& record, bool isUpdate,
+                      std::span<const bool> emptied = {}) {
+    if (const auto refusal = records::refusalOfDuplicate(call.context.DB, rules, written, record, isUpdate, emptied))
         return sendFailure(call.response, refusal->status, refusal->text);
     answerWrite(call, written, texts);
 }
@@ -262,8 +263,9 @@ void update(Call& call) {
     R record;
     records::json::NullFields<R> emptied{};
     if (!acceptWrite(call, texts, record, rules.nullEmpties ? &emptied : nullptr)) return;
-    if (!rules.none() && !passesRules(call, texts, records::refusalOfUpdate(call.context.DB, rules, record))) return;
-    answerRuledWrite(call, records::updateNonZero(call.context.DB, record, emptied), texts, rules, record, true);
+    if (!rules.none() && !passesRules(call, texts, records::refusalOfUpdate(call.context.DB, rules, record, emptied)))
+        return;
+    answerRuledWrite(call, records::updateNonZero(call.context.DB, record, emptied), texts, rules, record, true, emptied);
 }
 
 // ---- removal -------------------------------------------------------------------------------

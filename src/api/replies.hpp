@@ -90,6 +90,10 @@ inline constexpr std::string_view NoSuchWeeksPath =
     "…/xlsx/teacher, …/xlsx/room, /api/weeks/current";
 inline constexpr std::string_view NoSuchArchivePath =
     "нет такого адреса: /api/archive/, /api/archive/<вид>/, /api/archive/<вид>/<ID>";
+inline constexpr std::string_view NoSuchCollegePath =
+    "нет такого адреса: /api/college/, /api/college/semesters/, /api/college/semesters/<ID группы>";
+inline constexpr std::string_view NoSuchConstraintsPath = "нет такого адреса: /api/constraints/, /api/constraints/<ID>";
+inline constexpr std::string_view NoSuchDivisionsPath = "нет такого адреса: /api/divisions/, /api/divisions/<ID>";
 
 // ---- 409: the request conflicts with what is stored ----------------------------------------------------
 void conflict(http::Response& response, std::string_view text);

@@ -19,11 +19,15 @@ inline constexpr std::uint64_t MostHoursOfTerm = 2000;
 inline constexpr std::uint64_t MostPairsOfTerm = MostHoursOfTerm / 2;
 inline constexpr std::uint64_t MostPairsOfWeek = 3 * 6;
 
-inline constexpr std::array<Limit, 4> LoadRowLimits{{
+// A lesson of more pairs than three in a row is no lesson a day of the office holds.
+inline constexpr std::uint64_t MostPairsInARow = 3;
+
+inline constexpr std::array<Limit, 5> LoadRowLimits{{
     {"Hoursquantity", MostHoursOfTerm, "не больше 2000 часов"},
     {"Lessonsperweek", MostPairsOfWeek, "не больше 18 пар в неделю (по три в день, шесть дней)"},
     {"Theorylessons", MostPairsOfTerm, "не больше 1000 пар за семестр"},
     {"Practicelessons", MostPairsOfTerm, "не больше 1000 пар за семестр"},
+    {"Pairslength", MostPairsInARow, "занятие длится от 1 до 3 пар подряд", 1},
 }};
 
 // A row without its group, subject, teacher or semester never comes into a week; the second
@@ -37,7 +41,14 @@ inline constexpr std::array<Reference, 6> LoadRowReferences{{
     {"IDSecondteacher", exists<Teacher>, "нет преподавателя с ID ", ""},
 }};
 
-inline constexpr std::array<std::string_view, 3> LoadRowKey{"IDGroup", "IDSubject", "IDSemester"};
+// The group's part too: each half or brigade may have its row of one subject.
+inline constexpr std::array<std::string_view, 4> LoadRowKey{"IDGroup", "IDSubject", "IDSemester", "Part"};
+
+// A row's Part is none or "" (the whole group), "A" or "B" (a half), or a part of one of its
+// group's divisions; asked whenever a write carries the part or the group.
+outcome::Result<std::optional<Refusal>> partRefusal(db::Pool& pool, const Subjectofgroup& row);
+inline constexpr std::array<std::string_view, 2> LoadRowPartFields{"Part", "IDGroup"};
+inline constexpr std::array<RowCheck<Subjectofgroup>, 1> LoadRowChecks{{{LoadRowPartFields, partRefusal}}};
 
 inline constexpr WriteRules<Subjectofgroup> LoadRowRules{
     .row = "строки нагрузки",
@@ -47,6 +58,7 @@ inline constexpr WriteRules<Subjectofgroup> LoadRowRules{
     .named = "IDSubject",
     .shared = "эта дисциплина у группы в этом семестре уже есть; второй преподаватель указывается в IDSecondteacher",
     .nullEmpties = true,
+    .checks = LoadRowChecks,
 };
 
 }  // namespace records

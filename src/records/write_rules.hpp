@@ -31,6 +31,7 @@ struct Limit {
     std::string_view field;  // the JSON name of a number
     std::uint64_t most;
     std::string_view text;   // what the client is told after "field: ", e.g. "не больше 2000 часов"
+    std::uint64_t least = 0;  // the least it may hold when it holds a value
 };
 
 // Whether a row with this id exists in its table.
@@ -50,6 +51,19 @@ struct Reference {
     std::string_view unnamed;  // a create that names none is refused with this; empty when none is allowed
 };
 
+struct Refusal {
+    int status = 400;
+    std::string text;
+};
+
+// A rule a row keeps that asks the database beyond whether an id exists (a load row's part must be
+// one of its group's): asked of the row as it will stand whenever a write carries one of `fields`.
+template <class R>
+struct RowCheck {
+    std::span<const std::string_view> fields;
+    outcome::Result<std::optional<Refusal>> (*check)(db::Pool& pool, const R& row);
+};
+
 template <class R>
 struct WriteRules {
     std::string_view row;  // the row in the genitive, for "ID: нет <row> с ID 7"
@@ -61,18 +75,14 @@ struct WriteRules {
     // An update's JSON null in a nullable field empties the stored value (NULL) instead of
     // leaving it as it is, so that a figure once typed can go back to "derived".
     bool nullEmpties = false;
+    std::span<const RowCheck<R>> checks{};
 
     // A resource without rules: its writes are sent as they come.
-    constexpr bool none() const { return limits.empty() && references.empty() && unique.empty(); }
+    constexpr bool none() const { return limits.empty() && references.empty() && unique.empty() && checks.empty(); }
 };
 
 template <class R>
 inline constexpr WriteRules<R> NoRules{};
-
-struct Refusal {
-    int status = 400;
-    std::string text;
-};
 
 // A number that breaks its limit: the field, what is written and the rule.
 struct BrokenLimit {
@@ -137,7 +147,7 @@ std::optional<BrokenLimit> brokenLimit(const WriteRules<R>& rules, const R& reco
         const Field<R>* field = detail::fieldNamed<R>(limit.field);
         if (!field || !detail::looksAt(record, *field, whole)) continue;
         const auto value = detail::numberIn(record, *field);
-        if (value && *value > limit.most) return BrokenLimit{limit.field, *value, limit.text};
+        if (value && (*value > limit.most || *value < limit.least)) return BrokenLimit{limit.field, *value, limit.text};
     }
     return std::nullopt;
 }
@@ -170,12 +180,31 @@ outcome::Result<std::optional<Refusal>> referenceRefusal(db::Pool& pool, const W
     return std::optional<Refusal>{};
 }
 
-// The row as an update that writes `patch` leaves `stored`.
+// Whether an update writes the field: a value it carries, or a null that empties it (`emptied`, by
+// the field's place in the table).
 template <class R>
-R afterUpdate(R stored, const R& patch) {
-    for (const auto& field : RecordInfo<R>::fields)
-        if (isSetIn(patch, field)) std::visit([&](auto member) { stored.*member = patch.*member; }, field.member);
+bool writes(const R& patch, std::span<const bool> emptied, std::size_t index) {
+    return (index < emptied.size() && emptied[index]) || isSetIn(patch, RecordInfo<R>::fields[index]);
+}
+
+// The row as an update that writes `patch`, and empties the fields `emptied` marks, leaves `stored`.
+template <class R>
+R afterUpdate(R stored, const R& patch, std::span<const bool> emptied = {}) {
+    for (std::size_t index = 0; index < RecordInfo<R>::fields.size(); ++index) {
+        const auto& field = RecordInfo<R>::fields[index];
+        if (index < emptied.size() && emptied[index])
+            std::visit([&](auto member) { stored.*member = {}; }, field.member);
+        else if (isSetIn(patch, field))
+            std::visit([&](auto member) { stored.*member = patch.*member; }, field.member);
+    }
     return stored;
+}
+
+template <class R>
+std::size_t indexOf(std::string_view name) {
+    for (std::size_t index = 0; index < RecordInfo<R>::fields.size(); ++index)
+        if (RecordInfo<R>::fields[index].name == name) return index;
+    return RecordInfo<R>::fields.size();
 }
 
 // Another row that holds the same values in every field of `rules.unique` as `row` (by its id).
@@ -201,6 +230,23 @@ outcome::Result<std::optional<Refusal>> sharedKeyRefusal(db::Pool& pool, const W
     return std::optional<Refusal>{};
 }
 
+// The first of the row checks that refuses `row`, looking at those whose fields `patch` writes
+// (every one for a create, `whole`).
+template <class R>
+outcome::Result<std::optional<Refusal>> rowCheckRefusal(db::Pool& pool, const WriteRules<R>& rules, const R& row,
+                                                        const R& patch, bool whole, std::span<const bool> emptied = {}) {
+    for (const RowCheck<R>& rowCheck : rules.checks) {
+        bool asked = whole;
+        for (std::string_view name : rowCheck.fields)
+            if (const std::size_t index = indexOf<R>(name); index < RecordInfo<R>::fields.size())
+                asked = asked || writes(patch, emptied, index);
+        if (!asked) continue;
+        auto refusal = rowCheck.check(pool, row);
+        if (!refusal || *refusal) return refusal;
+    }
+    return std::optional<Refusal>{};
+}
+
 }  // namespace detail
 
 // Why a create of `record` is refused, if it is; a failure when the database does not answer.
@@ -209,13 +255,16 @@ outcome::Result<std::optional<Refusal>> refusalOfCreate(db::Pool& pool, const Wr
     if (auto refusal = detail::limitRefusal(rules, record, true)) return refusal;
     auto refusal = detail::referenceRefusal(pool, rules, record, true);
     if (!refusal || *refusal) return refusal;
+    refusal = detail::rowCheckRefusal(pool, rules, record, record, true);
+    if (!refusal || *refusal) return refusal;
     return detail::sharedKeyRefusal(pool, rules, record);
 }
 
-// Why an update that writes `patch` to the row of its ID is refused, if it is: no ID, no such
-// row (404), or a rule broken by what it writes.
+// Why an update that writes `patch` (and empties the fields `emptied` marks) to the row of its ID
+// is refused, if it is: no ID, no such row (404), or a rule broken by what it writes.
 template <StoredRecord R>
-outcome::Result<std::optional<Refusal>> refusalOfUpdate(db::Pool& pool, const WriteRules<R>& rules, const R& patch) {
+outcome::Result<std::optional<Refusal>> refusalOfUpdate(db::Pool& pool, const WriteRules<R>& rules, const R& patch,
+                                                        std::span<const bool> emptied = {}) {
     if (patch.ID == 0) return std::optional(Refusal{400, "ID: не указан ID " + std::string(rules.row)});
     const auto stored = first<R>(pool, "id", db::Value(patch.ID));
     if (!stored) return outcome::fail(stored.reason());
@@ -224,11 +273,15 @@ outcome::Result<std::optional<Refusal>> refusalOfUpdate(db::Pool& pool, const Wr
     if (auto refusal = detail::limitRefusal(rules, patch, false)) return refusal;
     auto refusal = detail::referenceRefusal(pool, rules, patch, false);
     if (!refusal || *refusal) return refusal;
+    const R after = detail::afterUpdate(stored->record, patch, emptied);
+    refusal = detail::rowCheckRefusal(pool, rules, after, patch, false, emptied);
+    if (!refusal || *refusal) return refusal;
     bool keyWritten = false;
     for (std::string_view name : rules.unique)
-        if (const Field<R>* field = detail::fieldNamed<R>(name)) keyWritten = keyWritten || detail::isSetIn(patch, *field);
+        if (const std::size_t index = detail::indexOf<R>(name); index < RecordInfo<R>::fields.size())
+            keyWritten = keyWritten || detail::writes(patch, emptied, index);
     if (!keyWritten) return std::optional<Refusal>{};
-    return detail::sharedKeyRefusal(pool, rules, detail::afterUpdate(stored->record, patch));
+    return detail::sharedKeyRefusal(pool, rules, after);
 }
 
 // The refusal of a write the database turned down for a duplicate key (db::DuplicateKey), when
@@ -238,13 +291,14 @@ outcome::Result<std::optional<Refusal>> refusalOfUpdate(db::Pool& pool, const Wr
 // None for any other failure (a duplicate id, say): the write's own failure is told then.
 template <StoredRecord R>
 std::optional<Refusal> refusalOfDuplicate(db::Pool& pool, const WriteRules<R>& rules,
-                                          const outcome::Result<db::Written>& written, const R& record, bool isUpdate) {
+                                          const outcome::Result<db::Written>& written, const R& record, bool isUpdate,
+                                          std::span<const bool> emptied = {}) {
     if (written || written.errorNumber() != db::DuplicateKey || rules.unique.empty()) return std::nullopt;
     R row = record;
     if (isUpdate) {
         const auto stored = first<R>(pool, "id", db::Value(record.ID));
         if (!stored || !stored->found) return std::nullopt;
-        row = detail::afterUpdate(stored->record, record);
+        row = detail::afterUpdate(stored->record, record, emptied);
     }
     auto refusal = detail::sharedKeyRefusal(pool, rules, row);
     if (!refusal) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "routes/route_table.hpp"
 
 #include "api/api_table.hpp"
+#include "api/college_routes.hpp"
 #include "api/endpoints.hpp"
 #include "api/health.hpp"
 #include "api/route_set.hpp"
@@ -27,6 +28,10 @@ void registerRoutes(http::Router& router, api::Context& context, const settings:
     // The week made from the office's records, and the saved weeks.
     endpoint(router, context, "/api/timetable/generate", api::GenerateFromRecords, 0, nullptr, http::Lane::LongWork);
     api::routeSet(router, context, api::WeeksRoutes);
+    // The college's own setup: its term and day settings, its rules and its groups' divisions.
+    api::routeSet(router, context, api::CollegeRoutes);
+    api::routeSet(router, context, api::ConstraintsRoutes);
+    api::routeSet(router, context, api::DivisionsRoutes);
     router.handle("/api/logs", web::testPage);
     router.handle("/", web::indexPage);
     router.handle("/plan/", web::planPage);

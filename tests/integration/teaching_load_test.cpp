@@ -323,3 +323,59 @@ TEST_F(TeachingLoad, OneKeyWrittenByManyAtOnceIsStoredOnce) {
 }
 
 }  // namespace
+
+// A row's part is the whole group, a half, or a part of one of its group's divisions, and each part
+// may have its own row of a subject; a lesson of the row is one to three pairs long. A refused
+// write stores nothing; null and "" are both the whole group, for the key as for the reply.
+TEST_F(TeachingLoad, APartAndALengthAreThoseTheGroupAndTheDayHold) {
+    server->database->exec("DELETE FROM division; INSERT INTO division (id, id_group, name, parts) VALUES "
+                           "(1, 2, 'Бригады', 'Б1,Б2,Б3'), (2, 3, 'Потоки', 'П1,П2')");
+    const std::string row10 = R"("IDSubject":10,"IDGroup":2,"IDTeacher":5,"IDSemester":1)";
+    const struct {
+        std::string method, body;
+        std::string error;
+    } refused[] = {
+        {"POST", "{" + row10 + R"(,"Part":"Б4"})", "Part: у группы нет части «Б4»; есть A, B, Б1, Б2, Б3"},
+        {"POST", "{" + row10 + R"(,"Part":"П1"})", "Part: у группы нет части «П1»; есть A, B, Б1, Б2, Б3"},
+        {"POST", "{" + row10 + R"(,"Part":"a"})", "Part: у группы нет части «a»; есть A, B, Б1, Б2, Б3"},
+        {"POST", "{" + row10 + R"(,"Pairslength":0})", "Pairslength: занятие длится от 1 до 3 пар подряд"},
+        {"POST", "{" + row10 + R"(,"Pairslength":4})", "Pairslength: занятие длится от 1 до 3 пар подряд"},
+        // row 1 is group 2's subject 10 for the whole group, as "" is
+        {"POST", "{" + row10 + R"(,"Part":""})",
+         "IDSubject: эта дисциплина у группы в этом семестре уже есть; второй преподаватель указывается в "
+         "IDSecondteacher (строка №1)"},
+        {"PATCH", R"({"ID":1,"Part":"Б9"})", "Part: у группы нет части «Б9»; есть A, B, Б1, Б2, Б3"},
+        // row 3 is group 2's: its part Б1 is no part of group 3
+        {"PATCH", R"({"ID":3,"IDGroup":3,"Part":"Б1"})", "Part: у группы нет части «Б1»; есть A, B, П1, П2"},
+        {"PATCH", R"({"ID":2,"Pairslength":9})", "Pairslength: занятие длится от 1 до 3 пар подряд"},
+    };
+    const auto checksum = [&] { return server->database->rows("CHECKSUM TABLE subjectofgroup").at(0).at(1); };
+    const std::string before = checksum();
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.method + " " + c.body);
+        const Reply reply = server->call({c.method, "/api/subjectofgroup/", c.body, WithToken});
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_EQ(reply.body, error(c.error));
+    }
+    EXPECT_EQ(checksum(), before) << "nothing was stored";
+
+    expectWriteReplies(*server, {
+        {"POST", "/api/subjectofgroup/", "{" + row10 + R"(,"Part":"Б1","Pairslength":2})", result("added new Subjectofgroup")},
+        {"POST", "/api/subjectofgroup/", "{" + row10 + R"(,"Part":"Б2"})", result("added new Subjectofgroup")},
+        {"POST", "/api/subjectofgroup/", "{" + row10 + R"(,"Part":"A","Pairslength":3})", result("added new Subjectofgroup")},
+        {"PATCH", "/api/subjectofgroup/", R"({"ID":3,"Part":"Б3","Pairslength":1})", result("updated Subjectofgroup")},
+    });
+    const Reply repeated = server->call({"POST", "/api/subjectofgroup/", "{" + row10 + R"(,"Part":"Б1"})", WithToken});
+    EXPECT_EQ(repeated.status, 400);
+    EXPECT_EQ(repeated.body, error(Repeated + "4)")) << "a part's row of the subject is there";
+    EXPECT_EQ(server->get("/api/subjectofgroup/4").body,
+              row(4, 10, 2, 5, 1, 0, 0,
+                  R"("Lessonsperweek":null,"Theorylessons":null,"Practicelessons":null,"IDSecondteacher":null,)"
+                  R"("Iscomputerpractice":null,"Pairslength":2,"Part":"Б1")") + "\n");
+    // The whole group again, by null: the part cleared, and the key then meets row 1's.
+    const Reply cleared = server->call({"PATCH", "/api/subjectofgroup/", R"({"ID":5,"Part":null})", WithToken});
+    EXPECT_EQ(cleared.body, error(Repeated + "1)"));
+    EXPECT_EQ(server->database->scalar("SELECT GROUP_CONCAT(CONCAT_WS('|', id, part, pairslength) ORDER BY id) "
+                                       "FROM subjectofgroup"),
+              "1,2,3|Б3|1,4|Б1|2,5|Б2,6|A|3");
+}

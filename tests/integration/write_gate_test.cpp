@@ -391,6 +391,10 @@ TEST_F(WriteGate, ABodyWithoutAValidTokenIsRefusedFromItsHead) {
              {"POST", "/api/weeks/1/lessons/"}, {"PATCH", "/api/weeks/1/lessons/1"}, {"DELETE", "/api/weeks/1/lessons/1"}})
         targets.push_back({method, target, 15 * MiB});
     targets.push_back({"PUT", "/api/archive/teacher/1", MiB});
+    for (const auto& [method, target] : std::vector<std::pair<std::string, std::string>>{
+             {"PUT", "/api/college/"}, {"PUT", "/api/college/semesters/1"}, {"POST", "/api/constraints/"},
+             {"DELETE", "/api/constraints/1"}, {"POST", "/api/divisions/"}, {"DELETE", "/api/divisions/1"}})
+        targets.push_back({method, target, MiB});
     const std::vector<std::string> refusedHeaders{"", "Authorization: Bearer wrong\r\n",
                                                   "Authorization: Bearer " + WriteToken + "x\r\n"};
     for (const auto& t : targets) {

@@ -90,7 +90,8 @@ password="$(sed -n 's/^TIMETABLE_DB_PASSWORD=//p' "$work/etc/env")"
 [[ -n "$password" ]] || fail "the settings step left no password in the environment file"
 app() { mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P"$db_port" -utimetable -p"$password" -N -B Schedule -e "$1" 2>&1; }
 for statement in 'SELECT COUNT(*) FROM teacher' 'UPDATE teacher SET name = name WHERE FALSE' \
-  'DELETE FROM schedule WHERE FALSE' 'DELETE FROM scheduleofgroup WHERE FALSE'; do
+  'DELETE FROM schedule WHERE FALSE' 'DELETE FROM scheduleofgroup WHERE FALSE' \
+  'DELETE FROM collegerule WHERE FALSE' 'DELETE FROM division WHERE FALSE'; do
   said="$(app "$statement")" || fail "the server's account cannot: $statement: $said"
 done
 for statement in 'DELETE FROM teacher WHERE FALSE' 'DROP TABLE teacher' 'CREATE TABLE extra (v INT)'; do
