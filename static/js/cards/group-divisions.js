@@ -7,6 +7,14 @@ import { buildTable, fillRows, showPlaceholder } from "/static/js/records/table.
 import { loginLink } from "/static/js/return-address.js";
 
 const PATH = "/api/divisions/";
+// Told on the document when a division is added or removed, for the parts the load form offers.
+export const DIVISIONS_CHANGED = "timetable:divisions-changed";
+
+// The group's divisions by name, or null after reporting why there are none.
+export async function loadDivisionsOf(group) {
+  const list = await loadList(PATH, "деления групп");
+  return list && list.filter((d) => d.IDGroup === group.ID).sort((a, b) => a.Name.localeCompare(b.Name, "ru"));
+}
 // What the server keeps: parts a division, divisions a group; the halves' own names.
 const PARTS = { least: 2, most: 8 };
 const MOST_DIVISIONS = 3;
@@ -77,6 +85,7 @@ export function mountGroupDivisions() {
         return;
       }
       await reload();
+      document.dispatchEvent(new CustomEvent(DIVISIONS_CHANGED));
       showMessage(`Деление «${division.Name}» удалено.`, "ok");
     });
     return element("span", {}, [button]);
@@ -84,13 +93,13 @@ export function mountGroupDivisions() {
 
   async function reload() {
     const shown = group;
-    const list = await loadList(PATH, "деления групп");
+    const list = await loadDivisionsOf(shown);
     if (shown !== group) return;
     if (!list) {
       showPlaceholder(table.tbody, columns.length, "Не загружено.");
       return;
     }
-    divisions = list.filter((d) => d.IDGroup === group.ID).sort((a, b) => a.Name.localeCompare(b.Name, "ru"));
+    divisions = list;
     fillRows(table.tbody, divisions, columns, "Других делений нет.");
   }
 
@@ -115,6 +124,7 @@ export function mountGroupDivisions() {
     }
     form.reset();
     await reload();
+    document.dispatchEvent(new CustomEvent(DIVISIONS_CHANGED));
     showMessage(`Деление «${division.Name}» добавлено: ${division.Parts.join(", ")}.`, "ok");
   });
 

@@ -1,5 +1,6 @@
 // The group card's parts of the college's rules: its divisions (added with their parts, a division
-// the server would refuse told before sending, removed after a question), its current semester
+// the server would refuse told before sending, offered to the load form, kept while a load row
+// names it, removed after a question), its current semester
 // (the one its year of entry and the term give, set by hand and given back), its grid and its
 // daily limit as rules; logged out, all of it shown without forms or buttons. Both sizes pass axe.
 import assert from "node:assert/strict";
@@ -48,6 +49,33 @@ export async function groupDivisionsSemesterAndRules({ base, token, artifacts, p
     const row = page.locator("#group-divisions tbody tr", { hasText: "Бригады" });
     assert.deepEqual(await row.locator("td").allTextContents(), ["Бригады", "Б1, Б2, Б3", "Удалить"]);
 
+    // A load row for one brigade, each lesson two pairs long: offered the new parts, shown so.
+    const load = page.locator("#load-form");
+    await load.getByLabel("Часть группы").locator("option", { hasText: "Б2 (Бригады)" }).waitFor({ state: "attached" });
+    await load.getByLabel("Дисциплина", { exact: true }).selectOption({ label: "Физика (Физ.)" });
+    await load.getByLabel("Преподаватель", { exact: true }).selectOption({ label: "Волков А.М." });
+    await load.getByLabel("Семестр", { exact: true }).selectOption({ label: "Семестр 4" });
+    await load.getByLabel("Часов за семестр").fill("44");
+    await load.getByLabel("Часть группы").selectOption({ label: "Б2 (Бригады)" });
+    await load.getByLabel("Пар подряд").fill("4");
+    await load.getByRole("button", { name: "Сохранить" }).click();
+    await page.locator("#message[data-kind=error]").getByText("Поле «Пар подряд»: не больше 3.").waitFor();
+    await load.getByLabel("Пар подряд").fill("2");
+    await load.getByRole("button", { name: "Сохранить" }).click();
+    await page.locator("#message[data-kind=ok]", { hasText: "Нагрузка добавлена." }).waitFor();
+    const [partRow] = (await getJson(base, `/api/subjectofgroup/group/${GROUP}`)).filter((r) => r.Part === "Б2");
+    assert.equal(partRow.Pairslength, 2);
+    await page.locator("#group-load tbody tr", { hasText: "Физика (Физ.) · Б2 · по 2 пары подряд" }).waitFor();
+
+    // A division the load names is kept until its rows go; the server says why.
+    page.once("dialog", (dialog) => dialog.accept());
+    await page.getByRole("button", { name: "Удалить деление Бригады" }).click();
+    await page.locator("#message[data-kind=error]").getByText("Деление не удалено").waitFor();
+    assert.equal((await divisionsOf(base)).length, divisionsBefore.length + 1);
+    page.once("dialog", (dialog) => dialog.accept());
+    await page.getByRole("button", { name: `Удалить нагрузку № ${partRow.ID}` }).click();
+    await page.locator("#message[data-kind=ok]", { hasText: `Нагрузка № ${partRow.ID} удалена.` }).waitFor();
+
     // The semester: set by hand, then back to the one the year of entry gives.
     const semester = page.locator("#group-semester-form");
     await semester.getByLabel("Свой семестр группы").fill("3");
@@ -91,6 +119,7 @@ export async function groupDivisionsSemesterAndRules({ base, token, artifacts, p
     await page.locator("#message[data-kind=ok]").getByText("Деление «Бригады» удалено.").waitFor();
     assert.deepEqual(await divisionsOf(base), divisionsBefore);
   } finally {
+    for (const r of await getJson(base, `/api/subjectofgroup/group/${GROUP}`)) if (r.Part) await callApi(base, token, "DELETE", `/api/subjectofgroup/${r.ID}`);
     await removeRulesAddedSince(base, token, rulesBefore);
     for (const d of await divisionsOf(base)) if (!divisionsBefore.some((b) => b.ID === d.ID)) await callApi(base, token, "DELETE", `/api/divisions/${d.ID}`);
     await callApi(base, token, "PUT", `/api/college/semesters/${GROUP}`, { Semester: null });
