@@ -76,7 +76,7 @@ export function mountCollegeForm(container, { onSaved } = {}) {
 
   function showFacts(college) {
     body.replaceChildren(
-      element("dl", { className: "card", id: "college-facts" }, factsOf(college).flatMap(([dt, dd]) => [element("dt", { textContent: dt }), element("dd", { textContent: dd })])),
+      element("dl", { className: "card facts", id: "college-facts" }, factsOf(college).flatMap(([dt, dd]) => [element("dt", { textContent: dt }), element("dd", { textContent: dd })])),
       element("p", { className: "muted" }, ["Чтобы изменить настройки, ", loginLink("войдите"), "."]),
     );
   }

@@ -95,12 +95,12 @@ export function limitsEditor({ who, kinds, state, record, canWrite, idPrefix }) 
   };
 
   if (!canWrite) {
-    return element("dl", { className: "card" }, kinds.flatMap((kind) => {
+    return element("dl", { className: "card facts" }, kinds.flatMap((kind) => {
       const value = figureOf(kind);
       const every = everyText(kind);
       return [
         element("dt", { textContent: limitLabels[kind] }),
-        element("dd", { textContent: value === null ? `не задано${every ? ` (${every.replace(/\.$/, "")})` : ""}` : String(value) }),
+        element("dd", { textContent: value === null ? `не задано. ${every}`.trim() : String(value) }),
       ];
     }));
   }

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 
 import { SIZES, axeViolations } from "./accessibility.mjs";
-import { callApi, logIn, removeRulesAddedSince, storedRules, watchWrites } from "./session.mjs";
+import { callApi, logIn, pageWidthAt390, removeRulesAddedSince, storedRules, watchWrites } from "./session.mjs";
 import { getJson } from "./watch.mjs";
 
 const GROUP = 1; // ИС-21, in its 4th semester in the demo's spring 2027
@@ -25,6 +25,9 @@ export async function groupDivisionsSemesterAndRules({ base, token, artifacts, p
       assert.equal(await page.locator(form).count(), 0, `logged out, no ${form}`);
     }
     assert.equal(await page.locator("#group-rules-grid button").count(), 0, "logged out, the grid has no buttons");
+    const [width, screen] = await pageWidthAt390(page);
+    assert.ok(width <= screen, `logged out at 390 px the card is ${width} px wide`);
+    await page.setViewportSize({ width: 1280, height: 900 });
 
     await logIn(page, base, token);
     await page.goto(base + card, { waitUntil: "networkidle" });

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 
 import { SIZES, axeViolations } from "./accessibility.mjs";
-import { callApi, logIn, removeRulesAddedSince, storedRules, watchWrites } from "./session.mjs";
+import { callApi, logIn, pageWidthAt390, removeRulesAddedSince, storedRules, watchWrites } from "./session.mjs";
 import { getJson } from "./watch.mjs";
 
 const words = (page) => page.locator("#rules tbody tr td:first-child").allTextContents();
@@ -30,6 +30,9 @@ export async function rulesAreAddedAndRemovedOnTheRulesPage({ base, token, artif
     assert.ok((await words(page)).includes("Смирнова Е.В.: не больше 3 дней в неделю"), `${await words(page)}`);
     for (const form of ["#college-form", "#rule-form"]) assert.equal(await page.locator(form).count(), 0, `logged out, no ${form}`);
     assert.equal(await page.locator("#rules").getByRole("button").count(), 0, "logged out, no «Удалить»");
+    const [width, screen] = await pageWidthAt390(page);
+    assert.ok(width <= screen, `logged out at 390 px the page is ${width} px wide`);
+    await page.setViewportSize({ width: 1280, height: 900 });
 
     await logIn(page, base, token);
     await page.goto(base + "/rules/", { waitUntil: "networkidle" });
@@ -99,6 +102,8 @@ export async function rulesAreAddedAndRemovedOnTheRulesPage({ base, token, artif
       await page.setViewportSize(size);
       assert.deepEqual(await axeViolations(page), [], `«Правила» at ${size.width}px`);
     }
+    const [wide, phone] = await pageWidthAt390(page);
+    assert.ok(wide <= phone, `logged in at 390 px the page is ${wide} px wide`);
 
     page.once("dialog", (dialog) => dialog.accept());
     await page.getByRole("button", { name: "Удалить правило: Все преподаватели: не больше 4 пар в день" }).click();

@@ -39,3 +39,10 @@ export async function removeRulesAddedSince(base, token, before) {
   }
 }
 
+
+// Whether the page, at a phone's 390 px, reads without scrolling sideways (tables wider than that
+// scroll in their own box): the page's width against the screen's.
+export async function pageWidthAt390(page) {
+  await page.setViewportSize({ width: 390, height: 844 });
+  return page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+}

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 
 import { SIZES, axeViolations } from "./accessibility.mjs";
-import { logIn, removeRulesAddedSince, storedRules } from "./session.mjs";
+import { logIn, pageWidthAt390, removeRulesAddedSince, storedRules } from "./session.mjs";
 
 const TEACHER = 2; // Петров Дмитрий Олегович of the demo college
 const NAME = "Петров Д.О.";
@@ -33,6 +33,9 @@ export async function teacherAvailabilityAndLimitsAreRules({ base, token, artifa
     assert.equal(await page.locator("#teacher-rules-grid button").count(), 0, "logged out, the grid has no buttons");
     assert.equal(await page.getByRole("button", { name: "Сохранить ограничения" }).count(), 0, "logged out, no limits form");
     await page.getByText("Чтобы изменить правила").waitFor();
+    const [width, screen] = await pageWidthAt390(page);
+    assert.ok(width <= screen, `logged out at 390 px the card is ${width} px wide`);
+    await page.setViewportSize({ width: 1280, height: 900 });
 
     await logIn(page, base, token);
     await page.goto(base + card, { waitUntil: "networkidle" });
