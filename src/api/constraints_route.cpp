@@ -46,16 +46,17 @@ struct WhomField {
     std::uint64_t records::Collegerule::*member;
     records::Exists exists;
     std::string_view missing;  // "нет преподавателя с ID "
+    std::string_view whose;    // "преподавателя"
 };
 const WhomField WhomFields[] = {
     {&CollegeKindFields::teacher, "IDTeacher", &records::Collegerule::IDTeacher, records::exists<records::Teacher>,
-     "нет преподавателя с ID "},
+     "нет преподавателя с ID ", "преподавателя"},
     {&CollegeKindFields::group, "IDGroup", &records::Collegerule::IDGroup, records::exists<records::Group>,
-     "нет группы с ID "},
+     "нет группы с ID ", "группы"},
     {&CollegeKindFields::room, "IDClassroom", &records::Collegerule::IDClassroom, records::exists<records::Classroom>,
-     "нет аудитории с ID "},
+     "нет аудитории с ID ", "аудитории"},
     {&CollegeKindFields::subject, "IDSubject", &records::Collegerule::IDSubject, records::exists<records::Subject>,
-     "нет дисциплины с ID "},
+     "нет дисциплины с ID ", "дисциплины"},
 };
 
 void appendRule(std::string& out, const records::Collegerule& rule) {
@@ -120,8 +121,8 @@ outcome::Result<std::string> slotsOf(const boost::json::object& fields) {
     return records::slotsText(slots);
 }
 
-// The rule the body describes, or the failure that names the field; `existing` a failure of the
-// database (which is no 400).
+// The rule the body describes; else `refusal`, the text that names the field (400), or `failure`,
+// the database's reason when it did not answer (503).
 struct ReadRule {
     std::optional<records::Collegerule> rule;
     std::string refusal;
@@ -146,13 +147,19 @@ ReadRule readRule(db::Pool& pool, const boost::json::object& fields) {
     }
     for (const WhomField& whom : WhomFields) {
         if (!(kind->*whom.named)) continue;
-        const auto id = body::required(body::number(fields, whom.key, kind->everyOne ? 0 : 1, UINT64_MAX), whom.key);
-        if (!id) return refused(id.reason());
-        rule.*whom.member = *id;
-        if (*id == 0) continue;
-        const auto found = whom.exists(pool, *id);
+        if (!fields.contains(whom.key) || fields.at(whom.key).is_null())
+            return refused(body::fieldFailure(whom.key, "не указано"));
+        const auto id = body::number(fields, whom.key, kind->everyOne ? 0 : 1, UINT64_MAX);
+        if (!id) {
+            const std::string whose(whom.whose);
+            return refused(body::fieldFailure(whom.key, kind->everyOne ? "ID " + whose + " или 0 — для всех"
+                                                                       : "ID " + whose + ", целое число от 1"));
+        }
+        rule.*whom.member = **id;
+        if (**id == 0) continue;
+        const auto found = whom.exists(pool, **id);
         if (!found) return {std::nullopt, {}, found.reason()};
-        if (!*found) return refused(body::fieldFailure(whom.key, std::string(whom.missing) + std::to_string(*id)));
+        if (!*found) return refused(body::fieldFailure(whom.key, std::string(whom.missing) + std::to_string(**id)));
     }
     if (!kind->figure.empty()) {
         const auto figure = body::required(body::number(fields, kind->figure, kind->least, kind->most), kind->figure);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,7 +224,9 @@ TEST_F(CollegeRoutes, BadRulesAreRefusedNamingTheField) {
             {R"({"Kind":"teacher-max-per-day","IDTeacher":5,"Max":0})", "поле \\\"Max\\\": целое число от 1 до 11"},
             {R"({"Kind":"teacher-max-per-day","IDTeacher":5,"Max":12})", "поле \\\"Max\\\": целое число от 1 до 11"},
             {R"({"Kind":"teacher-max-per-day","IDTeacher":5,"Max":-4})", "поле \\\"Max\\\": целое число от 1 до 11"},
-            {R"({"Kind":"teacher-min-per-day","IDTeacher":0,"Min":2})", "поле \\\"IDTeacher\\\": целое число от 1 до 18446744073709551615"},
+            {R"({"Kind":"teacher-min-per-day","IDTeacher":0,"Min":2})", "поле \\\"IDTeacher\\\": ID преподавателя, целое число от 1"},
+            {R"({"Kind":"teacher-max-per-day","IDTeacher":"5","Max":2})", "поле \\\"IDTeacher\\\": ID преподавателя или 0 — для всех"},
+            {R"({"Kind":"group-unavailable","IDGroup":null,"Slots":[{"Day":1,"Slot":0}]})", "поле \\\"IDGroup\\\": не указано"},
             {R"({"Kind":"teacher-max-days","IDTeacher":5,"Max":7})", "поле \\\"Max\\\": целое число от 1 до 6"},
             {R"({"Kind":"group-max-per-day","IDGroup":8,"Max":2})", "поле \\\"IDGroup\\\": нет группы с ID 8"},
             {R"({"Kind":"group-max-per-day","IDGroup":1,"Min":2})", "поле \\\"Max\\\": не указано"},
@@ -344,6 +348,33 @@ TEST_F(CollegeRoutes, WritesPassTheGateAndOtherMethodsAndPathsAreRefused) {
         EXPECT_EQ(reply.body, failure(r.error)) << r.method << " " << r.target;
     }
     EXPECT_EQ(tables(), before);
+}
+
+// The demo college's term and years of entry agree with its load: ИС-21 is in its 4th semester and
+// the others in their 2nd, the semesters their load rows are for, and its day settings are the
+// office's own.
+TEST_F(CollegeRoutes, TheDemosGroupsAreInTheSemestersOfTheirLoad) {
+    const std::string demo = readFile(std::string(TIMETABLE_SOURCE_DIR) + "/db/demo.sql");
+    std::set<std::string> tables;
+    const std::regex insert(R"(INSERT INTO `?(\w+)`?)");
+    for (std::sregex_iterator m(demo.begin(), demo.end(), insert), end; m != end; ++m)
+        tables.insert((*m)[1]);
+    std::string clear;
+    for (const std::string& table : tables) clear += "DELETE FROM `" + table + "`;";
+    server->database->exec(clear);
+    server->database->exec(demo);
+
+    EXPECT_EQ(server->get("/api/college/").body,
+              std::string(Defaults).replace(0, 28, R"({"Termstart":"2027-01-11","Termend":"2027-06-27")"));
+    std::string want = "[";
+    for (int group = 1; group <= 6; ++group)
+        want += std::string(group > 1 ? "," : "") + R"({"IDGroup":)" + std::to_string(group) + R"(,"Semester":)" +
+                (group == 1 ? "4" : "2") + R"(,"Override":null})";
+    EXPECT_EQ(server->get("/api/college/semesters/").body, want + "]\n");
+    EXPECT_EQ(server->database->scalar("SELECT GROUP_CONCAT(DISTINCT id_group ORDER BY id_group) FROM subjectofgroup "
+                                       "WHERE (id_group = 1 AND id_semester = 4) OR (id_group > 1 AND id_semester = 2)"),
+              "1,2,3,4,5,6")
+        << "every group has load in its current semester";
 }
 
 }  // namespace
