@@ -2,7 +2,7 @@
 // list of /api/divisions/ for the group, and for a clerk who is logged in, adding one with its
 // parts and removing one.
 import { api, getToken, loadList, showFailure, showMessage } from "/static/js/api.js";
-import { element } from "/static/js/dom.js";
+import { element, labelledField } from "/static/js/dom.js";
 import { buildTable, fillRows, showPlaceholder } from "/static/js/records/table.js";
 import { loginLink } from "/static/js/return-address.js";
 
@@ -59,12 +59,10 @@ export function mountGroupDivisions() {
 
   const name = element("input", { id: "division-name", type: "text", autocomplete: "off", placeholder: "Бригады" });
   const parts = element("input", { id: "division-parts", type: "text", autocomplete: "off", placeholder: "Б1, Б2, Б3" });
-  const partsHint = element("p", { id: "division-parts-hint", className: "hint", textContent: `Через запятую, от ${PARTS.least} до ${PARTS.most} частей.` });
-  parts.setAttribute("aria-describedby", partsHint.id);
   const submit = element("button", { type: "submit", textContent: "Добавить деление" });
   const form = element("form", { id: "division-form", className: "load-form", noValidate: true }, [
-    element("div", { className: "field" }, [element("label", { htmlFor: name.id, textContent: "Название деления" }), name]),
-    element("div", { className: "field" }, [element("label", { htmlFor: parts.id, textContent: "Части" }), parts, partsHint]),
+    labelledField(name, "Название деления"),
+    labelledField(parts, "Части", `Через запятую, от ${PARTS.least} до ${PARTS.most} частей.`),
     element("div", { className: "form-actions" }, [submit]),
   ]);
   const editor = canWrite ? form : element("p", { className: "muted" }, ["Чтобы добавить или удалить деление, ", loginLink("войдите"), "."]);

@@ -2,7 +2,7 @@
 // its year of entry and the college's term, or the office's own; for a clerk who is logged in, a
 // figure of their own and the way back to the derived one.
 import { api, getToken, loadList, showFailure, showMessage } from "/static/js/api.js";
-import { element } from "/static/js/dom.js";
+import { element, labelledField } from "/static/js/dom.js";
 import { loginLink } from "/static/js/return-address.js";
 
 const PATH = "/api/college/semesters/";
@@ -25,12 +25,10 @@ export function mountGroupSemester() {
   const heading = element("h2", { id: "group-semester-title", textContent: "Текущий семестр" });
   const shown = element("p", { id: "group-semester" });
   const input = element("input", { id: "group-semester-own", type: "text", inputMode: "numeric", autocomplete: "off" });
-  const hint = element("p", { id: "group-semester-own-hint", className: "hint", textContent: `От 1 до ${MOST}. Генератор составляет неделю группы по нагрузке этого семестра.` });
-  input.setAttribute("aria-describedby", hint.id);
   const save = element("button", { type: "submit", textContent: "Задать семестр" });
   const derive = element("button", { type: "button", className: "secondary", textContent: "Считать по году набора" });
   const form = element("form", { id: "group-semester-form", className: "toolbar", noValidate: true }, [
-    element("div", { className: "field" }, [element("label", { htmlFor: input.id, textContent: "Свой семестр группы" }), input, hint]),
+    labelledField(input, "Свой семестр группы", `От 1 до ${MOST}. Генератор составляет неделю группы по нагрузке этого семестра.`),
     save,
     derive,
   ]);

@@ -1,7 +1,7 @@
 // The college's term and day settings on the rules page: shown as a list, and for a clerk who is
 // logged in a form that stores them (PUT /api/college/: what is left out keeps its value).
 import { api, getToken, showFailure, showMessage } from "/static/js/api.js";
-import { element } from "/static/js/dom.js";
+import { element, labelledField } from "/static/js/dom.js";
 import { dayShortNames } from "/static/js/glossary.js";
 import { loginLink } from "/static/js/return-address.js";
 import { buildGrid } from "/static/js/rules/availability-grid.js";
@@ -42,16 +42,6 @@ function factsOf(college) {
     ["Второй преподаватель ведёт вторую подгруппу одновременно", college.Doublestaffing ? "да" : "нет"],
     ["Открытые пары", openText(college)],
   ];
-}
-
-function field(id, label, control, hintText) {
-  const parts = [element("label", { htmlFor: id, textContent: label }), control];
-  if (hintText) {
-    const hint = element("p", { id: `${id}-hint`, className: "hint", textContent: hintText });
-    control.setAttribute("aria-describedby", hint.id);
-    parts.push(hint);
-  }
-  return element("div", { className: "field" }, parts);
 }
 
 // Why the form cannot be sent: {control, text}, or null.
@@ -97,11 +87,11 @@ export function mountCollegeForm(container, { onSaved } = {}) {
 
     const submit = element("button", { type: "submit", textContent: "Сохранить настройки" });
     const form = element("form", { id: "college-form", className: "load-form", noValidate: true }, [
-      field(controls.Termstart.id, "Начало полугодия (понедельник)", controls.Termstart, "По нему и году набора считается текущий семестр каждой группы."),
-      field(controls.Termend.id, "Конец полугодия", controls.Termend),
-      field(controls.Half.id, "Полугодие", controls.Half),
-      field(controls.Weekdays.id, "Учебных дней в неделе", controls.Weekdays),
-      ...NUMBERS.map((n) => field(controls[n.key].id, n.label, controls[n.key], n.hint)),
+      labelledField(controls.Termstart, "Начало полугодия (понедельник)", "По нему и году набора считается текущий семестр каждой группы."),
+      labelledField(controls.Termend, "Конец полугодия"),
+      labelledField(controls.Half, "Полугодие"),
+      labelledField(controls.Weekdays, "Учебных дней в неделе"),
+      ...NUMBERS.map((n) => labelledField(controls[n.key], n.label, n.hint)),
       element("div", { className: "field field-check load-wide" }, [
         element("label", { htmlFor: controls.Doublestaffing.id }, [controls.Doublestaffing, element("span", { textContent: "Второй преподаватель ведёт вторую подгруппу одновременно" })]),
       ]),

@@ -3,7 +3,7 @@
 // of that kind. A record that somehow has several rules of one kind shows them together and gets
 // one in their place at the next save.
 import { getToken, showFailure, showMessage } from "/static/js/api.js";
-import { element } from "/static/js/dom.js";
+import { element, labelledField } from "/static/js/dom.js";
 import { everyone, limitLabels, notFree } from "/static/js/glossary.js";
 import { buildGrid } from "/static/js/rules/availability-grid.js";
 import { daySlots, isOpen, loadCollege } from "/static/js/rules/college.js";
@@ -110,11 +110,8 @@ export function limitsEditor({ who, kinds, state, record, canWrite, idPrefix }) 
   for (const kind of kinds) {
     const id = `${idPrefix}-${kind}`;
     const input = element("input", { id, name: kind, type: "text", inputMode: "numeric", autocomplete: "off", value: figureOf(kind) ?? "" });
-    const every = everyText(kind);
-    const hint = element("p", { id: `${id}-hint`, className: "hint", textContent: `Пусто — без ограничения. ${every}`.trim() });
-    input.setAttribute("aria-describedby", hint.id);
     inputs.set(kind, input);
-    form.append(element("div", { className: "field" }, [element("label", { htmlFor: id, textContent: limitLabels[kind] }), input, hint]));
+    form.append(labelledField(input, limitLabels[kind], `Пусто — без ограничения. ${everyText(kind)}`.trim()));
   }
   const submit = element("button", { type: "submit", textContent: "Сохранить ограничения" });
   form.append(element("div", { className: "form-actions" }, [submit]));

@@ -2,7 +2,7 @@
 // concerns (or everyone, where the kind allows), the subject, the figure or the pairs of the week,
 // and whether it must hold or is weighed.
 import { showFailure, showMessage } from "/static/js/api.js";
-import { element } from "/static/js/dom.js";
+import { element, labelledField as labelled } from "/static/js/dom.js";
 import { everyone, limitLabels, notFree, words } from "/static/js/glossary.js";
 import { buildGrid } from "/static/js/rules/availability-grid.js";
 import { addRule, whoField } from "/static/js/rules/constraints.js";
@@ -20,16 +20,6 @@ function select(id, options, first, keepOrder = false) {
     ...listed.map(([value, text]) => element("option", { value: String(value), textContent: text })),
   );
   return control;
-}
-
-function labelled(control, label, hintText) {
-  const parts = [element("label", { htmlFor: control.id, textContent: label }), control];
-  if (hintText) {
-    const hint = element("p", { id: `${control.id}-hint`, className: "hint", textContent: hintText });
-    control.setAttribute("aria-describedby", hint.id);
-    parts.push(hint);
-  }
-  return element("div", { className: "field" }, parts);
 }
 
 // {form, refresh}; collegeOf() answers the college's settings as they are now (the grid's days and
