@@ -8,7 +8,7 @@ import { loginLink } from "/static/js/return-address.js";
 import { mountCollegeForm } from "/static/js/rules/college-form.js";
 import { loadCollege } from "/static/js/rules/college.js";
 import { loadRules, removeRule } from "/static/js/rules/constraints.js";
-import { wholeDayOf } from "/static/js/rules/record-rules.js";
+import { GROUP_DAY_DEFAULT, wholeDayOf } from "/static/js/rules/record-rules.js";
 import { buildRuleForm } from "/static/js/rules/rule-form.js";
 import { KIND_ORDER, kindTitle, ruleText } from "/static/js/rules/rule-kinds.js";
 import { loadRuleNames } from "/static/js/rules/rule-names.js";
@@ -42,7 +42,9 @@ const intro = element("p", {
   className: "hint",
   textContent: "Обязательные правила генератор и правки расписания не нарушают; желательные он старается соблюсти, тем сильнее, чем больше их вес. Правила одного преподавателя, группы или аудитории задаются и на их карточках.",
 });
-const rulesPanel = element("section", { className: "panel" }, [heading, intro, table.wrap]);
+// The limit every group has while no rule for every group is stored.
+const groupDefault = element("p", { className: "table-summary", hidden: true });
+const rulesPanel = element("section", { className: "panel" }, [heading, intro, table.wrap, groupDefault]);
 rulesPanel.setAttribute("aria-labelledby", heading.id);
 app.append(rulesPanel);
 
@@ -56,6 +58,8 @@ async function showRules() {
   const order = (r) => (KIND_ORDER.includes(r.Kind) ? KIND_ORDER.indexOf(r.Kind) : KIND_ORDER.length);
   rules = list.map((r) => ({ ...r, text: textOf(r) })).sort((a, b) => order(a) - order(b) || a.text.localeCompare(b.text, "ru", { numeric: true }));
   fillRows(table.tbody, rules, columns, "Правил нет: действуют только настройки колледжа выше.");
+  groupDefault.hidden = rules.some((r) => r.Kind === "group-max-per-day" && r.IDGroup === 0);
+  groupDefault.textContent = `Пока правила для всех групп нет, действует: ${textOf({ Kind: "group-max-per-day", IDGroup: 0, Max: GROUP_DAY_DEFAULT, Hard: true })}.`;
 }
 
 function removeButton(rule) {

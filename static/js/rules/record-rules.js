@@ -12,7 +12,7 @@ import { KINDS, ruleText } from "/static/js/rules/rule-kinds.js";
 import { loginLink } from "/static/js/return-address.js";
 
 // With no rule for every group, a group sits at most this many pairs a day (the server's default).
-const GROUP_DAY_DEFAULT = 3;
+export const GROUP_DAY_DEFAULT = 3;
 
 // Whether `slots` of `day` are every pair the college opens that day: «весь день».
 export function wholeDayOf(college) {

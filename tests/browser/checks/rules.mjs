@@ -28,6 +28,7 @@ export async function rulesAreAddedAndRemovedOnTheRulesPage({ base, token, artif
     await page.goto(base + "/rules/", { waitUntil: "networkidle" });
     await page.locator("#college-facts").getByText("11.01.2027").waitFor();
     assert.ok((await words(page)).includes("Смирнова Е.В.: не больше 3 дней в неделю"), `${await words(page)}`);
+    await page.getByText("Пока правила для всех групп нет, действует: Все группы: не больше 3 пар в день.").waitFor();
     for (const form of ["#college-form", "#rule-form"]) assert.equal(await page.locator(form).count(), 0, `logged out, no ${form}`);
     assert.equal(await page.locator("#rules").getByRole("button").count(), 0, "logged out, no «Удалить»");
     const [width, screen] = await pageWidthAt390(page);
