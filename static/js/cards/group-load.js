@@ -360,9 +360,9 @@ export function mountGroupLoad() {
       const changed = !group || group.ID !== next.ID;
       group = next;
       await loadNames();
-      await showParts();
       if (changed) startCreate();
-      await showRows();
+      // The parts arrive while the clerk may be filling the form already: they keep its choice.
+      await Promise.all([showParts(), showRows()]);
     },
   };
 }
