@@ -45,6 +45,7 @@ void registerRoutes(http::Router& router, api::Context& context, const settings:
     router.handle("/subject/", web::subjectPage);
     router.handle("/specialty/", web::specialtyPage);
     router.handle("/bellschedule/", web::bellPage);
+    router.handle("/rules/", web::rulesPage);
     router.handle("/api/", web::apiPage);
     router.handle("/auth/", web::loginPage);
     router.handle("/api/modelsDownload", web::downloadModels);

@@ -57,4 +57,8 @@ void cyclePage(http::Response& res, const http::Request& req) {
     servePage(res, req, {"/cycle/"}, {"cycle.html", "nav.html", "head.html"});
 }
 
+void rulesPage(http::Response& res, const http::Request& req) {
+    servePage(res, req, {"/rules/"}, {"rules.html", "nav.html", "head.html"});
+}
+
 }  // namespace web

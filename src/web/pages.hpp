@@ -26,6 +26,7 @@ void teacherCardPage(http::Response& res, const http::Request& req);
 void teacherPage(http::Response& res, const http::Request& req);
 void classroomPage(http::Response& res, const http::Request& req);
 void cyclePage(http::Response& res, const http::Request& req);
+void rulesPage(http::Response& res, const http::Request& req);
 
 // /wekan: 301 to the board address of the settings; the not-found answer when none is set.
 void wekanRedirect(http::Response& res, const http::Request& req, const std::string& board);

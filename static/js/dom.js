@@ -14,3 +14,15 @@ export function el(tag, className, text) {
   if (text !== undefined) props.textContent = text;
   return element(tag, props);
 }
+
+// A form's field: its label, the control and, when given, a hint under it that the control is
+// described by (aria-describedby). The control needs its id.
+export function labelledField(control, label, hintText) {
+  const parts = [element("label", { htmlFor: control.id, textContent: label }), control];
+  if (hintText) {
+    const hint = element("p", { id: `${control.id}-hint`, className: "hint", textContent: hintText });
+    control.setAttribute("aria-describedby", hint.id);
+    parts.push(hint);
+  }
+  return element("div", { className: "field" }, parts);
+}

@@ -72,3 +72,35 @@ export const studyPeriods = new Map([
   [3, "1 год 10 месяцев"],
   [4, "4 года 10 месяцев"],
 ]);
+
+// The days of the week as a saved week numbers them (1 Monday … 6 Saturday, index 0 here is
+// Monday), short for the heads of a grid, and as a rule says «не может в понедельник».
+export const dayNames = ["Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"];
+export const dayShortNames = ["Пн", "Вт", "Ср", "Чт", "Пт", "Сб"];
+export const onDay = ["в понедельник", "во вторник", "в среду", "в четверг", "в пятницу", "в субботу"];
+
+// The college's rules as the office names them: each kind's title, and who «every» is.
+export const ruleKinds = {
+  "teacher-unavailable": "Преподаватель не может",
+  "group-unavailable": "Группа недоступна",
+  "room-unavailable": "Аудитория недоступна",
+  "teacher-max-per-day": "Преподаватель: не больше пар в день",
+  "teacher-min-per-day": "Преподаватель: не меньше пар в день",
+  "teacher-max-days": "Преподаватель: не больше дней в неделю",
+  "teacher-max-windows": "Преподаватель: не больше окон в неделю",
+  "group-max-per-day": "Группа: не больше пар в день",
+  "subject-days-apart": "Дисциплина: занятия в разные дни",
+};
+export const everyone = { teacher: "Все преподаватели", group: "Все группы", subject: "все дисциплины" };
+// What a marked pair of the availability grid says, by whom the grid is for.
+export const notFree = { teacher: "не может", group: "недоступна", room: "недоступна" };
+// A rule that must hold, and one that is weighed.
+export const ruleStrength = { hard: "обязательное", soft: "желательное" };
+// The limits a teacher's or group's card sets, each the figure of its kind's one rule.
+export const limitLabels = {
+  "teacher-max-per-day": "Не больше пар в день",
+  "teacher-min-per-day": "Не меньше пар в день (в дни занятий)",
+  "teacher-max-days": "Не больше дней в неделю",
+  "teacher-max-windows": "Не больше окон в неделю",
+  "group-max-per-day": "Не больше пар в день",
+};

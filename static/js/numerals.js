@@ -20,3 +20,14 @@ export function formAfter(n, [one, few, many]) {
 export function countText(n, forms) {
   return `${n} ${formAfter(n, forms)}`;
 }
+
+// After «не больше» and «не меньше» a count takes the genitive: «не больше 1 пары», «21 пары»,
+// «4 пар», «11 пар». [after 1, after the rest].
+export const PAIRS_OF = ["пары", "пар"];
+export const DAYS_OF = ["дня", "дней"];
+export const WINDOWS_OF = ["окна", "окон"];
+export const DAYS = ["день", "дня", "дней"];
+
+export function countOfText(n, [one, many]) {
+  return `${n} ${n % 10 === 1 && n % 100 !== 11 ? one : many}`;
+}

@@ -34,6 +34,10 @@ import { pagesSpeakTheGlossary } from "./checks/language.mjs";
 import { recordsAreArchivedAndRestored } from "./checks/archive.mjs";
 import { phonePagesFoldTheMenuAndCueWideTables } from "./checks/phone.mjs";
 import { pagesPassAxe } from "./checks/accessibility.mjs";
+import { teacherAvailabilityAndLimitsAreRules } from "./checks/teachercard.mjs";
+import { groupDivisionsSemesterAndRules } from "./checks/groupcard.mjs";
+import { roomsHaveAGridEach } from "./checks/classroom.mjs";
+import { rulesAreAddedAndRemovedOnTheRulesPage } from "./checks/rules.mjs";
 import {
   formsAreOfferedOnlyWhenLoggedIn,
   leavingAChangedFormAsksFirst,
@@ -84,6 +88,10 @@ const checks = [
   ["a saved week prints one A4 landscape sheet per group, teacher or room, and nothing else", savedWeekPrintsOneSheetEach],
   // The checks below add records of their own; they come after the ones that read the demo college as it is.
   ["the load table shows the figures the generator uses, a figure goes back to «авто», a row is deleted after a question, the teacher card sums pairs a week", loadRowsShowWhatTheGeneratorUses],
+  ["a teacher's grid saves each click as the teacher's one rule, told in words on «Правила»; the card's limits are rules too", teacherAvailabilityAndLimitsAreRules],
+  ["a group's divisions are added and removed, its semester set and derived again, its grid and daily limit saved", groupDivisionsSemesterAndRules],
+  ["every room on the room list has its grid, saved at each click and told in words", roomsHaveAGridEach],
+  ["«Правила» shows the college's settings and every rule in words; a clerk stores the settings, adds rules of each kind and removes them", rulesAreAddedAndRemovedOnTheRulesPage],
   ["every list searches, sorts by its headings and starts alphabetical", listsSearchAndSort],
   ["a link at the top of a list page takes the keyboard to the form", skipLinkReachesTheForm],
   ["a long list is paged, and a saved row is shown, marked and focused", longListsArePagedAndTheSavedRowIsFocused],

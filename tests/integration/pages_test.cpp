@@ -35,6 +35,7 @@ const std::vector<PageRoute> pageRoutes{
     {"/teacher/", "teacher.html", true},
     {"/classroom/", "classroom.html", true},
     {"/cycle/", "cycle.html", true},
+    {"/rules/", "rules.html", true},
 };
 
 const std::string notFoundBody = "<a href=\"/404Err\">Not Found</a>.\n\n";

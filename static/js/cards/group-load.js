@@ -1,7 +1,9 @@
 // One group's teaching load on its card: the rows of /api/subjectofgroup/group/<id> by name, a
 // form that adds a row (POST) or changes one (PATCH), and the removal of a row (DELETE). The five
 // figures the generator can derive are null when left empty (also on an edit, which puts them back
-// to derived); the table shows the figure the generator will use, «авто» beside a derived one.
+// to derived); the table shows the figure the generator will use, «авто» beside a derived one. A
+// row may be for a part of the group (a half, or a part of one of its divisions) and its lessons
+// two or three pairs long; the subject's cell says so.
 import { api, getToken, loadList, loadLookup, showMessage, showUnauthorized } from "/static/js/api.js";
 import { archivedIds } from "/static/js/archive.js";
 import { figureCell, loadFigures } from "/static/js/cards/load-figures.js";
@@ -10,6 +12,8 @@ import { refLabel } from "/static/js/records/fields.js";
 import { element } from "/static/js/dom.js";
 import { buildTable, fillRows, showPlaceholder } from "/static/js/records/table.js";
 import { refs, semesterName, teacherShortName } from "/static/js/references.js";
+import { countText, PAIRS } from "/static/js/numerals.js";
+import { DIVISIONS_CHANGED, loadDivisionsOf } from "/static/js/cards/group-divisions.js";
 
 const PATH = "/api/subjectofgroup/";
 const AUTO = "авто";
@@ -37,7 +41,26 @@ const FIELDS = [
   { key: "Practicelessons", label: "Практических пар за семестр", kind: "count", optional: true, max: 1000 },
   { key: "IDSecondteacher", label: "Второй преподаватель (подгруппа Б)", kind: "nullref", lookup: "teacher", optional: true },
   { key: "Iscomputerpractice", label: "Практика в компьютерном классе", kind: "flag", optional: true },
+  { key: "Part", label: "Часть группы", kind: "part", optional: true, hint: "Вся группа, подгруппа или часть деления группы (бригада)." },
+  { key: "Pairslength", label: "Пар подряд", kind: "count", optional: true, least: 1, max: 3, placeholder: "1", hint: "Каждое занятие — столько пар подряд в одной аудитории; пусто — одна." },
 ];
+
+// The parts a row may be for: the whole group, its halves, and the parts of its divisions.
+function partOptions(divisions) {
+  return [
+    ["", "вся группа"],
+    ["A", "подгруппа А"],
+    ["B", "подгруппа Б"],
+    ...divisions.flatMap((d) => (d.Parts || []).map((part) => [part, `${part} (${d.Name})`])),
+  ];
+}
+
+// «Физика · Б1 · по 2 пары подряд» for a row of a part or of longer lessons; the name alone else.
+function subjectCell(name, row) {
+  const part = row.Part === "A" ? "подгруппа А" : row.Part === "B" ? "подгруппа Б" : row.Part;
+  const length = row.Pairslength > 1 ? `по ${countText(row.Pairslength, PAIRS)} подряд` : "";
+  return [name, part, length].filter(Boolean).join(" · ");
+}
 
 // Archived records are not offered; a row that points at one gets it back when it is edited.
 function sortedOptions(lookup) {
@@ -63,7 +86,7 @@ function fillSelect(select, field, names) {
 function buildControl(field, id) {
   if (field.kind === "hours" || field.kind === "count") {
     const input = element("input", { id, name: field.key, type: "text", autocomplete: "off", inputMode: "numeric" });
-    if (field.optional) input.placeholder = AUTO;
+    if (field.optional) input.placeholder = field.placeholder ?? AUTO;
     return input;
   }
   return element("select", { id, name: field.key });
@@ -77,11 +100,12 @@ function setControl(control, field, value, names) {
     return;
   }
   let wanted;
-  if (field.kind === "flag") wanted = value === null || value === undefined ? "" : String(Boolean(value));
+  if (field.kind === "part") wanted = value ?? "";
+  else if (field.kind === "flag") wanted = value === null || value === undefined ? "" : String(Boolean(value));
   else if (field.kind === "nullref") wanted = value ? String(value) : "";
   else wanted = String(value || 0);
   if (![...control.options].some((o) => o.value === wanted)) {
-    control.append(new Option(refLabel(names[field.lookup], Number(wanted)), wanted));
+    control.append(new Option(field.kind === "part" ? wanted : refLabel(names[field.lookup], Number(wanted)), wanted));
   }
   control.value = wanted;
 }
@@ -98,12 +122,15 @@ function readControl(control, field) {
       return { value: text === "" ? null : Number(text) };
     case "flag":
       return { value: text === "" ? null : text === "true" };
+    case "part":
+      return { value: text === "" ? null : text };
     default: {
       if (text === "" && field.optional) return { value: null };
       if (!/^\d+$/.test(text) || !Number.isSafeInteger(Number(text))) {
         return { error: `Поле «${field.label}»: нужно целое число не меньше нуля${field.optional ? " или пусто" : ""}.` };
       }
       if (field.kind === "hours" && Number(text) === 0) return { error: `Поле «${field.label}»: нужно больше нуля.` };
+      if (field.least !== undefined && Number(text) < field.least) return { error: `Поле «${field.label}»: не меньше ${field.least}${field.optional ? " или пусто" : ""}.` };
       if (field.max !== undefined && Number(text) > field.max) return { error: `Поле «${field.label}»: не больше ${field.max}.` };
       return { value: Number(text) };
     }
@@ -136,7 +163,7 @@ export function mountGroupLoad() {
   const teacherOrNone = (id) => (id ? refLabel(names.teacher, id) : "нет");
   const columns = [
     { label: "Семестр", value: (r) => String(r.IDSemester), className: "num" },
-    { label: "Дисциплина", value: (r) => refLabel(names.subject, r.IDSubject) },
+    { label: "Дисциплина", value: (r) => subjectCell(refLabel(names.subject, r.IDSubject), r) },
     { label: "Преподаватель", value: (r) => refLabel(names.teacher, r.IDTeacher) },
     { label: "Аттестация", value: (r) => refLabel(names.attestation, r.IDAttestation) },
     { label: "Часов", value: (r) => String(r.Hoursquantity), className: "num" },
@@ -157,7 +184,7 @@ export function mountGroupLoad() {
     const id = `load-${field.key}`;
     const control = buildControl(field, id);
     if (!field.optional) control.setAttribute("aria-required", "true");
-    if (field.optional) control.setAttribute("aria-describedby", "load-derived");
+    if (field.optional) control.setAttribute("aria-describedby", field.hint ? `${id}-hint` : "load-derived");
     controls.set(field.key, control);
     if (field.key === "Lessonsperweek") {
       form.append(element("p", {
@@ -166,7 +193,8 @@ export function mountGroupLoad() {
         textContent: "Необязательные поля: пусто — вычисляется из часов (значение «авто»).",
       }));
     }
-    form.append(element("div", { className: "field" }, [element("label", { htmlFor: id, textContent: field.label }), control]));
+    const hint = field.hint ? [element("p", { id: `${id}-hint`, className: "hint", textContent: field.hint })] : [];
+    form.append(element("div", { className: "field" }, [element("label", { htmlFor: id, textContent: field.label }), control, ...hint]));
   }
   const editNote = element("p", {
     className: "hint load-wide",
@@ -212,7 +240,8 @@ export function mountGroupLoad() {
       const [semesters, subjects] = await Promise.all([loadList("/api/semester/", "семестры"), loadList(refs.subject.path, "дисциплины")]);
       for (const s of semesters || []) records.semester.set(s.ID, s);
       for (const s of subjects || []) records.subject.set(s.ID, s);
-      for (const field of FIELDS) if (controls.get(field.key).tagName === "SELECT") fillSelect(controls.get(field.key), field, names);
+      // The parts are the shown group's own (showParts).
+      for (const field of FIELDS) if (controls.get(field.key).tagName === "SELECT" && field.kind !== "part") fillSelect(controls.get(field.key), field, names);
     });
     return namesLoaded;
   }
@@ -264,6 +293,18 @@ export function mountGroupLoad() {
     showMessage(reloaded ? `Нагрузка № ${row.ID} удалена.` : "Нагрузка удалена, но список не обновился: обновите страницу.",
       reloaded ? "ok" : "error");
   }
+
+  // The part select offers the parts of the shown group's divisions.
+  async function showParts() {
+    const shown = group;
+    const divisions = await loadDivisionsOf(shown);
+    if (shown !== group) return;
+    const select = controls.get("Part");
+    const value = select.value;
+    select.replaceChildren(...partOptions(divisions || []).map(([part, text]) => new Option(text, part)));
+    setControl(select, FIELDS.find((f) => f.key === "Part"), value, names);
+  }
+  document.addEventListener(DIVISIONS_CHANGED, () => group && showParts());
 
   async function showRows() {
     showPlaceholder(table.tbody, columns.length, "Загрузка…");
@@ -320,7 +361,8 @@ export function mountGroupLoad() {
       group = next;
       await loadNames();
       if (changed) startCreate();
-      await showRows();
+      // The parts arrive while the clerk may be filling the form already: they keep its choice.
+      await Promise.all([showParts(), showRows()]);
     },
   };
 }

@@ -1,10 +1,13 @@
 import { api, loadList, loadLookup, showFailure } from "/static/js/api.js";
 import { words } from "/static/js/glossary.js";
 import * as kinds from "/static/js/kinds.js";
+import { mountGroupDivisions } from "/static/js/cards/group-divisions.js";
 import { mountGroupLoad } from "/static/js/cards/group-load.js";
+import { mountGroupSemester } from "/static/js/cards/group-semester.js";
 import { mountCard } from "/static/js/records/card.js";
 import { refLabel } from "/static/js/records/fields.js";
 import { link } from "/static/js/records/table.js";
+import { mountRecordRules } from "/static/js/rules/record-rules.js";
 import { groupName, lessonTime, refs, teacherShortName } from "/static/js/references.js";
 
 const weekdays = [
@@ -117,7 +120,12 @@ mountCard(document.getElementById("app"), {
   recordLabel: groupName,
   pageLinks: [{ text: "Расписание группы на неделю", href: (g) => `/schedule/?group=${g.ID}#saved-weeks` }],
   links: { IDTeacher: (id) => `/teachercard/?id=${id}` },
-  extra: mountGroupLoad(),
+  extra: [
+    mountGroupSemester(),
+    mountGroupLoad(),
+    mountGroupDivisions(),
+    mountRecordRules({ who: "group", title: "Когда у группы могут быть занятия", limits: ["group-max-per-day"], nameOf: groupName }),
+  ],
   related: [
     {
       title: "Расписание занятий",

@@ -5,7 +5,8 @@ import { mountCard } from "/static/js/records/card.js";
 import { refLabel } from "/static/js/records/fields.js";
 import { link } from "/static/js/records/table.js";
 import { mountTeacherRooms } from "/static/js/cards/teacher-rooms.js";
-import { groupName, refs, teacherName } from "/static/js/references.js";
+import { mountRecordRules } from "/static/js/rules/record-rules.js";
+import { groupName, refs, teacherName, teacherShortName } from "/static/js/references.js";
 
 async function groupsOf(teacher) {
   const [groups, specialties] = await Promise.all([
@@ -56,7 +57,15 @@ mountCard(document.getElementById("app"), {
   chooserLabel: "Преподаватель",
   recordLabel: teacherName,
   pageLinks: [{ text: "Расписание преподавателя на неделю", href: (t) => `/schedule/?teacher=${t.ID}#saved-weeks` }],
-  extra: mountTeacherRooms(),
+  extra: [
+    mountTeacherRooms(),
+    mountRecordRules({
+      who: "teacher",
+      title: "Когда преподаватель может работать",
+      limits: ["teacher-max-per-day", "teacher-min-per-day", "teacher-max-days", "teacher-max-windows"],
+      nameOf: teacherShortName,
+    }),
+  ],
   related: [
     {
       title: "Учебная нагрузка",

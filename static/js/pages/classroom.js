@@ -1,5 +1,6 @@
 import * as kinds from "/static/js/kinds.js";
 import { mountRecords } from "/static/js/records/list.js";
+import { mountRoomRules } from "/static/js/rules/room-rules.js";
 
 const app = document.getElementById("app");
 
@@ -19,3 +20,5 @@ mountRecords(app, {
   readOnly: true,
   emptyText: "Зданий нет. Здания заносятся в базу администратором.",
 });
+
+mountRoomRules(app);

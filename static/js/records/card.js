@@ -7,7 +7,8 @@
 //     pageLinks?: [{text, href(record)}] — links shown under the record's name,
 //     related?: [{title, columns: [{label, value(row)}], emptyText, load: async (record) => rows,
 //                 summary?: (rows) => text — a line under the table, when there are rows}],
-//     extra?: {panel: Node, show(record)} — a part of the page's own, told which record is shown })
+//     extra?: {panel: Node, show(record)} — a part of the page's own, told which record is shown,
+//             or a list of them })
 
 import { loadList, showMessage } from "/static/js/api.js";
 import { archivedIds } from "/static/js/archive.js";
@@ -43,6 +44,7 @@ export function mountCard(container, config) {
     ", чтобы добавлять и изменять записи.",
   ]);
 
+  const extras = [].concat(config.extra || []);
   const relatedParts = (config.related || []).map((part, index) => {
     const table = buildTable({ id: `${config.key}-related-${index}`, columns: part.columns });
     const summary = element("p", { className: "table-summary", hidden: true });
@@ -55,7 +57,7 @@ export function mountCard(container, config) {
       element("section", { className: "panel" }, [heading, pageLinks, details]),
       element("div", { className: "panel form-panel" }, [formTitle, form.form, loginLine]),
     ]),
-    ...(config.extra ? [config.extra.panel] : []),
+    ...extras.map((extra) => extra.panel),
     ...relatedParts.map((r) => r.panel),
   ]);
   body.setAttribute("aria-live", "polite");
@@ -106,7 +108,7 @@ export function mountCard(container, config) {
     );
     form.fill(current, { id: current.ID, modeText: "Измените поля и нажмите «Сохранить»." });
     showRelated(current);
-    if (config.extra) config.extra.show(current);
+    for (const extra of extras) extra.show(current);
   }
 
   async function reload(wantedId) {

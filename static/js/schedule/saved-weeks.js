@@ -11,8 +11,7 @@ import { showHistory } from "/static/js/schedule/week-history.js";
 import { printSavedWeek } from "/static/js/schedule/week-print.js";
 import { russianDate } from "/static/js/schedule/week-save.js";
 import { el } from "/static/js/dom.js";
-
-const DAY_NAMES = ["Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"];
+import { dayNames as DAY_NAMES } from "/static/js/glossary.js";
 
 // What each view is of, the lesson's field naming it, and the columns the other two fill.
 const KINDS = {

@@ -5,8 +5,7 @@ import { api, loadList, showFailure, showMessage } from "/static/js/api.js";
 import { russianDate } from "/static/js/schedule/week-save.js";
 import { el } from "/static/js/dom.js";
 import { countText, SHEETS } from "/static/js/numerals.js";
-
-const DAY_NAMES = ["Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"];
+import { dayNames as DAY_NAMES } from "/static/js/glossary.js";
 
 // What a sheet is of, the lesson's field naming it, and the two a cell names beside the subject.
 const KINDS = {

@@ -19,6 +19,7 @@ export const PAGES = [
   ["/classroom/", "classroom"],
   ["/cycle/", "cycle"],
   ["/teachercard/", "teachercard"],
+  ["/rules/", "rules"],
   ["/api/", "api"],
 ];
 
