@@ -20,6 +20,7 @@
 #include "timetable/college.hpp"
 #include "timetable/generator_input.hpp"
 #include "timetable/group_overload.hpp"
+#include "timetable/lesson_form.hpp"
 #include "timetable/week_report.hpp"
 
 namespace api {
@@ -28,13 +29,18 @@ namespace api {
 using timetable::GeneratorInput;
 using timetable::GroupOverload;
 using timetable::ReportEntry;
+using timetable::appendLessons;
 using timetable::appendOverloads;
 using timetable::appendRepair;
 using timetable::appendReport;
 using timetable::blameOverloads;
 using timetable::explainByRepair;
+using timetable::formOf;
 using timetable::generatorInput;
+using timetable::idsByName;
 using timetable::overloadedGroups;
+using timetable::placedOfWeek;
+using timetable::reportPartLessons;
 using timetable::readCollege;
 using timetable::weekReport;
 
@@ -105,10 +111,14 @@ void answerOrder(http::Response& response, const http::Request& request, api::Co
         options.seed = seed;
         options.budget = RepairBudget;
         options.rules = input->rules;
+        options.collegeRules = input->collegeRules;
+        options.divisions = input->divisions;
+        options.partLessons = input->partLessons;
         repaired = schedule::repairWeek(input->groups, input->teachers, {}, week, options);
     }
     std::vector<ReportEntry> report = weekReport(*input, week);
-    if (repaired) explainByRepair(report, *repaired);
+    reportPartLessons(report, *input, repaired ? &*repaired : nullptr, week);
+    if (repaired) explainByRepair(report, *repaired, input->collegeRules);
     const std::vector<GroupOverload> overloads = overloadedGroups(*input);
     blameOverloads(report, overloads);
 
@@ -120,8 +130,13 @@ void answerOrder(http::Response& response, const http::Request& request, api::Co
     appendReport(tail, report);
     if (repaired) {
         tail += ",\"repair\":";
-        appendRepair(tail, *repaired);
+        appendRepair(tail, *repaired, input->collegeRules);
     }
+    // The search's lessons hold what the week's rows cannot (parts, several pairs); with no search,
+    // or one that placed nothing, the week's rows are every lesson there is.
+    tail += ",\"lessons\":";
+    appendLessons(tail, formOf(repaired && !repaired->lessons.empty() ? repaired->lessons : placedOfWeek(week),
+                               idsByName(input->names)));
     tail += ",\"seed\":";
     jsontext::appendUint(tail, seed);
     tail += "}\n";

@@ -57,6 +57,7 @@ outcome::Result<GeneratorInput> generatorInput(const College& college) {
     std::sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) { return a->ID < b->ID; });
 
     GeneratorInput input;
+    input.names = names;
     // The row that gave each group its subject, to name both rows of a subject given twice.
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> rowOfSubject;
     const auto addTeacher = [&](const records::Teacher& teacher) {
