@@ -150,13 +150,20 @@ INSERT INTO semester (id, weeksquantity) VALUES
   (3, 18),
   (4, 22);
 
+-- Years of entry that agree with the load in the spring term of 2027 below: ИС-21, which entered in
+-- 2025, is in its 4th semester, the others, which entered in 2026, in their 2nd.
 INSERT INTO `group` (id, id_specialty, year, id_teacher, groupnumber, studentsquantity) VALUES
-  (1, 1, 2021, 7, 'ИС-21', 18),
-  (2, 1, 2022, 4, 'ИС-22', 24),
-  (3, 1, 2023, 3, 'ИС-23', 30),
-  (4, 2, 2022, 12, 'ЭК-22', 22),
-  (5, 2, 2023, 9, 'ЭК-23', 27),
-  (6, 3, 2022, 8, 'СА-22', 12);
+  (1, 1, 2025, 7, 'ИС-21', 18),
+  (2, 1, 2026, 4, 'ИС-22', 24),
+  (3, 1, 2026, 3, 'ИС-23', 30),
+  (4, 2, 2026, 12, 'ЭК-22', 22),
+  (5, 2, 2026, 9, 'ЭК-23', 27),
+  (6, 3, 2026, 8, 'СА-22', 12);
+
+-- The term: the spring half of 2027, from its first Monday; the day settings are the office's
+-- defaults. No rules of the college's own: the demo generates as it always has.
+INSERT INTO college (id, termstart, termend, half) VALUES
+  (1, '2027-01-11', '2027-06-27', 'spring');
 
 -- Hours are academic hours: a lesson of the weekly load counts two. The five columns after the
 -- hours are left empty (derived) except where the office sets them below.

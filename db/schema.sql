@@ -118,11 +118,20 @@ CREATE TABLE IF NOT EXISTS subjectofgroup (
   practicelessons BIGINT UNSIGNED NULL DEFAULT NULL,
   id_secondteacher BIGINT UNSIGNED NULL DEFAULT NULL,
   iscomputerpractice TINYINT(1) NULL DEFAULT NULL,
+  -- NULL is one pair a lesson, 2 or 3 that many consecutive pairs in one room.
+  pairslength BIGINT UNSIGNED NULL DEFAULT NULL,
+  -- The part of the group the row teaches: NULL or '' the whole group, 'A' or 'B' a half, or a
+  -- part of one of the group's divisions (division.parts).
+  part VARCHAR(32) NULL DEFAULT NULL,
+  -- The part as the key compares it: a NULL part and '' are both the whole group, and a unique
+  -- key would take two NULLs as different.
+  part_key VARCHAR(32) AS (IFNULL(part, '')) PERSISTENT,
   KEY subjectofgroup_id_group (id_group),
   KEY subjectofgroup_id_semester (id_semester),
   KEY subjectofgroup_id_teacher (id_teacher),
-  -- One subject is taught to a group once a semester; a second teacher goes into id_secondteacher.
-  UNIQUE KEY subjectofgroup_group_subject_semester (id_group, id_subject, id_semester)
+  -- One subject is taught to a group (or to one part of it) once a semester; a second teacher goes
+  -- into id_secondteacher.
+  UNIQUE KEY subjectofgroup_group_subject_semester (id_group, id_subject, id_semester, part_key)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- A teacher's rooms in order of preference (1 first). A list is rewritten in place, so a row whose
@@ -178,7 +187,7 @@ CREATE TABLE IF NOT EXISTS weeklesson (
   day BIGINT UNSIGNED NOT NULL DEFAULT 0,
   slot BIGINT UNSIGNED NOT NULL DEFAULT 0,
   id_group BIGINT UNSIGNED NOT NULL DEFAULT 0,
-  subgroup VARCHAR(1) NOT NULL DEFAULT '',
+  subgroup VARCHAR(32) NOT NULL DEFAULT '',
   id_subject BIGINT UNSIGNED NOT NULL DEFAULT 0,
   id_teacher BIGINT UNSIGNED NOT NULL DEFAULT 0,
   id_classroom BIGINT UNSIGNED NOT NULL DEFAULT 0,
@@ -217,4 +226,57 @@ CREATE TABLE IF NOT EXISTS archived (
 -- missing, so the table starts empty.
 CREATE TABLE IF NOT EXISTS publishlock (
   id BIGINT UNSIGNED NOT NULL PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The college's own term and day settings: one row (id 1), or none, when the office's defaults hold
+-- (schedule::rules::defaultRuleList()). Dates are YYYY-MM-DD, '' when not set; half is 'autumn' or
+-- 'spring'; openslots the slots a lesson may take on each day, Monday to Saturday, each day's slots
+-- comma-separated and the days separated by '/' ("0,1,2/0,1,2/…"); a weight of 0 weighs nothing.
+CREATE TABLE IF NOT EXISTS college (
+  id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  termstart VARCHAR(10) NOT NULL DEFAULT '',
+  termend VARCHAR(10) NOT NULL DEFAULT '',
+  half VARCHAR(6) NOT NULL DEFAULT 'spring',
+  weekdays BIGINT UNSIGNED NOT NULL DEFAULT 6,
+  slotsperday BIGINT UNSIGNED NOT NULL DEFAULT 11,
+  openslots VARCHAR(255) NOT NULL DEFAULT '0,1,2,3,4,5,6/0,1,2,3,4,5,6/0,1,2,3,6,7,8,9,10/0,1,2,3,4,5,6/0,1,2,3,4,5,6/0,1,2,3,6,7,8,9,10',
+  splitabove BIGINT UNSIGNED NOT NULL DEFAULT 20,
+  doublestaffing TINYINT(1) NOT NULL DEFAULT 1,
+  windowsweight BIGINT UNSIGNED NOT NULL DEFAULT 3,
+  balanceweight BIGINT UNSIGNED NOT NULL DEFAULT 1,
+  crowdingweight BIGINT UNSIGNED NOT NULL DEFAULT 1
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The rules the college enters for itself (schedule/rules/college_rules.hpp), one row each: its
+-- kind ('teacher-unavailable', …), hard (must hold) or weighed by weight (1 … 100), whom it concerns
+-- (0: nobody, or every one where the kind allows it), its figure (the Max or Min of a limit) and,
+-- for the unavailable kinds, its slots: "day:slot" pairs, comma-separated ("1:0,1:1").
+CREATE TABLE IF NOT EXISTS collegerule (
+  id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  kind VARCHAR(32) NOT NULL DEFAULT '',
+  hard TINYINT(1) NOT NULL DEFAULT 1,
+  weight BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  id_teacher BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  id_group BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  id_classroom BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  id_subject BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  figure BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  slots TEXT NOT NULL DEFAULT ''
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- A group's divisions beyond its halves (brigades, …): the names of its parts, comma-separated.
+CREATE TABLE IF NOT EXISTS division (
+  id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  id_group BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  name VARCHAR(64) NOT NULL DEFAULT '',
+  parts VARCHAR(255) NOT NULL DEFAULT '',
+  KEY division_id_group (id_group)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The semester the office sets for a group in place of the one its year of entry and the term give.
+CREATE TABLE IF NOT EXISTS groupsemester (
+  id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  id_group BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  semester BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  UNIQUE KEY groupsemester_id_group (id_group)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -11,15 +11,19 @@
 -- (through PATCH /api/subjectofgroup/, or by hand) and runs it again. Until then the generation
 -- names the repeated rows too.
 
--- Every repeat is listed, however many.
+-- Every repeat is listed, however many. A key already there (006 widens it by the part, and two
+-- parts of a group may then share a subject) is not looked for again.
 SET SESSION group_concat_max_len = 1048576;
-SET @load_row_repeats = (
+SET @load_row_key_there = (SELECT COUNT(*) FROM information_schema.STATISTICS
+  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'subjectofgroup'
+    AND INDEX_NAME = 'subjectofgroup_group_subject_semester');
+SET @load_row_repeats = IF(@load_row_key_there > 0, NULL, (
   SELECT GROUP_CONCAT(CONCAT('group ', id_group, ', subject ', id_subject, ', semester ', id_semester,
                              ': rows ', ids) ORDER BY id_group, id_subject, id_semester SEPARATOR '; ')
   FROM (SELECT id_group, id_subject, id_semester, GROUP_CONCAT(id ORDER BY id) AS ids
           FROM subjectofgroup
          GROUP BY id_group, id_subject, id_semester
-        HAVING COUNT(*) > 1) AS repeated);
+        HAVING COUNT(*) > 1) AS repeated));
 
 SET @load_row_key = IF(@load_row_repeats IS NULL,
   'ALTER TABLE subjectofgroup ADD UNIQUE KEY IF NOT EXISTS subjectofgroup_group_subject_semester (id_group, id_subject, id_semester)',

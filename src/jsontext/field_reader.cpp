@@ -24,6 +24,7 @@ const char* kindName(const FieldTarget& f) {
     if (std::holds_alternative<bool*>(f.target)) return "bool";
     if (std::holds_alternative<std::optional<std::uint64_t>*>(f.target)) return "*uint64";
     if (std::holds_alternative<std::optional<bool>*>(f.target)) return "*bool";
+    if (std::holds_alternative<std::optional<std::string>*>(f.target)) return "*string";
     return "string";
 }
 
@@ -89,9 +90,10 @@ public:
         text_.append(s);
         const FieldTarget* f = take();
         if (!f) { text_.clear(); return true; }
-        const auto* str = std::get_if<std::string*>(&f->target);
-        if (!str) return mismatch(ec, "string", *f);
-        **str = sanitizeUtf8(text_);
+        if (const auto* str = std::get_if<std::string*>(&f->target)) **str = sanitizeUtf8(text_);
+        else if (const auto* nullable = std::get_if<std::optional<std::string>*>(&f->target))
+            **nullable = sanitizeUtf8(text_);
+        else return mismatch(ec, "string", *f);
         text_.clear();
         return true;
     }
@@ -126,6 +128,7 @@ public:
             if (f->nulled) *f->nulled = true;
             if (const auto* n = std::get_if<std::optional<std::uint64_t>*>(&f->target)) (*n)->reset();
             if (const auto* b = std::get_if<std::optional<bool>*>(&f->target)) (*b)->reset();
+            if (const auto* s = std::get_if<std::optional<std::string>*>(&f->target)) (*s)->reset();
         }
         return true;
     }

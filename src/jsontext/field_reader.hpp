@@ -25,7 +25,9 @@ namespace jsontext {
 struct FieldTarget {
     std::string_view name;
     // An optional target is a nullable field: null leaves it empty, a value fills it.
-    std::variant<std::uint64_t*, std::string*, bool*, std::optional<std::uint64_t>*, std::optional<bool>*> target;
+    std::variant<std::uint64_t*, std::string*, bool*, std::optional<std::uint64_t>*, std::optional<bool>*,
+                 std::optional<std::string>*>
+        target;
     // When given, tells whether the field's last key held null: a caller that lets null mean
     // "empty the stored value" tells it apart from a key that was not there.
     bool* nulled = nullptr;

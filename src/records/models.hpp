@@ -242,11 +242,16 @@ struct Subjectofgroup {
     std::optional<std::uint64_t> Practicelessons;
     std::optional<std::uint64_t> IDSecondteacher;  // takes subgroup B at the same time
     std::optional<bool> Iscomputerpractice;
+    // Each lesson of the row is this many consecutive pairs in one room (1 … 3); empty is one.
+    std::optional<std::uint64_t> Pairslength;
+    // The part of the group the row teaches: empty or "" the whole group, "A" or "B" a half, or a
+    // part of one of the group's divisions (Division::Parts).
+    std::optional<std::string> Part;
 };
 template <>
 struct RecordInfo<Subjectofgroup> {
     static constexpr std::string_view table = "subjectofgroup";
-    static constexpr std::array<Field<Subjectofgroup>, 12> fields{{
+    static constexpr std::array<Field<Subjectofgroup>, 14> fields{{
         {"ID", "id", &Subjectofgroup::ID},
         {"IDSubject", "id_subject", &Subjectofgroup::IDSubject},
         {"IDGroup", "id_group", &Subjectofgroup::IDGroup},
@@ -259,6 +264,8 @@ struct RecordInfo<Subjectofgroup> {
         {"Practicelessons", "practicelessons", &Subjectofgroup::Practicelessons},
         {"IDSecondteacher", "id_secondteacher", &Subjectofgroup::IDSecondteacher},
         {"Iscomputerpractice", "iscomputerpractice", &Subjectofgroup::Iscomputerpractice},
+        {"Pairslength", "pairslength", &Subjectofgroup::Pairslength},
+        {"Part", "part", &Subjectofgroup::Part},
     }};
 };
 
@@ -324,8 +331,8 @@ struct RecordInfo<Savedweek> {
     }};
 };
 
-// One lesson of a saved week: Day 1 (Monday) to 6, Slot 0 to 10, Subgroup "A", "B" or "" for the
-// whole group.
+// One lesson of a saved week: Day 1 (Monday) to 6, Slot 0 to 10, Subgroup "" for the whole group,
+// "A" or "B" for a half, or the name of a part of one of the group's divisions.
 struct Weeklesson {
     std::uint64_t ID = 0;
     std::uint64_t IDWeek = 0;
@@ -411,6 +418,115 @@ struct RecordInfo<Teacher> {
         {"IDClassroom", "id_classroom", &Teacher::IDClassroom},
         {"Surname", "surname", &Teacher::Surname},
         {"Patronymic", "patronymic", &Teacher::Patronymic},
+    }};
+};
+
+// The college's term and day settings: the one stored row, or these defaults, which are the office's
+// week (schedule::rules::defaultRuleList()). Termstart is the term's first Monday and Termend its
+// last day (YYYY-MM-DD, "" when not set); Half "autumn" or "spring". Openslots holds each day's
+// open slots, Monday to Saturday, as "0,1,2/0,1,2/…" (the API answers them as lists, timetable/
+// college_setup.hpp reads them); Weekdays 5 closes Saturday, Slotsperday N every slot from N. A
+// weight of 0 leaves its soft score unweighed.
+struct College {
+    std::uint64_t ID = 0;
+    std::string Termstart;
+    std::string Termend;
+    std::string Half = "spring";
+    std::uint64_t Weekdays = 6;
+    std::uint64_t Slotsperday = 11;
+    std::string Openslots =
+        "0,1,2,3,4,5,6/0,1,2,3,4,5,6/0,1,2,3,6,7,8,9,10/0,1,2,3,4,5,6/0,1,2,3,4,5,6/0,1,2,3,6,7,8,9,10";
+    std::uint64_t Splitabove = 20;
+    bool Doublestaffing = true;
+    std::uint64_t Windowsweight = 3;
+    std::uint64_t Balanceweight = 1;
+    std::uint64_t Crowdingweight = 1;
+};
+template <>
+struct RecordInfo<College> {
+    static constexpr std::string_view table = "college";
+    static constexpr std::array<Field<College>, 12> fields{{
+        {"ID", "id", &College::ID},
+        {"Termstart", "termstart", &College::Termstart},
+        {"Termend", "termend", &College::Termend},
+        {"Half", "half", &College::Half},
+        {"Weekdays", "weekdays", &College::Weekdays},
+        {"Slotsperday", "slotsperday", &College::Slotsperday},
+        {"Openslots", "openslots", &College::Openslots},
+        {"Splitabove", "splitabove", &College::Splitabove},
+        {"Doublestaffing", "doublestaffing", &College::Doublestaffing},
+        {"Windowsweight", "windowsweight", &College::Windowsweight},
+        {"Balanceweight", "balanceweight", &College::Balanceweight},
+        {"Crowdingweight", "crowdingweight", &College::Crowdingweight},
+    }};
+};
+
+// A rule the college enters for itself, as stored: Kind is its name ("teacher-unavailable", …;
+// schedule/rules/college_rules.hpp says what each means), Hard that it must hold, else Weight
+// (1 … 100) is what one breach costs. Whom it concerns by id (0: none, or every one where the kind
+// allows it); Figure is the Max or Min of a limit; Slots, of the unavailable kinds, "day:slot"
+// pairs, comma-separated ("1:0,1:1"). The API answers a rule in its kind's own fields.
+struct Collegerule {
+    std::uint64_t ID = 0;
+    std::string Kind;
+    bool Hard = true;
+    std::uint64_t Weight = 0;
+    std::uint64_t IDTeacher = 0;
+    std::uint64_t IDGroup = 0;
+    std::uint64_t IDClassroom = 0;
+    std::uint64_t IDSubject = 0;
+    std::uint64_t Figure = 0;
+    std::string Slots;
+};
+template <>
+struct RecordInfo<Collegerule> {
+    static constexpr std::string_view table = "collegerule";
+    static constexpr std::array<Field<Collegerule>, 10> fields{{
+        {"ID", "id", &Collegerule::ID},
+        {"Kind", "kind", &Collegerule::Kind},
+        {"Hard", "hard", &Collegerule::Hard},
+        {"Weight", "weight", &Collegerule::Weight},
+        {"IDTeacher", "id_teacher", &Collegerule::IDTeacher},
+        {"IDGroup", "id_group", &Collegerule::IDGroup},
+        {"IDClassroom", "id_classroom", &Collegerule::IDClassroom},
+        {"IDSubject", "id_subject", &Collegerule::IDSubject},
+        {"Figure", "figure", &Collegerule::Figure},
+        {"Slots", "slots", &Collegerule::Slots},
+    }};
+};
+
+// A division of a group beyond its halves (brigades, …): its name and its parts' names,
+// comma-separated ("Б1,Б2,Б3"). Two parts of one division share no students.
+struct Division {
+    std::uint64_t ID = 0;
+    std::uint64_t IDGroup = 0;
+    std::string Name;
+    std::string Parts;
+};
+template <>
+struct RecordInfo<Division> {
+    static constexpr std::string_view table = "division";
+    static constexpr std::array<Field<Division>, 4> fields{{
+        {"ID", "id", &Division::ID},
+        {"IDGroup", "id_group", &Division::IDGroup},
+        {"Name", "name", &Division::Name},
+        {"Parts", "parts", &Division::Parts},
+    }};
+};
+
+// The semester the office sets for a group in place of the one its year of entry and the term give.
+struct Groupsemester {
+    std::uint64_t ID = 0;
+    std::uint64_t IDGroup = 0;
+    std::uint64_t Semester = 0;
+};
+template <>
+struct RecordInfo<Groupsemester> {
+    static constexpr std::string_view table = "groupsemester";
+    static constexpr std::array<Field<Groupsemester>, 3> fields{{
+        {"ID", "id", &Groupsemester::ID},
+        {"IDGroup", "id_group", &Groupsemester::IDGroup},
+        {"Semester", "semester", &Groupsemester::Semester},
     }};
 };
 

@@ -16,7 +16,8 @@ namespace records {
 // as 0 or false (a stored 0 is a value the office chose; NULL asks for the derived one).
 template <class R>
 using MemberPointer = std::variant<std::uint64_t R::*, std::string R::*, bool R::*,
-                                   std::optional<std::uint64_t> R::*, std::optional<bool> R::*>;
+                                   std::optional<std::uint64_t> R::*, std::optional<bool> R::*,
+                                   std::optional<std::string> R::*>;
 
 template <class R>
 struct Field {

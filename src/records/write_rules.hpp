@@ -104,6 +104,23 @@ std::optional<std::uint64_t> numberIn(const R& record, const Field<R>& field) {
         field.member);
 }
 
+// A field as the fields no two rows share compare it: an empty nullable field as its zero (a
+// part of no name is the whole group, as '' is), numbers by their figures.
+template <class R>
+std::string keyTextIn(const R& record, const Field<R>& field) {
+    return std::visit(
+        [&](auto member) -> std::string {
+            const auto& value = record.*member;
+            using T = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::string>) return value;
+            else if constexpr (std::is_same_v<T, std::optional<std::string>>) return value.value_or("");
+            else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::optional<bool>>)
+                return value == std::optional<bool>(true) ? "1" : "0";
+            else return std::to_string(std::optional<std::uint64_t>(value).value_or(0));
+        },
+        field.member);
+}
+
 // Whether a rule looks at the field: every field of a create (`whole`), those an update writes.
 template <class R>
 bool looksAt(const R& record, const Field<R>& field, bool whole) {
@@ -169,14 +186,14 @@ outcome::Result<std::optional<Refusal>> sharedKeyRefusal(db::Pool& pool, const W
     for (std::string_view name : rules.unique)
         if (const Field<R>* field = fieldNamed<R>(name)) key.push_back(field);
     if (key.empty()) return std::optional<Refusal>{};
-    const auto valueOfKey = [](const R& record, const Field<R>& field) { return numberIn(record, field).value_or(0); };
-    // The rows that share the first field; a group's load is tens of rows.
-    const auto candidates = findWhere<R>(pool, key.front()->column, db::Value(valueOfKey(row, *key.front())));
+    // The rows that share the first field, a number; a group's load is tens of rows.
+    const auto candidates =
+        findWhere<R>(pool, key.front()->column, db::Value(numberIn(row, *key.front()).value_or(0)));
     if (!candidates) return outcome::fail(candidates.reason());
     for (const R& other : *candidates) {
         if (other.ID == row.ID) continue;
         bool same = true;
-        for (const Field<R>* field : key) same = same && valueOfKey(other, *field) == valueOfKey(row, *field);
+        for (const Field<R>* field : key) same = same && keyTextIn(other, *field) == keyTextIn(row, *field);
         if (same)
             return std::optional(Refusal{400, std::string(rules.named) + ": " + std::string(rules.shared) + " (строка №" +
                                                   std::to_string(other.ID) + ")"});

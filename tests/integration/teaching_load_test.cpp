@@ -24,7 +24,8 @@ std::string error(const std::string& text) { return "{\"Error\":\"" + text + "\"
 
 // The columns the office may leave empty (null) for the generator to derive.
 const std::string Derived =
-    R"("Lessonsperweek":null,"Theorylessons":null,"Practicelessons":null,"IDSecondteacher":null,"Iscomputerpractice":null)";
+    R"("Lessonsperweek":null,"Theorylessons":null,"Practicelessons":null,"IDSecondteacher":null,"Iscomputerpractice":null,)"
+    R"("Pairslength":null,"Part":null)";
 
 std::string row(int id, int subject, int group, int teacher, int semester, int attestation, int hours,
                 const std::string& overrides = Derived) {
@@ -40,7 +41,8 @@ const std::string Repeated =
     "IDSecondteacher (строка №";
 
 const std::string SetByHand =
-    R"("Lessonsperweek":0,"Theorylessons":5,"Practicelessons":7,"IDSecondteacher":9,"Iscomputerpractice":false)";
+    R"("Lessonsperweek":0,"Theorylessons":5,"Practicelessons":7,"IDSecondteacher":9,"Iscomputerpractice":false,)"
+    R"("Pairslength":null,"Part":null)";
 
 class TeachingLoad : public SharedServerTest<TeachingLoad> {
 public:

@@ -94,6 +94,34 @@ TEST(JsonDecode, BooleansAndCaseFoldingBeyondAscii) {
     EXPECT_EQ(plan.IDSpecialty, 5u);
 }
 
+// A nullable text (a load row's Part): null is empty, "" a value of its own, anything but a string
+// or null refused; written back as null or the string.
+TEST(JsonDecode, NullableTextTakesAStringOrNull) {
+    std::string error;
+    Subjectofgroup row;
+    ASSERT_TRUE(json::decode(R"({"Part":"Б1"})", row, error)) << error;
+    EXPECT_EQ(row.Part, "Б1");
+    ASSERT_TRUE(json::decode(R"({"Part":""})", row, error)) << error;
+    EXPECT_EQ(row.Part, "");
+    ASSERT_TRUE(json::decode(R"({"Part":null})", row, error)) << error;
+    EXPECT_FALSE(row.Part);
+    json::NullFields<Subjectofgroup> nulls{};
+    ASSERT_TRUE(json::decodeMarkingNulls(R"({"Part":"A","part":null})", row, nulls, error)) << error;
+    EXPECT_FALSE(row.Part);
+    EXPECT_TRUE(nulls.back()) << "the later key's null is marked";
+    EXPECT_FALSE(json::decode(R"({"Part":1})", row, error));
+    EXPECT_EQ(error, "json: cannot unmarshal number into field Part of type *string");
+    EXPECT_FALSE(json::decode(R"({"Part":["A"]})", row, error));
+
+    row = Subjectofgroup{};
+    const std::string empty = json::encode(row);
+    EXPECT_NE(empty.find(R"("Pairslength":null,"Part":null})"), std::string::npos) << empty;
+    row.Part = "Б2";
+    row.Pairslength = 2;
+    const std::string set = json::encode(row);
+    EXPECT_NE(set.find(R"("Pairslength":2,"Part":"Б2"})"), std::string::npos) << set;
+}
+
 TEST(JsonDecode, FieldsWithoutColumnAreNeverTaken) {
     Subjectofplan s;
     std::string error;

@@ -63,8 +63,8 @@ TEST(StoredRecords, ColumnsFollowTheNamingRule) {
         checkStoredRecords<Attestation, Building, Classroom, Cycle, Group, Lesson,
                            Professionalmodule, Schedule, Scheduleofgroup, Semester, Specialty,
                            Studyplan, Subject, Subjectofgroup, Subjectofplan, Subjecttype,
-                           Teacher>();
-    EXPECT_EQ(tables.size(), 17u) << "two records share a table";
+                           Teacher, College, Collegerule, Division, Groupsemester>();
+    EXPECT_EQ(tables.size(), 21u) << "two records share a table";
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ constexpr std::string_view typeWord() {
     if constexpr (std::is_same_v<T, std::uint64_t>) return "number";
     else if constexpr (std::is_same_v<T, std::optional<std::uint64_t>>) return "number or null";
     else if constexpr (std::is_same_v<T, std::optional<bool>>) return "boolean or null";
+    else if constexpr (std::is_same_v<T, std::optional<std::string>>) return "text or null";
     else if constexpr (std::is_same_v<T, std::string>) return "text";
     else return "boolean";
 }
@@ -87,6 +88,10 @@ const std::vector<RecordSchema>& records() {
         schemaOf<Weekedit>("Weekedit"),
         schemaOf<Teacherroom>("Teacherroom"),
         schemaOf<Teacher>("Teacher"),
+        schemaOf<College>("College"),
+        schemaOf<Collegerule>("Collegerule"),
+        schemaOf<Division>("Division"),
+        schemaOf<Groupsemester>("Groupsemester"),
     };
     return all;
 }
@@ -247,6 +252,7 @@ const std::map<std::string, std::regex> ColumnTypeOf{
     {"number or null", std::regex(R"(BIGINT UNSIGNED NULL DEFAULT NULL\b.*)", std::regex::icase)},
     {"boolean or null", std::regex(R"(TINYINT\(1\) NULL DEFAULT NULL\b.*)", std::regex::icase)},
     {"text", std::regex(R"((VARCHAR\(\d+\)|TEXT\b).*)", std::regex::icase)},
+    {"text or null", std::regex(R"(VARCHAR\(\d+\) NULL DEFAULT NULL\b.*)", std::regex::icase)},
 };
 
 // table -> column -> the rest of the column's line (its type and options).
