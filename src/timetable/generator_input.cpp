@@ -40,6 +40,7 @@ outcome::Result<GeneratorInput> generatorInput(const College& college) {
     const auto subjects = byId(college.subjects);
     const auto teachers = byId(college.teachers);
     const auto classrooms = byId(college.classrooms);
+    const auto semesters = byId(college.semesters);
     const WeekNames names = weekNames(college.groups, college.subjects, college.teachers, college.classrooms);
     const NameOfId& groupNames = names.groups;
     const NameOfId& subjectNames = names.subjects;
@@ -58,6 +59,9 @@ outcome::Result<GeneratorInput> generatorInput(const College& college) {
 
     GeneratorInput input;
     input.names = names;
+    input.rules = college.setup.rules;
+    input.collegeRules = collegeRules(college.setup, names);
+    input.divisions = groupDivisions(college.setup, names);
     // The row that gave each group its subject, to name both rows of a subject given twice.
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> rowOfSubject;
     const auto addTeacher = [&](const records::Teacher& teacher) {
@@ -85,7 +89,10 @@ outcome::Result<GeneratorInput> generatorInput(const College& college) {
         const auto teacher = teachers.find(row->IDTeacher);
         if (teacher == teachers.end())
             return outcome::fail(rowText(*row) + ": нет преподавателя с ID " + std::to_string(row->IDTeacher));
-        const LoadFigures figures = figuresOf(*row, college.semester, *subject->second);
+        const auto semester = semesters.find(row->IDSemester);
+        if (semester == semesters.end())
+            return outcome::fail(rowText(*row) + ": нет семестра с ID " + std::to_string(row->IDSemester));
+        const LoadFigures figures = figuresOf(*row, *semester->second, *subject->second);
         const records::Teacher* second = nullptr;
         if (figures.secondTeacher != 0) {
             const auto found = teachers.find(figures.secondTeacher);
