@@ -1,5 +1,6 @@
 #include "timetable/lesson_form.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -136,6 +137,36 @@ outcome::Result<std::vector<FormLesson>> readLessons(const boost::json::value& v
         lessons.push_back(std::move(read));
     }
     return lessons;
+}
+
+std::optional<std::string> unknownIn(const std::vector<FormLesson>& lessons, const ReferenceTables& tables,
+                                     const WeekNames& names, const std::vector<rules::GroupDivisions>& divisions) {
+    const auto groups = byId(tables.groups);
+    const auto subjects = byId(tables.subjects);
+    const auto teachers = byId(tables.teachers);
+    const auto rooms = byId(tables.rooms);
+    std::unordered_map<std::string, const rules::GroupDivisions*> divisionsOf;
+    for (const rules::GroupDivisions& group : divisions) divisionsOf.emplace(group.group, &group);
+    const auto partOf = [&](const std::string& group, const std::string& part) {
+        if (part.empty() || part == "A" || part == "B") return true;
+        const auto found = divisionsOf.find(group);
+        if (found == divisionsOf.end()) return false;
+        for (const auto& division : found->second->divisions)
+            if (std::find(division.begin(), division.end(), part) != division.end()) return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < lessons.size(); ++i) {
+        const FormLesson& l = lessons[i];
+        const std::string at = "занятие №" + std::to_string(i + 1) + ": ";
+        if (!groups.contains(l.IDGroup)) return at + "нет группы с ID " + std::to_string(l.IDGroup);
+        if (!subjects.contains(l.IDSubject)) return at + "нет дисциплины с ID " + std::to_string(l.IDSubject);
+        if (!teachers.contains(l.IDTeacher)) return at + "нет преподавателя с ID " + std::to_string(l.IDTeacher);
+        if (l.IDClassroom != 0 && !rooms.contains(l.IDClassroom))
+            return at + "нет аудитории с ID " + std::to_string(l.IDClassroom);
+        const std::string& group = names.groups.at(l.IDGroup);
+        if (!partOf(group, l.Subgroup)) return at + "у группы " + group + " нет части «" + l.Subgroup + "»";
+    }
+    return std::nullopt;
 }
 
 std::vector<records::Weeklesson> storedRows(const std::vector<FormLesson>& lessons) {

@@ -6,6 +6,7 @@
 
 #include <boost/json/value.hpp>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "records/models.hpp"
 #include "schedule/models.hpp"
 #include "schedule/rules/college_rules.hpp"
+#include "timetable/reference_tables.hpp"
 #include "timetable/week_lessons.hpp"
 
 namespace timetable {
@@ -49,6 +51,12 @@ void appendLessons(std::string& out, const std::vector<FormLesson>& lessons);
 // outside 1–6, a pair outside 1–11, a run past the day's last pair, a length outside 1–3, an id
 // missing or not a whole number. Whether the ids are records is the caller's to check.
 outcome::Result<std::vector<FormLesson>> readLessons(const boost::json::value& lessons);
+
+// The first lesson that points at no group, subject, teacher or room (IDClassroom 0 is none), or
+// at a part its group does not have ("", "A", "B" and the parts of its divisions), in words that
+// name it by its place; none when every lesson is known.
+std::optional<std::string> unknownIn(const std::vector<FormLesson>& lessons, const ReferenceTables& tables,
+                                     const WeekNames& names, const std::vector<schedule::rules::GroupDivisions>& divisions);
 
 // The rows a saved week keeps: a lesson of L pairs is L rows, one per pair, in one room.
 std::vector<records::Weeklesson> storedRows(const std::vector<FormLesson>& lessons);
