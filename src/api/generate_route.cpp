@@ -82,7 +82,7 @@ std::optional<Order> readOrder(std::string_view body, std::string& problem) {
         return std::nullopt;
     }
     if (order.semester == 0u) {
-        problem = "не указан семестр: {\"semester\": ID семестра}, или без \"semester\" — весь колледж";
+        problem = "не указан семестр: {\"semester\": ID семестра}";
         return std::nullopt;
     }
     order.repair = repair.value_or(true);
