@@ -20,6 +20,7 @@
 #include "timetable/college.hpp"
 #include "timetable/generator_input.hpp"
 #include "timetable/group_overload.hpp"
+#include "timetable/lesson_form.hpp"
 #include "timetable/week_report.hpp"
 
 namespace api {
@@ -28,24 +29,40 @@ namespace api {
 using timetable::GeneratorInput;
 using timetable::GroupOverload;
 using timetable::ReportEntry;
+using timetable::appendLessons;
 using timetable::appendOverloads;
 using timetable::appendRepair;
 using timetable::appendReport;
 using timetable::blameOverloads;
 using timetable::explainByRepair;
+using timetable::formOf;
 using timetable::generatorInput;
+using timetable::idsByName;
 using timetable::overloadedGroups;
+using timetable::placedOfWeek;
+using timetable::reportPartLessons;
 using timetable::readCollege;
+using timetable::readWholeCollege;
 using timetable::weekReport;
 
 namespace {
 
 
 struct Order {
-    std::uint64_t semester = 0;
+    std::optional<std::uint64_t> semester;  // none: the whole college, each group in its current semester
     std::optional<std::uint64_t> seed;
     bool repair = true;
 };
+
+// The whole college's week follows each group's current semester from its year of entry and the
+// office's term; without a term there is none to follow, and without load in any current semester
+// no week to make.
+constexpr std::string_view NoTermSet =
+    "не задан учебный период колледжа: укажите начало семестра (\"Termstart\") на странице «Правила» "
+    "(PUT /api/college/) или назовите семестр: {\"semester\": ID семестра}";
+constexpr std::string_view NoCurrentLoad =
+    "ни у одной группы нет нагрузки в её текущем семестре: проверьте годы поступления групп и учебный период "
+    "(GET /api/college/semesters/) или добавьте нагрузку на карточке группы";
 
 // Long enough for a college of a thousand groups on a slow machine; a week that can be made
 // complete is usually done far sooner, and the search stops as soon as it is.
@@ -53,21 +70,21 @@ constexpr std::chrono::milliseconds RepairBudget{10000};
 
 std::optional<Order> readOrder(std::string_view body, std::string& problem) {
     Order order;
-    std::optional<std::uint64_t> semester;
     std::optional<bool> repair;
-    const std::array<jsontext::FieldTarget, 3> fields{{{"semester", &semester}, {"seed", &order.seed}, {"repair", &repair}}};
-    constexpr std::string_view Whole = "тело запроса должно быть объектом {\"semester\": ID семестра, "
-                                       "\"seed\": число (необязательно), \"repair\": true или false (необязательно)}";
+    const std::array<jsontext::FieldTarget, 3> fields{
+        {{"semester", &order.semester}, {"seed", &order.seed}, {"repair", &repair}}};
+    constexpr std::string_view Whole = "тело запроса должно быть объектом {\"semester\": ID семестра (необязательно: "
+                                       "без него весь колледж), \"seed\": число (необязательно), \"repair\": true или "
+                                       "false (необязательно)}";
     jsontext::Failure failure;
     if (body.empty() || !jsontext::decodeObject(body, fields, failure)) {
         problem = unreadableBody(failure, Whole);
         return std::nullopt;
     }
-    if (!semester || *semester == 0) {
+    if (order.semester == 0u) {
         problem = "не указан семестр: {\"semester\": ID семестра}";
         return std::nullopt;
     }
-    order.semester = *semester;
     order.repair = repair.value_or(true);
     return order;
 }
@@ -83,18 +100,37 @@ schedule::WeekList generateWeek(const GeneratorInput& input, std::uint64_t seed)
     return week;
 }
 
-// The week of the order's semester, with its report, as the reply.
-void answerOrder(http::Response& response, const http::Request& request, api::Context& context, const Order& order) {
-    const auto college = readCollege(context.DB, order.semester);
-    if (!college) return replies::unavailable(response, request, college.reason(), replies::NoAnswer);
-    if (!*college) return api::sendFailure(response, 400, replies::noneWithId("семестра", order.semester));
+// The records of the order's week: its semester's, or the whole college's; none, with the reply
+// sent, when they cannot be read or make no week.
+std::optional<timetable::College> collegeOf(http::Response& response, const http::Request& request,
+                                            api::Context& context, const Order& order) {
+    auto college = order.semester ? readCollege(context.DB, *order.semester) : readWholeCollege(context.DB);
+    if (!college) {
+        replies::unavailable(response, request, college.reason(), replies::NoAnswer);
+        return std::nullopt;
+    }
+    if (!*college) {
+        api::sendFailure(response, 400, order.semester ? replies::noneWithId("семестра", *order.semester)
+                                                       : std::string(NoTermSet));
+        return std::nullopt;
+    }
     // A week of empty days would look like a generation that failed for no reason: the clerk is
     // told what is missing and where it is entered.
-    if ((*college)->load.empty())
-        return api::sendFailure(response, 400,
-                                "в семестре " + std::to_string(order.semester) +
-                                    " нет нагрузки: добавьте её на карточке группы");
-    const auto input = generatorInput(**college);
+    if ((*college)->load.empty()) {
+        api::sendFailure(response, 400,
+                         order.semester ? "в семестре " + std::to_string(*order.semester) +
+                                              " нет нагрузки: добавьте её на карточке группы"
+                                        : std::string(NoCurrentLoad));
+        return std::nullopt;
+    }
+    return std::move(**college);
+}
+
+// The order's week, with its report, as the reply.
+void answerOrder(http::Response& response, const http::Request& request, api::Context& context, const Order& order) {
+    const std::optional<timetable::College> college = collegeOf(response, request, context, order);
+    if (!college) return;
+    const auto input = generatorInput(*college);
     if (!input) return api::sendFailure(response, 400, input.reason());
 
     const std::uint64_t seed = order.seed.value_or(schedule::random::freshSeed());
@@ -105,10 +141,14 @@ void answerOrder(http::Response& response, const http::Request& request, api::Co
         options.seed = seed;
         options.budget = RepairBudget;
         options.rules = input->rules;
+        options.collegeRules = input->collegeRules;
+        options.divisions = input->divisions;
+        options.partLessons = input->partLessons;
         repaired = schedule::repairWeek(input->groups, input->teachers, {}, week, options);
     }
     std::vector<ReportEntry> report = weekReport(*input, week);
-    if (repaired) explainByRepair(report, *repaired);
+    reportPartLessons(report, *input, repaired ? &*repaired : nullptr, week);
+    if (repaired) explainByRepair(report, *repaired, input->collegeRules);
     const std::vector<GroupOverload> overloads = overloadedGroups(*input);
     blameOverloads(report, overloads);
 
@@ -120,8 +160,13 @@ void answerOrder(http::Response& response, const http::Request& request, api::Co
     appendReport(tail, report);
     if (repaired) {
         tail += ",\"repair\":";
-        appendRepair(tail, *repaired);
+        appendRepair(tail, *repaired, input->collegeRules);
     }
+    // The search's lessons hold what the week's rows cannot (parts, several pairs); with no search,
+    // or one that placed nothing, the week's rows are every lesson there is.
+    tail += ",\"lessons\":";
+    appendLessons(tail, formOf(repaired && !repaired->lessons.empty() ? repaired->lessons : placedOfWeek(week),
+                               idsByName(input->names)));
     tail += ",\"seed\":";
     jsontext::appendUint(tail, seed);
     tail += "}\n";

@@ -24,6 +24,8 @@
 #include "jsontext/json_text.hpp"
 #include "records/json_write.hpp"
 #include "records/storage.hpp"
+#include "timetable/college.hpp"
+#include "timetable/lesson_form.hpp"
 #include "timetable/reference_tables.hpp"
 #include "timetable/week_checks.hpp"
 #include "timetable/week_dates.hpp"
@@ -42,16 +44,22 @@ using timetable::LessonsOf;
 using timetable::WeekNames;
 using timetable::applyEdit;
 using timetable::copyWeek;
+using timetable::currentLoad;
 using timetable::currentWeek;
 using timetable::dateOf;
 using timetable::idsByName;
 using timetable::lessonsOfWeek;
+using timetable::groupDivisions;
 using timetable::listWeeks;
 using timetable::openWeek;
 using timetable::publishWeek;
 using timetable::readBells;
+using timetable::readCollegeSetup;
+using timetable::readLessons;
 using timetable::readReferenceTables;
 using timetable::saveWeek;
+using timetable::storedRows;
+using timetable::unknownIn;
 using timetable::weekLessonsOf;
 using timetable::weekNames;
 using timetable::weekProblems;
@@ -112,14 +120,43 @@ void open(http::Response& response, const http::Request& request, api::Context& 
     out += "}\n";
 }
 
-// {"title", "monday", "semester", "seed"?, "week"}
+// The rows a week is saved with, from its "week" (the generation's form, by names) or its
+// "lessons" (the lesson form, by ids; a lesson of several pairs is a row per pair); none, with the
+// reply sent, when they name what is not there.
+std::optional<std::vector<records::Weeklesson>> rowsOf(http::Response& response, const boost::json::value* days,
+                                                       const boost::json::value* given,
+                                                       const timetable::ReferenceTables& tables, const WeekNames& names,
+                                                       const timetable::CollegeSetup& setup) {
+    if (days) {
+        auto lessons = lessonsOfWeek(*days, idsByName(names));
+        if (!lessons) {
+            api::sendFailure(response, 400, lessons.reason());
+            return std::nullopt;
+        }
+        return std::move(*lessons);
+    }
+    const auto lessons = readLessons(*given);
+    if (!lessons) {
+        api::sendFailure(response, 400, lessons.reason());
+        return std::nullopt;
+    }
+    if (const auto unknown = unknownIn(*lessons, tables, names, groupDivisions(setup, names))) {
+        api::sendFailure(response, 400, *unknown);
+        return std::nullopt;
+    }
+    return storedRows(*lessons);
+}
+
+// {"title", "monday", "semester"?, "seed"?, "week" | "lessons"}: without a semester, a week of the
+// whole college (IDSemester 0), whose lessons are checked by each group's current semester's load.
 void save(http::Response& response, const http::Request& request, api::Context& context) {
     boost::system::error_code error;
     const boost::json::value body = boost::json::parse(request.body, error);
     const boost::json::object* fields = error ? nullptr : body.if_object();
     if (!fields)
         return api::sendFailure(response, 400,
-                                "тело запроса должно быть объектом {\"title\", \"monday\", \"semester\", \"seed\", \"week\"}");
+                                "тело запроса должно быть объектом {\"title\", \"monday\", \"semester\", \"seed\", "
+                                "\"week\" или \"lessons\"}");
     records::Savedweek week;
     const auto* title = fields->if_contains("title");
     if (!title || !title->is_string() || title->as_string().empty() || title->as_string().size() > TitleLimit)
@@ -131,33 +168,55 @@ void save(http::Response& response, const http::Request& request, api::Context& 
     if (!monday || !monday->is_string() || !isMonday(monday->as_string()))
         return api::sendFailure(response, 400, "\"monday\": дата понедельника в виде ГГГГ-ММ-ДД");
     week.Monday = std::string(monday->as_string());
+    // No semester (or null): the whole college's week.
     const auto* semester = fields->if_contains("semester");
-    if (!semester || !semester->is_number() || !semester->to_number<std::uint64_t>(error) || error)
+    const bool ofSemester = semester && !semester->is_null();
+    if (ofSemester && (!semester->is_number() || !semester->to_number<std::uint64_t>(error) || error))
         return api::sendFailure(response, 400, "\"semester\": ID семестра");
-    week.IDSemester = semester->to_number<std::uint64_t>(error);
+    if (ofSemester) week.IDSemester = semester->to_number<std::uint64_t>(error);
     if (const auto* seed = fields->if_contains("seed"); seed && !seed->is_null()) {
         week.Seed = seed->is_number() ? seed->to_number<std::uint64_t>(error) : 0;
         if (!seed->is_number() || error) return api::sendFailure(response, 400, "\"seed\": целое число от 0");
     }
     const auto* days = fields->if_contains("week");
-    if (!days) return api::sendFailure(response, 400, "\"week\": неделя в том виде, в каком её отдаёт /api/timetable/generate");
+    const auto* given = fields->if_contains("lessons");
+    if (!days && !given)
+        return api::sendFailure(response, 400,
+                                "\"week\": неделя в том виде, в каком её отдаёт /api/timetable/generate, или "
+                                "\"lessons\": её занятия (\"lessons\" того же ответа)");
+    if (days && given)
+        return api::sendFailure(response, 400, "неделя задаётся чем-то одним: \"week\" или \"lessons\", не обоими");
 
-    // The week names its records as the generation does; their ids come from the tables now.
+    // The week names its records as the generation does; their ids come from the tables now. The
+    // college's setup gives the groups' divisions and current semesters.
     const auto tables = readReferenceTables(context.DB);
     if (!tables) return unavailable(response, request, tables.reason());
     const WeekNames names = weekNames(*tables);
-    auto lessons = lessonsOfWeek(*days, idsByName(names));
-    if (!lessons) return api::sendFailure(response, 400, lessons.reason());
+    const auto setup = readCollegeSetup(context.DB);
+    if (!setup) return unavailable(response, request, setup.reason());
+    auto lessons = rowsOf(response, days, given, *tables, names, *setup);
+    if (!lessons) return;
 
     // The checks of an edit, made of every lesson: a saved week holds nothing an edit would refuse.
-    const auto semesterRow = records::first<records::Semester>(context.DB, "id", db::Value(week.IDSemester));
-    if (!semesterRow) return unavailable(response, request, semesterRow.reason());
-    if (!semesterRow->found) return api::sendFailure(response, 400, replies::noneWithId("семестра", week.IDSemester));
-    const auto load = records::findWhere<records::Subjectofgroup>(context.DB, "id_semester", db::Value(week.IDSemester));
-    if (!load) return unavailable(response, request, load.reason());
-    const std::vector<std::string> problems =
-        weekProblems(*lessons, {tables->groups, tables->subjects, tables->rooms, *load, semesterRow->record, names},
-                     ProblemsShown + 1);
+    records::Semester semesterRecord;  // the figures the checks ask of it do not depend on its weeks
+    std::vector<records::Subjectofgroup> load;
+    if (ofSemester) {
+        const auto found = records::first<records::Semester>(context.DB, "id", db::Value(week.IDSemester));
+        if (!found) return unavailable(response, request, found.reason());
+        if (!found->found) return api::sendFailure(response, 400, replies::noneWithId("семестра", week.IDSemester));
+        semesterRecord = found->record;
+        auto rows = records::findWhere<records::Subjectofgroup>(context.DB, "id_semester", db::Value(week.IDSemester));
+        if (!rows) return unavailable(response, request, rows.reason());
+        load = std::move(*rows);
+    } else {
+        auto rows = records::findAll<records::Subjectofgroup>(context.DB);
+        if (!rows) return unavailable(response, request, rows.reason());
+        load = currentLoad(std::move(*rows), tables->groups, *setup);
+    }
+    const auto divisions = groupDivisions(*setup, names);
+    const std::vector<std::string> problems = weekProblems(
+        *lessons, {tables->groups, tables->subjects, tables->rooms, load, semesterRecord, names, setup->rules, divisions},
+        ProblemsShown + 1);
     if (!problems.empty()) return replies::conflict(response, problemsText(problems));
 
     const auto saved = saveWeek(context.DB, std::move(week), std::move(*lessons));

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "records/load_row_rules.hpp"
+#include "schedule/seats.hpp"
 #include "timetable/load_rules.hpp"
 #include "timetable/names.hpp"
 #include "timetable/reference_tables.hpp"
@@ -33,6 +35,30 @@ std::vector<schedule::Cabinet> roomsOf(const records::Teacher& teacher,
     return rooms;
 }
 
+constexpr std::uint64_t LongestLesson = 3;  // pairs one lesson of a row may take
+
+// Whether `part` is one of the group's: the whole group, a half, or a part of one of its divisions.
+bool partOfGroup(const std::string& part, const schedule::rules::GroupDivisions* divisions) {
+    if (part.empty() || part == "A" || part == "B") return true;
+    if (!divisions) return false;
+    for (const auto& division : divisions->divisions)
+        if (std::find(division.begin(), division.end(), part) != division.end()) return true;
+    return false;
+}
+
+// Who meets in each room for a lesson of `part`: a half is half the group, a division's part its
+// share (rounded up), and a second teacher taking the same part at once halves it again.
+std::uint64_t studentsOf(std::uint64_t groupSize, const std::string& part, const schedule::rules::GroupDivisions* divisions,
+                         bool twoTeachers) {
+    std::uint64_t students = groupSize;
+    if (part == "A" || part == "B") students = schedule::studentsMeeting(groupSize, true);
+    else if (!part.empty() && divisions)
+        for (const auto& division : divisions->divisions)
+            if (std::find(division.begin(), division.end(), part) != division.end())
+                students = schedule::studentsOfPart(groupSize, division.size());
+    return schedule::studentsMeeting(students, twoTeachers);
+}
+
 }  // namespace
 
 outcome::Result<GeneratorInput> generatorInput(const College& college) {
@@ -40,6 +66,7 @@ outcome::Result<GeneratorInput> generatorInput(const College& college) {
     const auto subjects = byId(college.subjects);
     const auto teachers = byId(college.teachers);
     const auto classrooms = byId(college.classrooms);
+    const auto semesters = byId(college.semesters);
     const WeekNames names = weekNames(college.groups, college.subjects, college.teachers, college.classrooms);
     const NameOfId& groupNames = names.groups;
     const NameOfId& subjectNames = names.subjects;
@@ -57,8 +84,14 @@ outcome::Result<GeneratorInput> generatorInput(const College& college) {
     std::sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) { return a->ID < b->ID; });
 
     GeneratorInput input;
-    // The row that gave each group its subject, to name both rows of a subject given twice.
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> rowOfSubject;
+    input.names = names;
+    input.rules = college.setup.rules;
+    input.collegeRules = collegeRules(college.setup, names);
+    input.divisions = groupDivisions(college.setup, names);
+    std::unordered_map<std::string, const schedule::rules::GroupDivisions*> divisionsOf;
+    for (const schedule::rules::GroupDivisions& group : input.divisions) divisionsOf.emplace(group.group, &group);
+    // The row that gave each group its subject (for a part), to name both rows of one given twice.
+    std::map<std::tuple<std::uint64_t, std::uint64_t, std::string>, std::uint64_t> rowOfSubject;
     const auto addTeacher = [&](const records::Teacher& teacher) {
         const std::string& name = teacherNames.at(teacher.ID);
         if (input.teachers.contains(name)) return;
@@ -84,7 +117,10 @@ outcome::Result<GeneratorInput> generatorInput(const College& college) {
         const auto teacher = teachers.find(row->IDTeacher);
         if (teacher == teachers.end())
             return outcome::fail(rowText(*row) + ": нет преподавателя с ID " + std::to_string(row->IDTeacher));
-        const LoadFigures figures = figuresOf(*row, college.semester, *subject->second);
+        const auto semester = semesters.find(row->IDSemester);
+        if (semester == semesters.end())
+            return outcome::fail(rowText(*row) + ": нет семестра с ID " + std::to_string(row->IDSemester));
+        const LoadFigures figures = figuresOf(*row, *semester->second, *subject->second);
         const records::Teacher* second = nullptr;
         if (figures.secondTeacher != 0) {
             const auto found = teachers.find(figures.secondTeacher);
@@ -93,31 +129,60 @@ outcome::Result<GeneratorInput> generatorInput(const College& college) {
                                      std::to_string(figures.secondTeacher));
             second = found->second;
         }
-        const auto [earlier, first] = rowOfSubject.try_emplace({row->IDGroup, row->IDSubject}, row->ID);
+        const std::string& groupName = groupNames.at(row->IDGroup);
+        const std::string part = row->Part.value_or("");
+        const auto divisions = divisionsOf.find(groupName);
+        const schedule::rules::GroupDivisions* ofGroup = divisions != divisionsOf.end() ? divisions->second : nullptr;
+        if (!partOfGroup(part, ofGroup))
+            return outcome::fail(rowText(*row) + ": у группы «" + groupName + "» нет части «" + part + "»");
+        const std::uint64_t length = std::max<std::uint64_t>(row->Pairslength.value_or(1), 1);
+        if (length > LongestLesson)
+            return outcome::fail(rowText(*row) + ": Pairslength = " + std::to_string(length) +
+                                 ", а занятие длится от 1 до 3 пар");
+        const auto [earlier, first] = rowOfSubject.try_emplace({row->IDGroup, row->IDSubject, part}, row->ID);
         if (!first)
             return outcome::fail("строки нагрузки №" + std::to_string(earlier->second) + " и №" +
                                  std::to_string(row->ID) + ": дисциплина «" + subjectNames.at(row->IDSubject) +
-                                 "» дважды у группы «" + groupNames.at(row->IDGroup) +
-                                 "» в одном семестре (второй преподаватель указывается в IDSecondteacher)");
+                                 "» дважды у группы «" + groupName + "»" +
+                                 (part.empty() ? std::string() : " (часть «" + part + "»)") +
+                                 " в одном семестре (второй преподаватель указывается в IDSecondteacher)");
 
-        const std::string& groupName = groupNames.at(row->IDGroup);
+        // Every group of the week is in the generator's map, a group whose rows are all part
+        // lessons too, so that the week shows its days and the search knows its size.
         auto [at, added] = input.groups.try_emplace(groupName);
         schedule::Group& scheduled = at->second;
         if (added) {
             scheduled.Name = groupName;
             scheduled.Quantity = group->second->Studentsquantity;
         }
+        addTeacher(*teacher->second);
+        if (second) addTeacher(*second);
+        const std::string& teacherName = teacherNames.at(row->IDTeacher);
+        const std::string secondName = second ? teacherNames.at(second->ID) : std::string();
+
+        // A part's row, or one of several pairs a lesson, is the search's to place: the day
+        // placement's rows hold two halves of one pair. It asks what a half is asked, min(pairs a
+        // week, what the semester has left), in lessons of `length` pairs.
+        if (!part.empty() || length > 1) {
+            const bool twoTeachers = part.empty() ? input.rules.doubleStaffed(scheduled.Quantity, teacherName, secondName)
+                                                  : input.rules.secondTeacher(teacherName, secondName);
+            const std::uint64_t pairs = std::min(figures.lessonsPerWeek, figures.theory + figures.practice);
+            input.partLessons.push_back(schedule::PartLesson{
+                groupName, part, subjectNames.at(row->IDSubject), teacherName, twoTeachers ? secondName : std::string(),
+                figures.computerPractice, studentsOf(scheduled.Quantity, part, ofGroup, twoTeachers),
+                (pairs + length - 1) / length, static_cast<int>(length)});
+            continue;
+        }
+
         schedule::Subject& placed = scheduled.Subjects[subjectNames.at(row->IDSubject)];
         placed.Name = subjectNames.at(row->IDSubject);
         placed.IsComputer = figures.computerPractice;
-        placed.Teacher = teacherNames.at(row->IDTeacher);
-        placed.Teacher2 = second ? teacherNames.at(second->ID) : std::string();
+        placed.Teacher = teacherName;
+        placed.Teacher2 = secondName;
         placed.SaveWeek = figures.lessonsPerWeek;
         placed.Lessons.Theory = figures.theory;
         placed.Lessons.Practice = {figures.practice, figures.practice};
         placed.Lessons.Week = {figures.lessonsPerWeek, figures.lessonsPerWeek};
-        addTeacher(*teacher->second);
-        if (second) addTeacher(*second);
 
         const std::uint64_t pairsLeft = figures.theory + figures.practice;
         input.asked.push_back({groupName, placed.Name, 2 * std::min(figures.lessonsPerWeek, pairsLeft),

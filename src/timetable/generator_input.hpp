@@ -9,8 +9,11 @@
 
 #include "outcome/result.hpp"
 #include "schedule/models.hpp"
+#include "schedule/repair/search.hpp"
+#include "schedule/rules/college_rules.hpp"
 #include "schedule/rules/week_rules.hpp"
 #include "timetable/college.hpp"
+#include "timetable/names.hpp"
 
 namespace timetable {
 
@@ -29,9 +32,14 @@ struct GeneratorInput {
     schedule::GroupMap groups;
     schedule::TeacherMap teachers;
     std::vector<Asked> asked;  // by group, then subject, in byte order
-    // The week's rules the generation, its repair and its report keep; the college's records do
-    // not hold rules of their own yet.
+    WeekNames names;           // how the week names the records, to find their ids again
+    // The week's rules the generation, its repair and its report keep: the college's day rules.
     schedule::rules::RuleSet rules = schedule::rules::defaults();
+    // What only the repair search places and keeps: the rows of a part (a half's or a division's)
+    // or of several pairs, by row; the college's own rules; the groups' divisions beyond halves.
+    std::vector<schedule::PartLesson> partLessons;
+    std::vector<schedule::rules::CollegeRule> collegeRules;
+    std::vector<schedule::rules::GroupDivisions> divisions;
 };
 
 // Fails, with a text for the office that names the row, when a row of the load refers to a

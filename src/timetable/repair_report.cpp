@@ -1,6 +1,9 @@
 // What the repair search did, in the generation's reply.
 
 #include <map>
+#include <optional>
+#include <set>
+#include <tuple>
 
 #include "jsontext/json_text.hpp"
 #include "timetable/week_report.hpp"
@@ -27,21 +30,46 @@ const char* subgroupOf(schedule::Audience who) {
     return "";
 }
 
+std::optional<std::uint64_t> ruleId(const schedule::Unplaced& u, const std::vector<schedule::rules::CollegeRule>& rules) {
+    if (!u.rule || *u.rule >= rules.size()) return std::nullopt;
+    return rules[*u.rule].id;
+}
+
 }  // namespace
 
-void explainByRepair(std::vector<ReportEntry>& report, const schedule::RepairResult& repair) {
+void explainByRepair(std::vector<ReportEntry>& report, const schedule::RepairResult& repair,
+                     const std::vector<schedule::rules::CollegeRule>& collegeRules) {
+    // A part lesson's entry is found by its part and length; every other entry of the search by
+    // its group and subject, the first of them.
+    using PartKey = std::tuple<std::string, std::string, std::string, int>;
+    std::set<PartKey> partEntries;
+    for (const ReportEntry& entry : report)
+        if (entry.part) partEntries.insert({entry.group, entry.subject, *entry.part, entry.length});
     std::map<std::pair<std::string, std::string>, const schedule::Unplaced*> why;
-    for (const schedule::Unplaced& u : repair.unplaced) why.try_emplace({u.group, u.subject}, &u);
+    std::map<PartKey, const schedule::Unplaced*> whyOfPart;
+    for (const schedule::Unplaced& u : repair.unplaced) {
+        PartKey key{u.group, u.subject, u.part, u.length};
+        if (partEntries.contains(key)) whyOfPart.try_emplace(std::move(key), &u);
+        else why.try_emplace({u.group, u.subject}, &u);
+    }
     for (ReportEntry& entry : report) {
         if (entry.placed >= entry.asked) continue;
-        const auto found = why.find({entry.group, entry.subject});
-        if (found == why.end()) continue;
-        entry.reason = found->second->impossible ? "полная неделя невозможна: " + found->second->reason
-                                                 : found->second->reason;
+        const schedule::Unplaced* u = nullptr;
+        if (entry.part) {
+            const auto found = whyOfPart.find({entry.group, entry.subject, *entry.part, entry.length});
+            u = found != whyOfPart.end() ? found->second : nullptr;
+        } else {
+            const auto found = why.find({entry.group, entry.subject});
+            u = found != why.end() ? found->second : nullptr;
+        }
+        if (!u) continue;
+        entry.reason = u->impossible ? "полная неделя невозможна: " + u->reason : u->reason;
+        entry.rule = ruleId(*u, collegeRules);
     }
 }
 
-void appendRepair(std::string& out, const schedule::RepairResult& r) {
+void appendRepair(std::string& out, const schedule::RepairResult& r,
+                  const std::vector<schedule::rules::CollegeRule>& collegeRules) {
     out += "{\"asked\":";
     jsontext::appendUint(out, r.asked);
     out += ",\"placedBefore\":";
@@ -72,6 +100,16 @@ void appendRepair(std::string& out, const schedule::RepairResult& r) {
         jsontext::appendString(out, u.reason);
         out += ",\"impossible\":";
         out += u.impossible ? "true" : "false";
+        if (!u.part.empty() || u.length > 1) {
+            out += ",\"part\":";
+            jsontext::appendString(out, u.part);
+            out += ",\"length\":";
+            jsontext::appendUint(out, static_cast<std::uint64_t>(u.length));
+        }
+        if (const auto id = ruleId(u, collegeRules)) {
+            out += ",\"rule\":";
+            jsontext::appendUint(out, *id);
+        }
         out += '}';
     }
     out += "]}";

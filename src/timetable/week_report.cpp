@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "jsontext/json_text.hpp"
 #include "schedule/russian_numbers.hpp"
 #include "schedule/seats.hpp"
+#include "timetable/lesson_form.hpp"
 
 namespace timetable {
 namespace {
@@ -159,6 +161,41 @@ std::vector<ReportEntry> weekReport(const GeneratorInput& input, const schedule:
     return report;
 }
 
+void reportPartLessons(std::vector<ReportEntry>& report, const GeneratorInput& input, const schedule::RepairResult* repair,
+                       const schedule::WeekList& week) {
+    if (input.partLessons.empty()) return;
+    // The search's lessons hold the week's own too: a half's lesson of a part row ("A", one pair)
+    // is told from the same subject's half lessons of the whole group's row by taking those away.
+    using Key = std::tuple<std::string, std::string, std::string, int>;  // group, subject, part, length
+    std::map<Key, std::int64_t> placed;
+    if (repair) {
+        for (const rules::PlacedLesson& l : repair->lessons) ++placed[{l.group, l.subject, l.part, l.length}];
+        for (const rules::PlacedLesson& l : placedOfWeek(week)) --placed[{l.group, l.subject, l.part, l.length}];
+    }
+    std::vector<const schedule::PartLesson*> rows;
+    for (const schedule::PartLesson& lesson : input.partLessons) rows.push_back(&lesson);
+    std::sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) {
+        return std::tie(a->group, a->subject, a->part) < std::tie(b->group, b->subject, b->part);
+    });
+    for (const schedule::PartLesson* lesson : rows) {
+        const auto found = placed.find({lesson->group, lesson->subject, lesson->part, lesson->length});
+        const std::uint64_t count =
+            found == placed.end() || found->second < 0 ? 0 : static_cast<std::uint64_t>(found->second);
+        ReportEntry entry(lesson->group, lesson->subject, lesson->lessons, std::min(count, lesson->lessons), {});
+        entry.part = lesson->part;
+        entry.length = lesson->length;
+        if (lesson->lessons == 0) entry.reason = "норма пар в неделю равна нулю";
+        else if (entry.placed < entry.asked)
+            entry.reason = repair ? "поиск не нашёл для них места"
+                                  : "занятия части группы и занятия в несколько пар ставит только поиск, а он выключен "
+                                    "(\"repair\": false)";
+        report.push_back(std::move(entry));
+    }
+    std::stable_sort(report.begin(), report.end(), [](const ReportEntry& a, const ReportEntry& b) {
+        return std::tie(a.group, a.subject) < std::tie(b.group, b.subject);
+    });
+}
+
 void appendReport(std::string& out, const std::vector<ReportEntry>& report) {
     out += '[';
     for (std::size_t i = 0; i < report.size(); ++i) {
@@ -174,6 +211,16 @@ void appendReport(std::string& out, const std::vector<ReportEntry>& report) {
         jsontext::appendUint(out, e.placed);
         out += ",\"reason\":";
         jsontext::appendString(out, e.reason);
+        if (e.part) {
+            out += ",\"part\":";
+            jsontext::appendString(out, *e.part);
+            out += ",\"length\":";
+            jsontext::appendUint(out, static_cast<std::uint64_t>(e.length));
+        }
+        if (e.rule) {
+            out += ",\"rule\":";
+            jsontext::appendUint(out, *e.rule);
+        }
         out += '}';
     }
     out += ']';

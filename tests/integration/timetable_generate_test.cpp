@@ -28,7 +28,7 @@ protected:
     void prepare() override {
         server->database->exec(
             "DELETE FROM teacher; DELETE FROM classroom; DELETE FROM `group`; DELETE FROM subjectofgroup;"
-            "DELETE FROM subject; DELETE FROM semester; DELETE FROM teacherroom;"
+            "DELETE FROM subject; DELETE FROM semester; DELETE FROM teacherroom; DELETE FROM college;"
             "INSERT INTO semester (id, weeksquantity) VALUES (1, 17), (2, 20), (3, 18);"
             "INSERT INTO classroom (id, name, iscomputer) VALUES (1, '101', 0), (2, 'Лаб-1', 1), (3, '205', 0), (4, '206', 0);"
             "INSERT INTO teacher (id, surname, name, patronymic, id_classroom) VALUES"
@@ -69,7 +69,8 @@ TEST_F(TimetableGenerate, RefusesWhatItCannotGenerateFromWithTheReason) {
         {"POST", "", 400, "semester"},
         {"POST", "[1]", 400, "semester"},
         {"POST", R"({"semester":"1"})", 400, "semester"},
-        {"POST", R"({"seed":4})", 400, "не указан семестр"},
+        // Without a semester, the whole college: its groups' current semesters need a term.
+        {"POST", R"({"seed":4})", 400, "не задан учебный период колледжа"},
         {"POST", R"({"semester":0})", 400, "не указан семестр"},
         {"POST", R"({"semester":9})", 400, "нет семестра с ID 9"},
         {"POST", R"({"semester":3})", 400, "в семестре 3 нет нагрузки: добавьте её на карточке группы"},
@@ -294,7 +295,9 @@ TEST_F(TimetableGenerate, FiguresBeyondTheWeekStoredInTheDatabaseAreRefusedNamin
 
 TEST_F(TimetableGenerate, StatementsPerRequestDoNotGrowWithTheCollege) {
     ASSERT_NE(counter->port(), 0);
-    std::uint64_t statements[2] = {};
+    // The autumn term of 2027, and every group, entered that year, in its 1st semester.
+    server->database->exec("INSERT INTO college (id, termstart, termend, half) VALUES (1, '2027-09-06', '2027-12-26', 'autumn')");
+    std::uint64_t statements[2][2] = {};
     for (int round = 0; round < 2; ++round) {
         if (round == 1) {
             std::string groups, load;
@@ -307,13 +310,21 @@ TEST_F(TimetableGenerate, StatementsPerRequestDoNotGrowWithTheCollege) {
             server->database->exec("INSERT INTO `group` (id, groupnumber, studentsquantity) VALUES " + groups + ";" +
                                    "INSERT INTO subjectofgroup (id, id_subject, id_group, id_teacher, id_semester, hoursquantity) VALUES " + load);
         }
+        server->database->exec("UPDATE `group` SET year = 2027");
         generate(R"({"semester":1,"seed":1})");  // a connection of the pool is open from here on
-        const std::uint64_t before = counter->statements();
-        ASSERT_EQ(generate(R"({"semester":1,"seed":1})").status, 200);
-        statements[round] = counter->statements() - before;
+        for (int of = 0; of < 2; ++of) {
+            const std::uint64_t before = counter->statements();
+            ASSERT_EQ(generate(of == 0 ? R"({"semester":1,"seed":1})" : R"({"seed":1})").status, 200);
+            statements[of][round] = counter->statements() - before;
+        }
     }
-    EXPECT_EQ(statements[0], statements[1]);
-    EXPECT_LE(statements[0], 7u);
+    // The semester's week and the whole college's: the college's setup (four tables), the load,
+    // the semester or the semesters, the reference tables and the teachers' rooms.
+    for (int of = 0; of < 2; ++of) {
+        SCOPED_TRACE(of == 0 ? "a semester" : "the whole college");
+        EXPECT_EQ(statements[of][0], statements[of][1]);
+        EXPECT_LE(statements[of][0], 11u);
+    }
 }
 
 }  // namespace

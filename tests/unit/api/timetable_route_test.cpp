@@ -34,7 +34,10 @@ TEST_F(TimetableRoute, DecidesWhatItCanBeforeTheDatabaseAndTellsWhenItIsAway) {
         // The reader's own words name its internals; the clerk is told the field and what it takes.
         {"POST", R"({"semester":"one"})", 400, R"(\"semester\": нужно целое число от 0)"},
         {"POST", R"({"semester":1,"repair":3})", 400, R"(\"repair\": нужно true или false)"},
-        {"POST", R"({"semester":null})", 400, "не указан семестр"},
+        {"POST", R"({"semester":0})", 400, "не указан семестр"},
+        // No semester: the whole college, read from the database.
+        {"POST", R"({"semester":null})", 503, "база данных не ответила"},
+        {"POST", R"({"seed":1})", 503, "база данных не ответила"},
         {"POST", R"({"semester":1})", 503, "база данных не ответила"},
         {"POST", R"({"Semester":2,"seed":3,"repair":false})", 503, "база данных не ответила"},
     };
