@@ -104,3 +104,10 @@ export const limitLabels = {
   "teacher-max-windows": "Не больше окон в неделю",
   "group-max-per-day": "Не больше пар в день",
 };
+
+// A part of a group as a lesson names it: "" the whole group, "A"/"B" its halves, else the name of
+// a part of one of its divisions as the office gave it («Б1»).
+export const partWords = { "": "вся группа", A: "подгруппа А", B: "подгруппа Б" };
+export function partText(part) {
+  return partWords[part ?? ""] ?? String(part);
+}

@@ -7,6 +7,7 @@ export const PAIRS = ["пара", "пары", "пар"];
 export const LESSONS = ["занятие", "занятия", "занятий"];
 export const WEEKS = ["неделя", "недели", "недель"];
 export const SHEETS = ["лист", "листа", "листов"];
+export const TIMES = ["раз", "раза", "раз"];
 
 export function formAfter(n, [one, few, many]) {
   const tens = n % 100;

@@ -12,7 +12,7 @@ import { refLabel } from "/static/js/records/fields.js";
 import { element } from "/static/js/dom.js";
 import { buildTable, fillRows, showPlaceholder } from "/static/js/records/table.js";
 import { refs, semesterName, teacherShortName } from "/static/js/references.js";
-import { countText, PAIRS } from "/static/js/numerals.js";
+import { subjectOfPart } from "/static/js/lesson-part.js";
 import { DIVISIONS_CHANGED, loadDivisionsOf } from "/static/js/cards/group-divisions.js";
 
 const PATH = "/api/subjectofgroup/";
@@ -55,11 +55,8 @@ function partOptions(divisions) {
   ];
 }
 
-// «Физика · Б1 · по 2 пары подряд» for a row of a part or of longer lessons; the name alone else.
 function subjectCell(name, row) {
-  const part = row.Part === "A" ? "подгруппа А" : row.Part === "B" ? "подгруппа Б" : row.Part;
-  const length = row.Pairslength > 1 ? `по ${countText(row.Pairslength, PAIRS)} подряд` : "";
-  return [name, part, length].filter(Boolean).join(" · ");
+  return subjectOfPart(name, row.Part, row.Pairslength);
 }
 
 // Archived records are not offered; a row that points at one gets it back when it is edited.

@@ -1,12 +1,14 @@
 // The saved weeks: a picker of them, and for the picked one the week of a group, a teacher or a
 // room as the server lays it out (/api/weeks/<id>/<kind>/<id>), one table per day with the bell
 // times; a logged-in clerk can copy the picked week as a new draft, edit its lessons and publish
-// it (week-edit.js), and everyone sees its history (week-history.js). The address may name what to
+// it (week-edit.js), and everyone sees its history (week-history.js) and how it keeps the college's
+// rules (week-check.js). The address may name what to
 // show: ?week=<id>|current, ?group=<id>, ?teacher=<id> or ?room=<id>, ?day=1…6.
-import { api, getToken, loadList, loadLookup, showFailure, showMessage } from "/static/js/api.js";
+import { api, getToken, loadList, showFailure, showMessage } from "/static/js/api.js";
 import { download } from "/static/js/schedule/download.js";
-import { classroomName, groupName, teacherShortName } from "/static/js/references.js";
+import { loadWeekNames, nameIn } from "/static/js/schedule/week-names.js";
 import { canEdit, lessonActions, offerEditing, startWeekEditing } from "/static/js/schedule/week-edit.js";
+import { showCheck } from "/static/js/schedule/week-check.js";
 import { showHistory } from "/static/js/schedule/week-history.js";
 import { printSavedWeek } from "/static/js/schedule/week-print.js";
 import { russianDate } from "/static/js/schedule/week-save.js";
@@ -47,20 +49,12 @@ let wanted = null;
 let marked = null;
 
 async function loadNames() {
-  if (names) return names;
-  const [group, teacher, room, subject] = await Promise.all([
-    loadLookup("/api/group/", groupName),
-    loadLookup("/api/teacher/", teacherShortName),
-    loadLookup("/api/classroom/", classroomName),
-    loadLookup("/api/subject/", (s) => s.Shortname || s.Name || `Дисциплина № ${s.ID}`),
-  ]);
-  names = { group, teacher, room, subject };
+  names = await loadWeekNames();
   return names;
 }
 
 export function nameOf(kind, id) {
-  const fallback = { group: "Группа", teacher: "Преподаватель", room: "Аудитория", subject: "Дисциплина" }[kind];
-  return names?.[kind]?.get(id) ?? `${fallback} № ${id}`;
+  return nameIn(names, kind, id);
 }
 
 export function weekLabel(week) {
@@ -93,6 +87,7 @@ export async function reloadWeeks(select) {
     pickedWeek = null;
     offerEditing(null);
     showHistory(null);
+    showCheck(null);
     fillWhom();
     clearView("");
     return;
@@ -133,7 +128,7 @@ async function readWeek(id, lesson = null) {
   offerEditing(pickedWeek);
   marked = lesson;
   fillWhom(lesson);
-  await Promise.all([showView(), showHistory(pickedWeek.ID)]);
+  await Promise.all([showView(), showHistory(pickedWeek.ID), showCheck(pickedWeek.ID)]);
 }
 
 // Whoever of the chosen kind has lessons in the picked week, by name; the choice stays if it can

@@ -5,10 +5,10 @@
 // than overwritten.
 import { api, getToken, showFailure, showMessage } from "/static/js/api.js";
 import { el } from "/static/js/dom.js";
+import { partText } from "/static/js/glossary.js";
 
 const SLOTS = 11;
 const DAY_NAMES = ["понедельник", "вторник", "среда", "четверг", "пятница", "суббота"];
-const SUBGROUP_WORDS = { A: "подгруппа А", B: "подгруппа Б", "": "вся группа" };
 
 const parts = {
   add: document.getElementById("saved-add"),
@@ -38,9 +38,9 @@ export function canEdit() {
   return Boolean(getToken());
 }
 
-// "ИС-21, подгруппа А, Мат., Иванова А.С., ауд. 101, вторник, 3 пара"
+// "ИС-21, подгруппа А, Мат., Иванова А.С., ауд. 101, вторник, 3 пара" («ИС-21, Б1, …» for a brigade)
 export function lessonText(lesson, nameOf) {
-  const group = nameOf("group", lesson.IDGroup) + (lesson.Subgroup ? `, ${SUBGROUP_WORDS[lesson.Subgroup]}` : "");
+  const group = nameOf("group", lesson.IDGroup) + (lesson.Subgroup ? `, ${partText(lesson.Subgroup)}` : "");
   return `${group}, ${nameOf("subject", lesson.IDSubject)}, ${nameOf("teacher", lesson.IDTeacher)}, ` +
     `ауд. ${nameOf("room", lesson.IDClassroom)}, ${DAY_NAMES[lesson.Day - 1] ?? lesson.Day}, ${lesson.Slot + 1} пара`;
 }
