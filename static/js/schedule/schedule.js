@@ -1,12 +1,15 @@
-// The week timetable: generate it from the database (with the report of what could not be placed)
-// or from the server's sample files, show it, print it, and fetch the workbook of exactly the week
-// on screen; a clerk saves a week generated from the database, and the saved weeks are looked at
-// per group, teacher or room.
+// The week timetable: generate it from the database (the whole college, or one semester, with the
+// report of what could not be placed) or from the server's sample files, show it, print it, and
+// fetch the workbook of the week; a clerk saves a week generated from the database, and the saved
+// weeks are looked at per group, teacher or room.
 import { download } from "/static/js/schedule/download.js";
 import { api, getToken, loadList, showFailure, showMessage, showUnauthorized } from "/static/js/api.js";
 import { semesterName, weeksText } from "/static/js/references.js";
-import { groupCount, isWeek, renderWeek } from "/static/js/schedule/timetable-grid.js";
-import { renderReport } from "/static/js/schedule/timetable-report.js";
+import { groupCount, isWeek, lessonGroupCount, renderLessons, renderWeek } from "/static/js/schedule/timetable-grid.js";
+import { namesRules, renderReport } from "/static/js/schedule/timetable-report.js";
+import { loadRuleWords } from "/static/js/schedule/rule-words.js";
+import { loadWeekNames } from "/static/js/schedule/week-names.js";
+import { loadCollege } from "/static/js/rules/college.js";
 import { generateFromDatabase, seedDigits } from "/static/js/schedule/timetable-request.js";
 import { reloadWeeks, startSavedWeeks } from "/static/js/schedule/saved-weeks.js";
 import { defaultTitle, isoDate, nextMonday, saveProblem, saveWeek } from "/static/js/schedule/week-save.js";
@@ -34,8 +37,13 @@ const saveButton = document.getElementById("save-week");
 
 // The week as the server answered it; the workbook is made from this, not from the tables.
 let shownWeek = null;
-// What saving needs of the week on screen when it came from the database: {semester, seed}.
+// The same week in the lesson form when it came from the database: what is shown and saved.
+let shownLessons = null;
+// What saving needs of the week on screen when it came from the database: {semester, seed}, the
+// semester null for the whole college.
 let shownSource = null;
+// The choice of the semester picker that asks for every group in its current semester.
+const WHOLE_COLLEGE = "college";
 
 function setBusy(button, busy) {
   button.disabled = busy;
@@ -52,21 +60,25 @@ function showSource() {
   filesHint.hidden = !fromFiles;
 }
 
-function showWeek(week, from = null) {
+function showWeek(week, from = null, lessons = null, names = null) {
   shownWeek = week;
+  shownLessons = lessons;
   shownSource = from;
   offerSaving();
-  renderWeek(timetable, shownWeek);
+  if (lessons) renderLessons(timetable, lessons, names);
+  else renderWeek(timetable, shownWeek);
   downloadButton.disabled = false;
   printButton.disabled = false;
 }
 
 // The semesters by id, labelled with their weeks; the first one with load is chosen, since an
-// empty semester gives an empty week.
+// empty semester gives an empty week. While the college's term is set, the whole college comes
+// first and is the choice: every group in its current semester, in one week.
 async function loadSemesters() {
-  const [semesters, load] = await Promise.all([
+  const [semesters, load, college] = await Promise.all([
     loadList("/api/semester/", "семестры"),
     loadList("/api/subjectofgroup/", "нагрузку групп"),
+    loadCollege(),
   ]);
   if (!semesters) {
     semesterSelect.replaceChildren(new Option("Семестры не загружены", ""));
@@ -83,6 +95,10 @@ async function loadSemesters() {
   if (sorted.length === 0) semesterSelect.replaceChildren(new Option("Семестров нет", ""));
   const first = sorted.find((s) => withLoad.has(s.ID)) || sorted[0];
   if (first) semesterSelect.value = String(first.ID);
+  if (typeof college?.Termstart === "string" && college.Termstart !== "") {
+    semesterSelect.prepend(new Option("Весь колледж", WHOLE_COLLEGE));
+    semesterSelect.value = WHOLE_COLLEGE;
+  }
 }
 
 async function generateFromFiles() {
@@ -117,17 +133,22 @@ async function generateFromTheDatabase() {
     return;
   }
   seedInput.removeAttribute("aria-invalid");
-  const reply = await generateFromDatabase(semesterSelect.value, digits, document.getElementById("repair").checked);
+  const semester = semesterSelect.value === WHOLE_COLLEGE ? null : semesterSelect.value;
+  const reply = await generateFromDatabase(semester, digits, document.getElementById("repair").checked);
   if (!reply.ok) {
     showMessage(`Не удалось сформировать неделю: ${reply.text}`, "error");
     return;
   }
-  showWeek(reply.week, { semester: semesterSelect.value, seed: reply.seed });
-  renderReport(reportParts, reply);
+  const [names, ruleWords] = await Promise.all([
+    reply.lessons ? loadWeekNames() : null,
+    namesRules(reply) ? loadRuleWords() : undefined,
+  ]);
+  showWeek(reply.week, { semester, seed: reply.seed }, reply.lessons, names);
+  renderReport(reportParts, reply, ruleWords);
   report.hidden = false;
-  const groups = groupCount(shownWeek);
+  const groups = reply.lessons ? lessonGroupCount(reply.lessons) : groupCount(shownWeek);
   const variant = reply.seed ? `, вариант № ${reply.seed}` : "";
-  if (groups === 0) showMessage("Неделя пуста: в этом семестре у групп нет нагрузки.", "info");
+  if (groups === 0) showMessage(semester === null ? "Неделя пуста: у групп нет нагрузки в их текущих семестрах." : "Неделя пуста: в этом семестре у групп нет нагрузки.", "info");
   else showMessage(`Неделя сформирована: групп — ${groups}${variant}.`, "ok");
 }
 
@@ -157,7 +178,7 @@ async function downloadXlsx() {
 // The form is there for a logged-in clerk once a week from the database is shown; the title
 // follows the Monday until the clerk writes one of their own.
 function offerSaving() {
-  saveForm.hidden = !(shownSource && getToken());
+  saveForm.hidden = !(shownSource && shownLessons && getToken());
   if (saveForm.hidden || saveMonday.value) return;
   saveMonday.value = isoDate(nextMonday());
   saveTitle.value = defaultTitle(saveMonday.value);
@@ -181,7 +202,7 @@ function savedMessage(title, id) {
 
 async function saveShownWeek(event) {
   event.preventDefault();
-  if (!shownWeek || !shownSource) return;
+  if (!shownLessons || !shownSource) return;
   const title = saveTitle.value.trim();
   const problem = saveProblem(title, saveMonday.value);
   if (problem) {
@@ -195,7 +216,7 @@ async function saveShownWeek(event) {
   saveMonday.removeAttribute("aria-invalid");
   setBusy(saveButton, true);
   showMessage("Неделя сохраняется…", "info");
-  const reply = await saveWeek({ title, monday: saveMonday.value, ...shownSource, week: shownWeek });
+  const reply = await saveWeek({ title, monday: saveMonday.value, ...shownSource, lessons: shownLessons });
   setBusy(saveButton, false);
   if (!reply.ok) {
     if (reply.status === 401) showUnauthorized();

@@ -1,7 +1,7 @@
 // The week generated from the database (POST /api/timetable/generate), asked for and read back
 // without losing the seed: seeds run up to 2^64 − 1, past what a JavaScript number holds exactly,
 // so the seed travels as the digits themselves in both directions.
-import { isWeek } from "/static/js/schedule/timetable-grid.js";
+import { isLessonList, isWeek } from "/static/js/schedule/timetable-grid.js";
 
 const ROUTE = "/api/timetable/generate";
 const MAX_SEED = (1n << 64n) - 1n;
@@ -15,9 +15,10 @@ export function seedDigits(text) {
 }
 
 // The body, written by hand so that the seed's digits reach the server as typed; the repair search
-// runs unless it is turned off.
+// runs unless it is turned off. No semester (null) asks for the whole college, every group in its
+// current semester.
 export function requestBody(semesterId, digits, repair = true) {
-  const parts = [`"semester":${Number(semesterId)}`];
+  const parts = semesterId === null ? [] : [`"semester":${Number(semesterId)}`];
   if (digits) parts.push(`"seed":${digits}`);
   if (!repair) parts.push(`"repair":false`);
   return `{${parts.join(",")}}`;
@@ -42,8 +43,9 @@ function failureText(status, data, raw) {
   return raw.trim() ? `ошибка сервера ${status}` : `сервер не ответил (${status})`;
 }
 
-// Resolves to {ok: true, week, report, repair, seed} or {ok: false, text} with a Russian reason;
-// `repair` is what the repair search did, null when it did not run.
+// Resolves to {ok: true, week, lessons, report, repair, seed} or {ok: false, text} with a Russian
+// reason; `repair` is what the repair search did, null when it did not run; `lessons` the week in
+// the lesson form, null from a server that does not answer it.
 export async function generateFromDatabase(semesterId, digits, repair = true) {
   let response;
   let raw = "";
@@ -73,5 +75,6 @@ export async function generateFromDatabase(semesterId, digits, repair = true) {
   const repaired = data.repair && typeof data.repair === "object" ? data.repair : null;
   // The groups that ask more than their week holds, each with the server's own line.
   const overloaded = Array.isArray(data.overloaded) ? data.overloaded.filter((o) => o && typeof o.text === "string") : [];
-  return { ok: true, week: data.week, report: data.report, overloaded, repair: repaired, seed: seedOf(raw) };
+  const lessons = isLessonList(data.lessons) ? data.lessons : null;
+  return { ok: true, week: data.week, lessons, report: data.report, overloaded, repair: repaired, seed: seedOf(raw) };
 }

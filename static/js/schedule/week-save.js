@@ -1,5 +1,5 @@
-// Saving the week generated from the database as a named week starting on a given Monday. The
-// body is written by hand, like the generation request, so that a seed past 2^53 keeps its digits.
+// Saving the week generated from the database as a named week starting on a given Monday (of one
+// semester, or of the whole college). The body is written by hand, like the generation request, so that a seed past 2^53 keeps its digits.
 import { getToken } from "/static/js/api.js";
 
 const ROUTE = "/api/weeks/";
@@ -48,14 +48,13 @@ export function saveProblem(title, monday) {
   return "";
 }
 
-export function saveBody({ title, monday, semester, seed, week }) {
-  const parts = [
-    `"title":${JSON.stringify(title)}`,
-    `"monday":${JSON.stringify(monday)}`,
-    `"semester":${Number(semester)}`,
-  ];
+// The week goes out as its lessons (the lesson form the generation answered), which can say every
+// lesson it holds; without a semester (null) it is a week of the whole college.
+export function saveBody({ title, monday, semester, seed, lessons }) {
+  const parts = [`"title":${JSON.stringify(title)}`, `"monday":${JSON.stringify(monday)}`];
+  if (semester !== null) parts.push(`"semester":${Number(semester)}`);
   if (/^\d+$/.test(String(seed ?? ""))) parts.push(`"seed":${seed}`);
-  parts.push(`"week":${JSON.stringify(week)}`);
+  parts.push(`"lessons":${JSON.stringify(lessons)}`);
   return `{${parts.join(",")}}`;
 }
 
