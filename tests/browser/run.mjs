@@ -26,6 +26,7 @@ import { draftWeekPrintsADayASheet } from "./checks/draft_print.mjs";
 import { rowButtonsAreInViewAt1366 } from "./checks/wide_tables.mjs";
 import { savedWeekIsShownAndCopied } from "./checks/saved_weeks.mjs";
 import { clerkCorrectsAndPublishesAWeek } from "./checks/week_path.mjs";
+import { wholeCollegeWeekIsGeneratedSavedAndChecked } from "./checks/college_week.mjs";
 import { savedWeekPrintsOneSheetEach } from "./checks/week_print.mjs";
 import { listsSearchAndSort, longListsArePagedAndTheSavedRowIsFocused, skipLinkReachesTheForm } from "./checks/lists.mjs";
 import { editsSayWhatReallyChanged } from "./checks/honest_saves.mjs";
@@ -92,6 +93,7 @@ const checks = [
   ["a group's divisions are added and removed, its semester set and derived again, its grid and daily limit saved", groupDivisionsSemesterAndRules],
   ["every room on the room list has its grid, saved at each click and told in words", roomsHaveAGridEach],
   ["«Правила» shows the college's settings and every rule in words; a clerk stores the settings, adds rules of each kind and removes them", rulesAreAddedAndRemovedOnTheRulesPage],
+  ["the whole college's week is generated at once from its lessons (a brigade's and two-pair lessons among them), saved without a semester, and its check names a rule it breaks, refreshed after an edit", wholeCollegeWeekIsGeneratedSavedAndChecked],
   ["every list searches, sorts by its headings and starts alphabetical", listsSearchAndSort],
   ["a link at the top of a list page takes the keyboard to the form", skipLinkReachesTheForm],
   ["a long list is paged, and a saved row is shown, marked and focused", longListsArePagedAndTheSavedRowIsFocused],

@@ -64,7 +64,7 @@ export async function savedWeekIsShownAndCopied({ base, token, artifacts, page }
   await page.getByLabel("Номер варианта").fill("7");
   const generated = page.waitForResponse((r) => r.url().endsWith(GENERATE));
   await page.locator("#generate").click();
-  const { week } = await (await generated).json();
+  const { lessons } = await (await generated).json();
   await page.locator("#save-form").waitFor();
   assert.match(await page.getByLabel("Название", { exact: true }).inputValue(), /^Неделя с \d\d\.\d\d\.\d{4}$/);
 
@@ -82,7 +82,7 @@ export async function savedWeekIsShownAndCopied({ base, token, artifacts, page }
   await page.locator("#save-week").click();
   const reply = await saved;
   assert.equal(reply.status(), 201, await reply.text());
-  assert.deepEqual(posts[0].postDataJSON(), { title: TITLE, monday: "2026-12-14", semester: 2, seed: 7, week });
+  assert.deepEqual(posts[0].postDataJSON(), { title: TITLE, monday: "2026-12-14", semester: 2, seed: 7, lessons });
   const { ID: weekId } = await reply.json();
   await page.locator("#message[data-kind=ok]", { hasText: `(№ ${weekId})` }).waitFor();
   await page.locator("#save-form").screenshot({ path: path.join(artifacts, "saved-week-form.png") });
