@@ -2,7 +2,8 @@
 // fields ({"ID", "Kind", "Hard", "Weight", …}); POST, behind the write gate, adds one and answers
 // 201 {"ID"}; DELETE /api/constraints/<id> removes one. A rule of no kind, a field missing, of the
 // wrong type or out of its range, an id of no record or a slot outside the week is refused with
-// 400 and a Russian text naming the field. The kinds and their fields: timetable/college_kinds.hpp.
+// 400 and a Russian text naming the field. The kinds and their ids: timetable/college_kinds.hpp;
+// their names and figures' ranges: schedule/rules/college_rules.hpp.
 
 #include <algorithm>
 #include <cstdint>
@@ -75,11 +76,11 @@ void appendRule(std::string& out, const records::Collegerule& rule) {
             out += ",\"" + std::string(whom.key) + "\":";
             appendUint(out, rule.*whom.member);
         }
-        if (!kind->figure.empty()) {
-            out += ",\"" + std::string(kind->figure) + "\":";
+        if (const auto figure = kind->figure()) {
+            out += ",\"" + std::string(figure->field) + "\":";
             appendUint(out, rule.Figure);
         }
-        if (kind->slots) {
+        if (kind->slots()) {
             out += ",\"Slots\":[";
             const auto slots = records::slotsOf(rule.Slots).value_or(std::vector<records::DayAndSlot>{});
             for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -161,12 +162,12 @@ ReadRule readRule(db::Pool& pool, const boost::json::object& fields) {
         if (!found) return {std::nullopt, {}, found.reason()};
         if (!*found) return refused(body::fieldFailure(whom.key, std::string(whom.missing) + std::to_string(**id)));
     }
-    if (!kind->figure.empty()) {
-        const auto figure = body::required(body::number(fields, kind->figure, kind->least, kind->most), kind->figure);
+    if (const auto range = kind->figure()) {
+        const auto figure = body::required(body::number(fields, range->field, range->least, range->most), range->field);
         if (!figure) return refused(figure.reason());
         rule.Figure = *figure;
     }
-    if (kind->slots) {
+    if (kind->slots()) {
         auto slots = slotsOf(fields);
         if (!slots) return refused(slots.reason());
         rule.Slots = std::move(*slots);
