@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/body_fields.hpp"
+#include "api/college_replies.hpp"
 #include "api/college_routes.hpp"
 #include "api/endpoints.hpp"
 #include "api/replies.hpp"
@@ -35,10 +36,6 @@ using timetable::CollegeKindFields;
 
 constexpr std::string_view RuleShape = "{\"Kind\", \"Hard\", \"Weight\", …поля вида правила}";
 constexpr std::uint64_t MostWeight = 100;
-
-void unavailable(RouteCall& call, const std::string& reason) {
-    replies::unavailable(call.response, call.request, reason, replies::NoAnswer);
-}
 
 // An id field of the rule, as the kind names it.
 struct WhomField {
@@ -177,7 +174,7 @@ ReadRule readRule(db::Pool& pool, const boost::json::object& fields) {
 
 void list(RouteCall& call) {
     auto rules = records::findAll<records::Collegerule>(call.context.DB);
-    if (!rules) return unavailable(call, rules.reason());
+    if (!rules) return collegeUnavailable(call, rules.reason());
     std::sort(rules->begin(), rules->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
     std::string out = "[";
     for (std::size_t i = 0; i < rules->size(); ++i) {
@@ -191,20 +188,17 @@ void add(RouteCall& call) {
     const auto fields = body::objectOf(call.request.body, RuleShape);
     if (!fields) return sendFailure(call.response, 400, fields.reason());
     const ReadRule read = readRule(call.context.DB, *fields);
-    if (!read.failure.empty()) return unavailable(call, read.failure);
+    if (!read.failure.empty()) return collegeUnavailable(call, read.failure);
     if (!read.rule) return sendFailure(call.response, 400, read.refusal);
     const auto written = records::insert(call.context.DB, *read.rule);
-    if (!written) return unavailable(call, written.reason());
+    if (!written) return collegeUnavailable(call, written.reason());
     call.response.status = 201;
     call.response.body = "{\"ID\":" + std::to_string(written->insertId) + "}\n";
 }
 
 void remove(RouteCall& call) {
     const std::uint64_t id = call.path.id("rule");
-    const auto removed = records::removeById<records::Collegerule>(call.context.DB, id);
-    if (!removed) return unavailable(call, removed.reason());
-    if (removed->affectedRows == 0) return replies::notFound(call.response, replies::noneWithId("правила", id));
-    call.response.body = "{\"ID\":" + std::to_string(id) + "}\n";
+    answerRemoval(call, records::removeById<records::Collegerule>(call.context.DB, id), "правила", id);
 }
 
 void noSuchPath(RouteCall& call) { replies::notFound(call.response, replies::NoSuchConstraintsPath); }
