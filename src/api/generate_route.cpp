@@ -1,6 +1,7 @@
 // Generation from the office's records: reads the semester's load and everything it refers to,
 // runs the same placement as the sample-file route, and answers the week with a report of what
-// each group and subject asked and got. Nothing is written, so no token is asked for.
+// each group and subject asked and got, and the college's rules it breaks. Nothing is written,
+// so no token is asked for.
 
 #include <array>
 #include <chrono>
@@ -169,8 +170,10 @@ void answerOrder(http::Response& response, const http::Request& request, api::Co
     }
     // The search's lessons hold what the week's rows cannot (parts, several pairs); with no search,
     // or one that placed nothing, the week's rows are every lesson there is.
-    const std::vector<schedule::rules::PlacedLesson> lessons =
-        repaired && !repaired->lessons.empty() ? repaired->lessons : placedOfWeek(week);
+    const bool searched = repaired && !repaired->lessons.empty();
+    const std::vector<schedule::rules::PlacedLesson> ofWeek = searched ? std::vector<schedule::rules::PlacedLesson>{}
+                                                                       : placedOfWeek(week);
+    const std::vector<schedule::rules::PlacedLesson>& lessons = searched ? repaired->lessons : ofWeek;
     tail += ",\"lessons\":";
     appendLessons(tail, formOf(lessons, idsByName(input->names)));
     // The week held to the college's rules by the one evaluator, as a saved week's check holds it:
