@@ -170,4 +170,36 @@ TEST(RepairBreaches, TheSearchsCompleteWeekBreaksNoHardRuleOfTheOneDefinition) {
     }
 }
 
+// With no daily limit among the college's rules the search keeps the one its day rules give
+// (three a day), and the check of a generated or saved week judges by a "group-max-per-day" of
+// that figure for every group (timetable::withDailyLimit): the two must be one limit, for every
+// atom of a group with halves and brigades, over lessons of two pairs and lessons of two teachers.
+TEST(RepairBreaches, TheDayRulesDailyLimitIsTheEvaluatorsLimitForEveryGroup) {
+    const auto limitOfRules = [](const CollegeRule& r) { return r.kind == CollegeKind::GroupMaxPerDay; };
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        College college;
+        college.options.seed = seed;
+        std::erase_if(college.options.collegeRules, limitOfRules);
+        college.whole("Г-1", 24, "Хим.", "Иванова А.С.", 3);  // Г-1's parts sit fourteen pairs a week
+        college.options.partLessons.push_back({"Г-3", "", "Англ.", "Иванова А.С.", "Петров П.П.", false, 9, 2, 1});
+        college.options.partLessons.push_back({"Г-1", "B", "Англ.", "Козлов Д.М.", "Петров П.П.", false, 6, 1, 2});
+        std::vector<CollegeRule> judged = college.options.collegeRules;
+        judged.push_back(rule(CollegeKind::GroupMaxPerDay, college.options.rules.mostADay()));
+        if (seed == 1) {
+            // The limit bites: the week the search makes without it breaks it.
+            College unlimited = college;
+            std::vector<schedule::rules::Rule> list = schedule::rules::defaultRuleList();
+            std::erase_if(list, [](const schedule::rules::Rule& r) { return r.kind == schedule::rules::Kind::MostADay; });
+            unlimited.options.rules = schedule::rules::RuleSet::of(list).value();
+            const schedule::RepairResult loose = unlimited.run();
+            EXPECT_FALSE(schedule::rules::breaches({judged.back()}, college.options.divisions, loose.lessons).empty());
+        }
+        const schedule::RepairResult r = college.run();
+        ASSERT_EQ(r.placed, r.asked);
+        const auto found = schedule::rules::breaches(judged, college.options.divisions, r.lessons);
+        EXPECT_TRUE(found.empty()) << told(found);
+    }
+}
+
 }  // namespace
