@@ -13,6 +13,7 @@
 #include <boost/json/array.hpp>
 
 #include "api/body_fields.hpp"
+#include "api/college_replies.hpp"
 #include "api/college_routes.hpp"
 #include "api/endpoints.hpp"
 #include "api/replies.hpp"
@@ -41,10 +42,6 @@ constexpr std::uint64_t MostSemesters = 12;
 // A weight as the soft scores take it; a group's size, above which it splits, as a group holds it.
 constexpr std::uint64_t MostWeight = 100;
 constexpr std::uint64_t MostSplitAbove = 1000;
-
-void unavailable(RouteCall& call, const std::string& reason) {
-    replies::unavailable(call.response, call.request, reason, replies::NoAnswer);
-}
 
 std::string collegeJson(const records::College& college) {
     std::string out = "{\"Termstart\":";
@@ -158,7 +155,7 @@ outcome::Done readCollege(const boost::json::object& fields, records::College& c
 
 void read(RouteCall& call) {
     const auto stored = timetable::readCollege(call.context.DB);
-    if (!stored) return unavailable(call, stored.reason());
+    if (!stored) return collegeUnavailable(call, stored.reason());
     call.response.body = collegeJson(stored->value_or(records::College{}));
 }
 
@@ -166,11 +163,11 @@ void change(RouteCall& call) {
     const auto fields = body::objectOf(call.request.body, CollegeShape);
     if (!fields) return sendFailure(call.response, 400, fields.reason());
     const auto stored = timetable::readCollege(call.context.DB);
-    if (!stored) return unavailable(call, stored.reason());
+    if (!stored) return collegeUnavailable(call, stored.reason());
     records::College college = stored->value_or(records::College{});
     if (const auto done = readCollege(*fields, college); !done) return sendFailure(call.response, 400, done.reason());
     if (const auto done = timetable::storeCollege(call.context.DB, college); !done)
-        return unavailable(call, done.reason());
+        return collegeUnavailable(call, done.reason());
     read(call);
 }
 
@@ -195,9 +192,9 @@ std::optional<std::uint64_t> setByHand(const timetable::CollegeSetup& setup, std
 
 void semesters(RouteCall& call) {
     const auto setup = timetable::readCollegeSetup(call.context.DB);
-    if (!setup) return unavailable(call, setup.reason());
+    if (!setup) return collegeUnavailable(call, setup.reason());
     auto groups = records::findAll<records::Group>(call.context.DB);
-    if (!groups) return unavailable(call, groups.reason());
+    if (!groups) return collegeUnavailable(call, groups.reason());
     std::sort(groups->begin(), groups->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
     std::string out = "[";
     for (std::size_t i = 0; i < groups->size(); ++i) {
@@ -217,12 +214,12 @@ void setSemester(RouteCall& call) {
     const auto semester = body::number(*fields, "Semester", 1, MostSemesters);
     if (!semester) return sendFailure(call.response, 400, semester.reason());
     const auto group = records::first<records::Group>(call.context.DB, "id", db::Value(id));
-    if (!group) return unavailable(call, group.reason());
+    if (!group) return collegeUnavailable(call, group.reason());
     if (!group->found) return replies::notFound(call.response, replies::noneWithId("группы", id));
     if (const auto done = timetable::storeGroupSemester(call.context.DB, id, *semester); !done)
-        return unavailable(call, done.reason());
+        return collegeUnavailable(call, done.reason());
     const auto setup = timetable::readCollegeSetup(call.context.DB);
-    if (!setup) return unavailable(call, setup.reason());
+    if (!setup) return collegeUnavailable(call, setup.reason());
     std::string out;
     appendSemester(out, id, timetable::currentSemester(group->record, *setup), setByHand(*setup, id));
     call.response.body = out + "\n";

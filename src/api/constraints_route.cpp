@@ -2,7 +2,8 @@
 // fields ({"ID", "Kind", "Hard", "Weight", …}); POST, behind the write gate, adds one and answers
 // 201 {"ID"}; DELETE /api/constraints/<id> removes one. A rule of no kind, a field missing, of the
 // wrong type or out of its range, an id of no record or a slot outside the week is refused with
-// 400 and a Russian text naming the field. The kinds and their fields: timetable/college_kinds.hpp.
+// 400 and a Russian text naming the field. The kinds and their ids: timetable/college_kinds.hpp;
+// their names and figures' ranges: schedule/rules/college_rules.hpp.
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "api/body_fields.hpp"
+#include "api/college_replies.hpp"
 #include "api/college_routes.hpp"
 #include "api/endpoints.hpp"
 #include "api/replies.hpp"
@@ -34,10 +36,6 @@ using timetable::CollegeKindFields;
 
 constexpr std::string_view RuleShape = "{\"Kind\", \"Hard\", \"Weight\", …поля вида правила}";
 constexpr std::uint64_t MostWeight = 100;
-
-void unavailable(RouteCall& call, const std::string& reason) {
-    replies::unavailable(call.response, call.request, reason, replies::NoAnswer);
-}
 
 // An id field of the rule, as the kind names it.
 struct WhomField {
@@ -75,11 +73,11 @@ void appendRule(std::string& out, const records::Collegerule& rule) {
             out += ",\"" + std::string(whom.key) + "\":";
             appendUint(out, rule.*whom.member);
         }
-        if (!kind->figure.empty()) {
-            out += ",\"" + std::string(kind->figure) + "\":";
+        if (const auto figure = kind->figure()) {
+            out += ",\"" + std::string(figure->field) + "\":";
             appendUint(out, rule.Figure);
         }
-        if (kind->slots) {
+        if (kind->slots()) {
             out += ",\"Slots\":[";
             const auto slots = records::slotsOf(rule.Slots).value_or(std::vector<records::DayAndSlot>{});
             for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -161,12 +159,12 @@ ReadRule readRule(db::Pool& pool, const boost::json::object& fields) {
         if (!found) return {std::nullopt, {}, found.reason()};
         if (!*found) return refused(body::fieldFailure(whom.key, std::string(whom.missing) + std::to_string(**id)));
     }
-    if (!kind->figure.empty()) {
-        const auto figure = body::required(body::number(fields, kind->figure, kind->least, kind->most), kind->figure);
+    if (const auto range = kind->figure()) {
+        const auto figure = body::required(body::number(fields, range->field, range->least, range->most), range->field);
         if (!figure) return refused(figure.reason());
         rule.Figure = *figure;
     }
-    if (kind->slots) {
+    if (kind->slots()) {
         auto slots = slotsOf(fields);
         if (!slots) return refused(slots.reason());
         rule.Slots = std::move(*slots);
@@ -176,7 +174,7 @@ ReadRule readRule(db::Pool& pool, const boost::json::object& fields) {
 
 void list(RouteCall& call) {
     auto rules = records::findAll<records::Collegerule>(call.context.DB);
-    if (!rules) return unavailable(call, rules.reason());
+    if (!rules) return collegeUnavailable(call, rules.reason());
     std::sort(rules->begin(), rules->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
     std::string out = "[";
     for (std::size_t i = 0; i < rules->size(); ++i) {
@@ -190,20 +188,17 @@ void add(RouteCall& call) {
     const auto fields = body::objectOf(call.request.body, RuleShape);
     if (!fields) return sendFailure(call.response, 400, fields.reason());
     const ReadRule read = readRule(call.context.DB, *fields);
-    if (!read.failure.empty()) return unavailable(call, read.failure);
+    if (!read.failure.empty()) return collegeUnavailable(call, read.failure);
     if (!read.rule) return sendFailure(call.response, 400, read.refusal);
     const auto written = records::insert(call.context.DB, *read.rule);
-    if (!written) return unavailable(call, written.reason());
+    if (!written) return collegeUnavailable(call, written.reason());
     call.response.status = 201;
     call.response.body = "{\"ID\":" + std::to_string(written->insertId) + "}\n";
 }
 
 void remove(RouteCall& call) {
     const std::uint64_t id = call.path.id("rule");
-    const auto removed = records::removeById<records::Collegerule>(call.context.DB, id);
-    if (!removed) return unavailable(call, removed.reason());
-    if (removed->affectedRows == 0) return replies::notFound(call.response, replies::noneWithId("правила", id));
-    call.response.body = "{\"ID\":" + std::to_string(id) + "}\n";
+    answerRemoval(call, records::removeById<records::Collegerule>(call.context.DB, id), "правила", id);
 }
 
 void noSuchPath(RouteCall& call) { replies::notFound(call.response, replies::NoSuchConstraintsPath); }

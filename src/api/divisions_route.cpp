@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/body_fields.hpp"
+#include "api/college_replies.hpp"
 #include "api/college_routes.hpp"
 #include "api/endpoints.hpp"
 #include "api/replies.hpp"
@@ -30,10 +31,6 @@ constexpr std::string_view DivisionShape = "{\"IDGroup\", \"Name\", \"Parts\"}";
 constexpr std::size_t LeastParts = 2, MostParts = 8, MostDivisions = 3;
 // The columns' widths, in characters: a division's name, and a part's (as a saved lesson keeps it).
 constexpr std::size_t MostNameLength = 64, MostPartLength = 32;
-
-void unavailable(RouteCall& call, const std::string& reason) {
-    replies::unavailable(call.response, call.request, reason, replies::NoAnswer);
-}
 
 std::size_t characters(const std::string& text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
@@ -82,7 +79,7 @@ std::string partsRefusal(const std::vector<std::string>& parts, const std::vecto
 
 void list(RouteCall& call) {
     auto divisions = records::findAll<records::Division>(call.context.DB);
-    if (!divisions) return unavailable(call, divisions.reason());
+    if (!divisions) return collegeUnavailable(call, divisions.reason());
     std::sort(divisions->begin(), divisions->end(), [](const auto& a, const auto& b) { return a.ID < b.ID; });
     std::string out = "[";
     for (std::size_t i = 0; i < divisions->size(); ++i) {
@@ -105,11 +102,11 @@ void add(RouteCall& call) {
     if (!parts) return sendFailure(call.response, 400, parts.reason());
 
     const auto found = records::first<records::Group>(call.context.DB, "id", db::Value(*group));
-    if (!found) return unavailable(call, found.reason());
+    if (!found) return collegeUnavailable(call, found.reason());
     if (!found->found)
         return sendFailure(call.response, 400, body::fieldFailure("IDGroup", replies::noneWithId("группы", *group)));
     const auto others = records::findWhere<records::Division>(call.context.DB, "id_group", db::Value(*group));
-    if (!others) return unavailable(call, others.reason());
+    if (!others) return collegeUnavailable(call, others.reason());
     if (others->size() >= MostDivisions)
         return sendFailure(call.response, 400, body::fieldFailure("IDGroup", "у группы уже 3 деления, больше нельзя"));
     for (const records::Division& other : *others)
@@ -120,7 +117,7 @@ void add(RouteCall& call) {
 
     const auto written =
         records::insert(call.context.DB, records::Division{0, *group, *name, records::partsText(*parts)});
-    if (!written) return unavailable(call, written.reason());
+    if (!written) return collegeUnavailable(call, written.reason());
     call.response.status = 201;
     call.response.body = "{\"ID\":" + std::to_string(written->insertId) + "}\n";
 }
@@ -128,12 +125,12 @@ void add(RouteCall& call) {
 void remove(RouteCall& call) {
     const std::uint64_t id = call.path.id("division");
     const auto division = records::first<records::Division>(call.context.DB, "id", db::Value(id));
-    if (!division) return unavailable(call, division.reason());
+    if (!division) return collegeUnavailable(call, division.reason());
     if (!division->found) return replies::notFound(call.response, replies::noneWithId("деления", id));
     // The load's rows of its parts would name a part the group no longer has.
     const auto load = records::findWhere<records::Subjectofgroup>(call.context.DB, "id_group",
                                                                   db::Value(division->record.IDGroup));
-    if (!load) return unavailable(call, load.reason());
+    if (!load) return collegeUnavailable(call, load.reason());
     const std::vector<std::string> parts = records::partsOf(division->record.Parts);
     std::string rows;
     for (const records::Subjectofgroup& row : *load)
@@ -143,10 +140,7 @@ void remove(RouteCall& call) {
         return replies::conflict(call.response, "деление «" + division->record.Name +
                                                     "» названо в нагрузке группы (строки " + rows +
                                                     "); сначала измените или удалите эти строки");
-    const auto removed = records::removeById<records::Division>(call.context.DB, id);
-    if (!removed) return unavailable(call, removed.reason());
-    if (removed->affectedRows == 0) return replies::notFound(call.response, replies::noneWithId("деления", id));
-    call.response.body = "{\"ID\":" + std::to_string(id) + "}\n";
+    answerRemoval(call, records::removeById<records::Division>(call.context.DB, id), "деления", id);
 }
 
 void noSuchPath(RouteCall& call) { replies::notFound(call.response, replies::NoSuchDivisionsPath); }

@@ -1,6 +1,7 @@
 // Generation from the office's records: reads the semester's load and everything it refers to,
 // runs the same placement as the sample-file route, and answers the week with a report of what
-// each group and subject asked and got. Nothing is written, so no token is asked for.
+// each group and subject asked and got, and the college's rules it breaks. Nothing is written,
+// so no token is asked for.
 
 #include <array>
 #include <chrono>
@@ -21,7 +22,9 @@
 #include "timetable/generator_input.hpp"
 #include "timetable/group_overload.hpp"
 #include "timetable/lesson_form.hpp"
+#include "timetable/rule_check_json.hpp"
 #include "timetable/week_report.hpp"
+#include "timetable/week_rule_check.hpp"
 
 namespace api {
 
@@ -33,7 +36,9 @@ using timetable::appendLessons;
 using timetable::appendOverloads;
 using timetable::appendRepair;
 using timetable::appendReport;
+using timetable::appendRuleCheck;
 using timetable::blameOverloads;
+using timetable::checkLessons;
 using timetable::explainByRepair;
 using timetable::formOf;
 using timetable::generatorInput;
@@ -44,6 +49,7 @@ using timetable::reportPartLessons;
 using timetable::readCollege;
 using timetable::readWholeCollege;
 using timetable::weekReport;
+using timetable::withDailyLimit;
 
 namespace {
 
@@ -164,9 +170,17 @@ void answerOrder(http::Response& response, const http::Request& request, api::Co
     }
     // The search's lessons hold what the week's rows cannot (parts, several pairs); with no search,
     // or one that placed nothing, the week's rows are every lesson there is.
+    const bool searched = repaired && !repaired->lessons.empty();
+    const std::vector<schedule::rules::PlacedLesson> ofWeek = searched ? std::vector<schedule::rules::PlacedLesson>{}
+                                                                       : placedOfWeek(week);
+    const std::vector<schedule::rules::PlacedLesson>& lessons = searched ? repaired->lessons : ofWeek;
     tail += ",\"lessons\":";
-    appendLessons(tail, formOf(repaired && !repaired->lessons.empty() ? repaired->lessons : placedOfWeek(week),
-                               idsByName(input->names)));
+    appendLessons(tail, formOf(lessons, idsByName(input->names)));
+    // The week held to the college's rules by the one evaluator, as a saved week's check holds it:
+    // what the search could not keep (a teacher's minimum a day, windows) is told, never hidden.
+    tail += ",\"check\":";
+    appendRuleCheck(tail, checkLessons(withDailyLimit(input->collegeRules, input->rules.mostADay()), input->divisions,
+                                       lessons));
     tail += ",\"seed\":";
     jsontext::appendUint(tail, seed);
     tail += "}\n";

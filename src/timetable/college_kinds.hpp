@@ -1,11 +1,13 @@
 #pragma once
-// The kinds of the college's own rules as the office enters them: each kind's name, the record ids
-// it names, its figure and its range, and whether it lists slots. The API reads and answers a rule
-// by this table and the college's reader (college_setup.hpp) hands the generator the kind it names;
-// what each kind means is schedule/rules/college_rules.hpp's.
+// The kinds of the college's own rules as the office enters them: the record ids each kind names
+// and whether an id of 0 is every one. A kind's name, its figure's field and range are
+// schedule/rules/college_rules.hpp's (kindName, figureRange), written once there with what each
+// kind means; the API reads and answers a rule by this table and the college's reader
+// (college_setup.hpp) hands the generator the kind it names.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "schedule/rules/college_rules.hpp"
@@ -13,15 +15,16 @@
 namespace timetable {
 
 struct CollegeKindFields {
-    std::string_view name;  // "teacher-unavailable"
     schedule::rules::CollegeKind kind;
     // The ids the rule names ("IDTeacher", "IDGroup", "IDClassroom", "IDSubject").
     bool teacher = false, group = false, room = false, subject = false;
     // Whether an id of 0 is every teacher (group, subject) rather than a missing one.
     bool everyOne = false;
-    std::string_view figure = {};  // "Max", "Min", or "" for a kind of slots
-    std::uint64_t least = 0, most = 0;  // the figure's range
-    bool slots = false;                 // lists "Slots"
+
+    std::string_view name() const { return schedule::rules::kindName(kind); }  // "teacher-unavailable"
+    // The figure's field ("Max", "Min") and range; none for a kind of slots, which lists "Slots".
+    std::optional<schedule::rules::FigureRange> figure() const { return schedule::rules::figureRange(kind); }
+    bool slots() const { return !figure(); }
 };
 
 const std::array<CollegeKindFields, schedule::rules::CollegeKindCount>& collegeKinds();

@@ -85,7 +85,7 @@ outcome::Result<rules::RuleSet> dayRulesOf(const records::College& college,
     std::optional<std::uint64_t> mostADay;
     bool everyGroupRule = false;
     for (const records::Collegerule& rule : constraints) {
-        if (rule.Kind != "group-max-per-day" || rule.IDGroup != 0) continue;
+        if (rule.Kind != rules::kindName(rules::CollegeKind::GroupMaxPerDay) || rule.IDGroup != 0) continue;
         everyGroupRule = true;
         if (rule.Hard) mostADay = std::min(mostADay.value_or(rule.Figure), rule.Figure);
     }
@@ -130,8 +130,8 @@ std::vector<rules::CollegeRule> collegeRules(const CollegeSetup& setup, const We
         if (kind->group) rule.group = nameOrEvery(names.groups, stored.IDGroup);
         if (kind->room) rule.room = nameOrEvery(names.rooms, stored.IDClassroom);
         if (kind->subject) rule.subject = nameOrEvery(names.subjects, stored.IDSubject);
-        if (!kind->figure.empty()) rule.figure = stored.Figure;
-        if (kind->slots)
+        if (kind->figure()) rule.figure = stored.Figure;
+        if (kind->slots())
             for (const records::DayAndSlot& at : records::slotsOf(stored.Slots).value_or(std::vector<records::DayAndSlot>{}))
                 rule.slots.push_back({static_cast<int>(at.day), static_cast<int>(at.slot)});
         out.push_back(std::move(rule));

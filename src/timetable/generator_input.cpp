@@ -37,15 +37,6 @@ std::vector<schedule::Cabinet> roomsOf(const records::Teacher& teacher,
 
 constexpr std::uint64_t LongestLesson = 3;  // pairs one lesson of a row may take
 
-// Whether `part` is one of the group's: the whole group, a half, or a part of one of its divisions.
-bool partOfGroup(const std::string& part, const schedule::rules::GroupDivisions* divisions) {
-    if (part.empty() || part == "A" || part == "B") return true;
-    if (!divisions) return false;
-    for (const auto& division : divisions->divisions)
-        if (std::find(division.begin(), division.end(), part) != division.end()) return true;
-    return false;
-}
-
 // Who meets in each room for a lesson of `part`: a half is half the group, a division's part its
 // share (rounded up), and a second teacher taking the same part at once halves it again.
 std::uint64_t studentsOf(std::uint64_t groupSize, const std::string& part, const schedule::rules::GroupDivisions* divisions,
@@ -133,7 +124,7 @@ outcome::Result<GeneratorInput> generatorInput(const College& college) {
         const std::string part = row->Part.value_or("");
         const auto divisions = divisionsOf.find(groupName);
         const schedule::rules::GroupDivisions* ofGroup = divisions != divisionsOf.end() ? divisions->second : nullptr;
-        if (!partOfGroup(part, ofGroup))
+        if (!schedule::rules::hasPart(ofGroup, part))
             return outcome::fail(rowText(*row) + ": у группы «" + groupName + "» нет части «" + part + "»");
         const std::uint64_t length = std::max<std::uint64_t>(row->Pairslength.value_or(1), 1);
         if (length > LongestLesson)

@@ -148,12 +148,8 @@ std::optional<std::string> unknownIn(const std::vector<FormLesson>& lessons, con
     std::unordered_map<std::string, const rules::GroupDivisions*> divisionsOf;
     for (const rules::GroupDivisions& group : divisions) divisionsOf.emplace(group.group, &group);
     const auto partOf = [&](const std::string& group, const std::string& part) {
-        if (part.empty() || part == "A" || part == "B") return true;
         const auto found = divisionsOf.find(group);
-        if (found == divisionsOf.end()) return false;
-        for (const auto& division : found->second->divisions)
-            if (std::find(division.begin(), division.end(), part) != division.end()) return true;
-        return false;
+        return rules::hasPart(found != divisionsOf.end() ? found->second : nullptr, part);
     };
     for (std::size_t i = 0; i < lessons.size(); ++i) {
         const FormLesson& l = lessons[i];

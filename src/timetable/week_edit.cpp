@@ -26,15 +26,6 @@ std::string describe(const records::Weeklesson& l, const WeekNames& names) {
            nameOf(names.rooms, l.IDClassroom) + ", " + whenText(l.Day, l.Slot);
 }
 
-// Whether `part` may be the lesson's: the whole group, a half, or a part of one of its divisions.
-bool partOfGroup(const std::string& part, const schedule::rules::GroupDivisions* divisions) {
-    if (part.empty() || part == "A" || part == "B") return true;
-    if (!divisions) return false;
-    for (const auto& parts : divisions->divisions)
-        if (std::find(parts.begin(), parts.end(), part) != parts.end()) return true;
-    return false;
-}
-
 std::string partsText(const schedule::rules::GroupDivisions* divisions) {
     // With no division of its own, the group's parts are worded as they always were.
     if (!divisions) return "подгруппа — \"A\", \"B\" или \"\" (вся группа)";
@@ -92,7 +83,7 @@ outcome::Done edit(db::Session& session, const LessonEdit& e, Edited& result, st
             return bad("день — от 1 (понедельник) до 6 (суббота)");
         if (lesson.Slot >= schedule::SlotsPerDay) return bad("пара — от 0 до 10");
         const schedule::rules::GroupDivisions* parts = divisionsOf(divisions, names, lesson.IDGroup);
-        if (!partOfGroup(lesson.Subgroup, parts)) return bad(partsText(parts));
+        if (!schedule::rules::hasPart(parts, lesson.Subgroup)) return bad(partsText(parts));
         const records::Group* group = withId(tables->groups, lesson.IDGroup);
         if (!group) return bad("нет группы с ID " + std::to_string(lesson.IDGroup));
         const records::Subject* subject = withId(tables->subjects, lesson.IDSubject);

@@ -124,12 +124,11 @@ std::vector<HardBreach> closedSlotBreaches(const std::vector<records::Weeklesson
     return found;
 }
 
-RuleCheck checkRules(const std::vector<CollegeRule>& rules, const std::vector<schedule::rules::GroupDivisions>& divisions,
-                     const std::vector<records::Weeklesson>& rows, const WeekNames& names,
-                     const std::vector<LongLoad>& longLoad) {
+RuleCheck checkLessons(const std::vector<CollegeRule>& rules, const std::vector<schedule::rules::GroupDivisions>& divisions,
+                       const std::vector<PlacedLesson>& lessons) {
     RuleCheck check;
     std::map<std::size_t, std::uint64_t> softCounts;
-    for (const Breach& breach : schedule::rules::breaches(rules, divisions, placedLessons(rows, names, longLoad))) {
+    for (const Breach& breach : schedule::rules::breaches(rules, divisions, lessons)) {
         const CollegeRule& rule = rules[breach.rule];
         if (rule.hard())
             check.hard.push_back({ruleText(rule), std::string(kindName(rule.kind)), rule.id, breach.who, breach.where,
@@ -141,6 +140,13 @@ RuleCheck checkRules(const std::vector<CollegeRule>& rules, const std::vector<sc
         const CollegeRule& rule = rules[at];
         check.soft.push_back({ruleText(rule), std::string(kindName(rule.kind)), rule.id, rule.weight, count});
     }
+    return check;
+}
+
+RuleCheck checkRules(const std::vector<CollegeRule>& rules, const std::vector<schedule::rules::GroupDivisions>& divisions,
+                     const std::vector<records::Weeklesson>& rows, const WeekNames& names,
+                     const std::vector<LongLoad>& longLoad) {
+    RuleCheck check = checkLessons(rules, divisions, placedLessons(rows, names, longLoad));
     for (HardBreach& breach : lengthBreaches(rows, names, longLoad)) check.hard.push_back(std::move(breach));
     return check;
 }

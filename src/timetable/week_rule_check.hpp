@@ -57,7 +57,14 @@ std::vector<HardBreach> lengthBreaches(const std::vector<records::Weeklesson>& r
 std::vector<HardBreach> closedSlotBreaches(const std::vector<records::Weeklesson>& rows, const WeekNames& names,
                                            const schedule::rules::RuleSet& dayRules);
 
-// Every rule against the week: hard breaches one by one, weighted rules summed.
+// Every rule against lessons placed as the rules see them (a generated week's): hard breaches one
+// by one, weighted rules summed.
+RuleCheck checkLessons(const std::vector<schedule::rules::CollegeRule>& rules,
+                       const std::vector<schedule::rules::GroupDivisions>& divisions,
+                       const std::vector<schedule::rules::PlacedLesson>& lessons);
+
+// Every rule against the saved week's rows (checkLessons over placedLessons), and the runs of its
+// long load rows (lengthBreaches).
 RuleCheck checkRules(const std::vector<schedule::rules::CollegeRule>& rules,
                      const std::vector<schedule::rules::GroupDivisions>& divisions,
                      const std::vector<records::Weeklesson>& rows, const WeekNames& names,

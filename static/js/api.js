@@ -85,6 +85,21 @@ export function showMessage(text, kind = "info") {
   return box;
 }
 
+// A field the clerk must correct: marked invalid, focused, and the reason shown.
+export function showFieldProblem(control, text) {
+  control.setAttribute("aria-invalid", "true");
+  control.focus();
+  showMessage(text, "error");
+}
+
+// The form's button stays disabled while its request runs, so a second click sends nothing twice.
+export async function whileDisabled(button, request) {
+  button.disabled = true;
+  const result = await request();
+  button.disabled = false;
+  return result;
+}
+
 export function showUnauthorized() {
   const box = showMessage("Запись отклонена: требуется вход (401).", "error");
   // The login comes back here, and the forms as the clerk left them.

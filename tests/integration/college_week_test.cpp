@@ -276,4 +276,52 @@ TEST_F(CollegeWeek, APartsRowAndALongRowAreAskedAndReportedWithTheirPartAndLengt
     EXPECT_NE(refused.body.find("строка нагрузки №60: у группы «ИС-23» нет части «Б7»"), std::string::npos) << refused.body;
 }
 
+// The generation's "check" is the saved week's check of the lessons it answers: a rule the week
+// cannot keep is named there with whom, a rule it keeps is not, and with no rule of the college's
+// own the week keeps the daily limit every group has.
+TEST_F(CollegeWeek, TheGenerationNamesTheRulesItsWeekBreaks) {
+    const boost::json::object plain = generated(R"({"seed":3})");
+    ASSERT_TRUE(plain.contains("check"));
+    std::vector<std::string> keys;
+    for (const auto& field : plain) keys.emplace_back(field.key());
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{keys.end() - 3, keys.end()}), (std::vector<std::string>{"lessons", "check", "seed"}));
+    EXPECT_EQ(plain.at("check"), boost::json::parse(R"({"hard":[],"soft":[]})"));
+
+    // A teacher with two pairs in the whole week can never teach three on a day.
+    std::map<std::int64_t, std::int64_t> pairsOf;
+    for (const auto& l : plain.at("lessons").as_array()) pairsOf[l.at("IDTeacher").as_int64()] += l.at("Length").as_int64();
+    std::int64_t fewest = 0;
+    for (const auto& [teacher, pairs] : pairsOf)
+        if (pairs == 2) fewest = teacher;
+    ASSERT_NE(fewest, 0) << "the demo has a teacher with two pairs a week";
+    const auto added = [](const std::string& rule) {
+        const Reply reply = post("/api/constraints/", rule);
+        EXPECT_EQ(reply.status, 201) << reply.body;
+        return boost::json::parse(reply.body).at("ID");
+    };
+    const auto cannot = added(R"({"Kind":"teacher-min-per-day","IDTeacher":)" + std::to_string(fewest) + R"(,"Min":3})");
+    const auto easy = added(R"({"Kind":"teacher-max-per-day","IDTeacher":0,"Max":11})");
+    const auto soft = added(R"({"Kind":"teacher-min-per-day","IDTeacher":)" + std::to_string(fewest) +
+                            R"(,"Min":3,"Hard":false,"Weight":7})");
+
+    const boost::json::object reply = generated(R"({"seed":3})");
+    const auto& check = reply.at("check").as_object();
+    const auto& hard = check.at("hard").as_array();
+    ASSERT_FALSE(hard.empty()) << check;
+    for (const auto& b : hard) {
+        EXPECT_EQ(b.at("ID"), cannot) << b << ": only the rule the week cannot keep is broken";
+        EXPECT_EQ(b.at("kind"), "teacher-min-per-day");
+        EXPECT_NE(text(b.at("text")).find(text(b.at("who"))), std::string::npos) << b;
+        EXPECT_FALSE(text(b.at("where")).empty()) << b << ": the day it is broken on";
+    }
+    for (const auto& b : hard) EXPECT_NE(b.at("ID"), easy);
+    const auto& weighed = check.at("soft").as_array();
+    ASSERT_EQ(weighed.size(), 1u) << check;
+    EXPECT_EQ(weighed[0].at("ID"), soft);
+    EXPECT_EQ(weighed[0].at("weight"), 7);
+    EXPECT_GE(weighed[0].at("count").as_int64(), static_cast<std::int64_t>(hard.size()))
+        << "the weighed twin is broken where the hard one is, a pair short at least on each day";
+}
+
 }  // namespace

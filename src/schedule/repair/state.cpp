@@ -182,31 +182,29 @@ void State::keepDaysApart(int unit, const Place& place) {
         }
 }
 
+void State::occupy(const Unit& u, int value) {
+    for (int t = u.time; t < u.time + u.length; ++t) {
+        teacherAt(u.teacher, t) = value;
+        if (u.teacher2 != None) teacherAt(u.teacher2, t) = value;
+        roomAt(u.room, t) = value;
+        if (u.room2 != None) roomAt(u.room2, t) = value;
+        for (const int a : u.atoms) atomAt(a, t) = value;
+    }
+}
+
 void State::put(int unit, const Place& place) {
     Unit& u = problem_.units[unit];
     u.time = place.time;
     u.room = place.room;
     u.room2 = place.room2;
-    for (int t = u.time; t < u.time + u.length; ++t) {
-        teacherAt(u.teacher, t) = unit;
-        if (u.teacher2 != None) teacherAt(u.teacher2, t) = unit;
-        roomAt(u.room, t) = unit;
-        if (u.room2 != None) roomAt(u.room2, t) = unit;
-        for (const int a : u.atoms) atomAt(a, t) = unit;
-    }
+    occupy(u, unit);
     ++placed_;
 }
 
 void State::take(int unit) {
     Unit& u = problem_.units[unit];
     if (u.time == None) return;
-    for (int t = u.time; t < u.time + u.length; ++t) {
-        teacherAt(u.teacher, t) = None;
-        if (u.teacher2 != None) teacherAt(u.teacher2, t) = None;
-        roomAt(u.room, t) = None;
-        if (u.room2 != None) roomAt(u.room2, t) = None;
-        for (const int a : u.atoms) atomAt(a, t) = None;
-    }
+    occupy(u, None);
     u.time = u.room = u.room2 = None;
     --placed_;
 }

@@ -69,6 +69,8 @@ private:
     int& atomAt(int atom, int time) { return atoms_[atom * Times + time]; }
     int atomAt(int atom, int time) const { return atoms_[atom * Times + time]; }
     bool freeFor(int at, int other) const { return at == None || at == other; }
+    // Every slot the placed unit takes, of its teachers, rooms and atoms, set to `value` (the unit, or None).
+    void occupy(const Unit& u, int value);
 
     void mark(int unit);
     bool marked(int unit) const { return unit != None && marks_[unit] == epoch_; }

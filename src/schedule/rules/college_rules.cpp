@@ -56,25 +56,6 @@ std::string slotsText(const CollegeRule& rule) {
     return text.empty() ? "— время не указано" : text;
 }
 
-struct Range {
-    std::string_view field;
-    std::uint64_t low, high;
-};
-
-// The field that holds the rule's figure and the figures it may take.
-Range rangeOf(CollegeKind kind) {
-    switch (kind) {
-        case CollegeKind::TeacherMaxPerDay:
-        case CollegeKind::GroupMaxPerDay: return {"Max", 1, SlotsPerDay};
-        case CollegeKind::TeacherMinPerDay: return {"Min", 1, SlotsPerDay};
-        case CollegeKind::TeacherMaxDays: return {"Max", 1, DaysAWeek};
-        // A day of eleven pairs holds at most nine windows between its first and its last.
-        case CollegeKind::TeacherMaxWindows: return {"Max", 0, (SlotsPerDay - 2) * DaysAWeek};
-        case CollegeKind::SubjectDaysApart: return {"Min", 1, DaysAWeek - 1};
-        default: return {"", 0, 0};
-    }
-}
-
 }  // namespace
 
 std::string_view kindName(CollegeKind kind) {
@@ -93,6 +74,27 @@ bool shareStudents(const GroupDivisions& group, std::string_view a, std::string_
     const auto of = divisionOf(group, a);
     // A part no division declares is taken as holding anyone: it meets every other lesson.
     return !of || of != divisionOf(group, b);
+}
+
+bool hasPart(const GroupDivisions* group, std::string_view part) {
+    if (part.empty() || part == "A" || part == "B") return true;
+    return group && divisionOf(*group, part).has_value();
+}
+
+std::optional<FigureRange> figureRange(CollegeKind kind) {
+    switch (kind) {
+        case CollegeKind::TeacherMaxPerDay:
+        case CollegeKind::GroupMaxPerDay: return FigureRange{"Max", 1, SlotsPerDay};
+        case CollegeKind::TeacherMinPerDay: return FigureRange{"Min", 1, SlotsPerDay};
+        case CollegeKind::TeacherMaxDays: return FigureRange{"Max", 1, DaysAWeek};
+        // A day of eleven pairs holds at most nine windows between its first and its last.
+        case CollegeKind::TeacherMaxWindows: return FigureRange{"Max", 0, (SlotsPerDay - 2) * DaysAWeek};
+        case CollegeKind::SubjectDaysApart: return FigureRange{"Min", 1, DaysAWeek - 1};
+        case CollegeKind::TeacherUnavailable:
+        case CollegeKind::GroupUnavailable:
+        case CollegeKind::RoomUnavailable: break;
+    }
+    return std::nullopt;
 }
 
 std::string ruleText(const CollegeRule& rule) {
@@ -132,10 +134,10 @@ outcome::Done checkRule(const CollegeRule& rule) {
                                      std::to_string(s.day) + " и " + std::to_string(s.slot));
         return {};
     }
-    const Range range = rangeOf(rule.kind);
-    if (rule.figure < range.low || rule.figure > range.high)
-        return outcome::fail("поле \"" + std::string(range.field) + "\": от " + std::to_string(range.low) + " до " +
-                             std::to_string(range.high));
+    const std::optional<FigureRange> range = figureRange(rule.kind);
+    if (range && (rule.figure < range->least || rule.figure > range->most))
+        return outcome::fail("поле \"" + std::string(range->field) + "\": от " + std::to_string(range->least) + " до " +
+                             std::to_string(range->most));
     return {};
 }
 

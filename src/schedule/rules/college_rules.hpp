@@ -79,6 +79,10 @@ struct GroupDivisions {
 // Whether lessons of parts `a` and `b` of one group share students (see the top of this file).
 bool shareStudents(const GroupDivisions& group, std::string_view a, std::string_view b);
 
+// Whether `part` is one of the group's: the whole group, a half, or a part of one of its declared
+// divisions (`group` null: a group that declares none).
+bool hasPart(const GroupDivisions* group, std::string_view part);
+
 // One lesson of a finished week as the rules see it: `length` consecutive pairs from `slot` in one room.
 struct PlacedLesson {
     int day = 1, slot = 0, length = 1;
@@ -105,6 +109,14 @@ std::vector<Breach> breaches(const std::vector<CollegeRule>& rules, const std::v
 // The rule in words for the office: «Петров П.П.: не больше 4 пар в день», «ИС-21: не занята в
 // понедельник, 1 пара».
 std::string ruleText(const CollegeRule& rule);
+
+// The figure of a limit: the field that holds it ("Max", "Min") and the figures it may take; none
+// for the kinds of slots. checkRule holds a rule to it, and the API reads the field by it.
+struct FigureRange {
+    std::string_view field;
+    std::uint64_t least = 0, most = 0;
+};
+std::optional<FigureRange> figureRange(CollegeKind kind);
 
 // The rule's fields checked: the figure in its range, the slots within the week, whom it
 // concerns given where the kind needs it; the reason in Russian names the field.

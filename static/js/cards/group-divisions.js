@@ -1,7 +1,7 @@
 // A group's divisions beyond its halves (brigades «Б1», «Б2», «Б3», …) on the group's card: the
 // list of /api/divisions/ for the group, and for a clerk who is logged in, adding one with its
 // parts and removing one.
-import { api, getToken, loadList, showFailure, showMessage } from "/static/js/api.js";
+import { api, getToken, loadList, showFailure, showFieldProblem, showMessage, whileDisabled } from "/static/js/api.js";
 import { element, labelledField } from "/static/js/dom.js";
 import { buildTable, fillRows, showPlaceholder } from "/static/js/records/table.js";
 import { loginLink } from "/static/js/return-address.js";
@@ -106,16 +106,8 @@ export function mountGroupDivisions() {
     for (const input of [name, parts]) input.removeAttribute("aria-invalid");
     const division = { IDGroup: group.ID, Name: name.value.trim(), Parts: partsOf(parts.value) };
     const problem = divisionProblem(division.Name, division.Parts, divisions);
-    if (problem) {
-      const field = problem.field === "name" ? name : parts;
-      field.setAttribute("aria-invalid", "true");
-      field.focus();
-      showMessage(problem.text, "error");
-      return;
-    }
-    submit.disabled = true;
-    const result = await api("POST", PATH, division);
-    submit.disabled = false;
+    if (problem) return showFieldProblem(problem.field === "name" ? name : parts, problem.text);
+    const result = await whileDisabled(submit, () => api("POST", PATH, division));
     if (!result.ok) {
       showFailure(result, "Деление не добавлено");
       return;

@@ -1,6 +1,6 @@
 // The college's term and day settings on the rules page: shown as a list, and for a clerk who is
 // logged in a form that stores them (PUT /api/college/: what is left out keeps its value).
-import { api, getToken, showFailure, showMessage } from "/static/js/api.js";
+import { api, getToken, showFailure, showFieldProblem, showMessage, whileDisabled } from "/static/js/api.js";
 import { element, labelledField } from "/static/js/dom.js";
 import { dayShortNames } from "/static/js/glossary.js";
 import { loginLink } from "/static/js/return-address.js";
@@ -113,15 +113,8 @@ export function mountCollegeForm(container, { onSaved } = {}) {
       const shut = grid.marked();
       values.Openslots = [1, 2, 3, 4, 5, 6].map((day) => ALL_SLOTS.filter((s) => !shut.some((c) => c.Day === day && c.Slot === s)));
       const problem = formProblem(values, controls);
-      if (problem) {
-        problem.control.setAttribute("aria-invalid", "true");
-        problem.control.focus();
-        showMessage(problem.text, "error");
-        return;
-      }
-      submit.disabled = true;
-      const result = await api("PUT", COLLEGE_PATH, values);
-      submit.disabled = false;
+      if (problem) return showFieldProblem(problem.control, problem.text);
+      const result = await whileDisabled(submit, () => api("PUT", COLLEGE_PATH, values));
       if (!result.ok) {
         showFailure(result, "Настройки не сохранены");
         return;

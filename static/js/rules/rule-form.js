@@ -1,7 +1,7 @@
 // The form that adds one rule of the college, its fields those of the kind chosen: whom it
 // concerns (or everyone, where the kind allows), the subject, the figure or the pairs of the week,
 // and whether it must hold or is weighed.
-import { showFailure, showMessage } from "/static/js/api.js";
+import { showFailure, showFieldProblem, whileDisabled } from "/static/js/api.js";
 import { element, labelledField as labelled } from "/static/js/dom.js";
 import { everyone, limitLabels, notFree, words } from "/static/js/glossary.js";
 import { buildGrid } from "/static/js/rules/availability-grid.js";
@@ -96,15 +96,8 @@ export function buildRuleForm({ names, collegeOf, onAdded }) {
     event.preventDefault();
     for (const control of form.querySelectorAll("[aria-invalid]")) control.removeAttribute("aria-invalid");
     const { rule, problem } = read();
-    if (problem) {
-      problem.control.setAttribute("aria-invalid", "true");
-      problem.control.focus();
-      showMessage(problem.text, "error");
-      return;
-    }
-    submit.disabled = true;
-    const result = await addRule(rule);
-    submit.disabled = false;
+    if (problem) return showFieldProblem(problem.control, problem.text);
+    const result = await whileDisabled(submit, () => addRule(rule));
     if (!result.ok) {
       showFailure(result, "Правило не добавлено");
       return;
