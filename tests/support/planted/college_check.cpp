@@ -262,8 +262,12 @@ private:
             const auto shape = shapes_.find(group);
             if (shape == shapes_.end() || !shape->second.known) continue;
             std::vector<const CollegeRule*> limits;
+            bool everyGroup = false;
             for (const CollegeRule& r : college_.rules)
-                if (r.hard() && r.kind == CollegeKind::GroupMaxPerDay && names(r.group, group)) limits.push_back(&r);
+                if (r.hard() && r.kind == CollegeKind::GroupMaxPerDay && names(r.group, group)) {
+                    limits.push_back(&r);
+                    everyGroup = everyGroup || r.group.empty();
+                }
             for (const auto& atom : shape->second.atoms()) {
                 std::string who = group;
                 for (std::size_t d = 0; d < atom.size(); ++d) who += " " + shape->second.divisions[d][atom[d]];
@@ -278,7 +282,7 @@ private:
                     if (static_cast<std::uint64_t>(*slots.rbegin() - *slots.begin() + 1) != pairs)
                         add(Fault::Gap, who + " has a free pair between slots " + std::to_string(*slots.begin()) + " and " +
                                             std::to_string(*slots.rbegin()) + " on " + dayName(day));
-                    if (limits.empty() && pairs > DefaultDailyLimit)
+                    if (!everyGroup && pairs > DefaultDailyLimit)
                         add(Fault::OverDailyLimit, who + " sits " + std::to_string(pairs) + " pairs on " + dayName(day));
                     for (const CollegeRule* r : limits)
                         if (pairs > r->figure)

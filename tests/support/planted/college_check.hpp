@@ -14,12 +14,12 @@
 //     taught by the row's teacher in one of the teacher's rooms (a computer room where the row needs
 //     one), no row given more lessons than it asks; a subject's practice on days after its theory;
 //   - no student with a free pair between two lessons of a day, and at most the group's daily limit
-//     of pairs a day (three where no "group-max-per-day" rule names the group or every group);
+//     of pairs a day (three where no "group-max-per-day" rule is for every group);
 //   - every hard college rule, each kind checked from its wording.
 // A gap, and a teacher's window, is any slot between two pairs of a day that the students (the
 // teacher) do not sit, a closed one included: Wednesday's slots 3 and 6 stand two apart.
-// A group's own "group-max-per-day" rule is its limit in place of the three; a rule for every
-// group ("") holds for each group beside its own.
+// With no "group-max-per-day" rule for every group ("") every group keeps three a day, its own
+// rules beside: "with no rule for every group the limit is 3".
 // A student's day is what the lessons of every part that holds them give: the group's students are
 // the cross product of its divisions' parts, halves included.
 

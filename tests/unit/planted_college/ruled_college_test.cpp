@@ -254,6 +254,12 @@ TEST(CollegeCheck, CatchesEachBrokenRule) {
              s.lesson(1, 3, "G2", "", "Code", "T2", "C1");
          },
          Fault::OverDailyLimit},
+        {"four pairs for G1 on Tuesday, its own limit of 4 beside the three of every group", [](Small& s) {
+             s.rule(CollegeKind::GroupMaxPerDay).figure = 4;
+             s.lesson(2, 3, "G1", "", "Hist", "T3", "R2");
+             s.find("G1", "", "Hist", 1).day = 5;
+         },
+         Fault::OverDailyLimit},
         {"T3 on Saturday", [&](Small& s) { move(s.find("G1", "", "Hist", 1), 6, 0); }, Fault::CollegeRuleBroken,
          CollegeKind::TeacherUnavailable},
         {"T4 away at Tuesday's slot 1, Lab2's second pair",
