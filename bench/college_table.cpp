@@ -92,15 +92,6 @@ std::vector<PlacedLesson> lessonsOfWeek(const schedule::WeekList& week) {
     return out;
 }
 
-// Every group on every day, every row empty: Generate's form of a week with nothing placed.
-schedule::WeekList emptyWeek(const schedule::GroupMap& groups) {
-    schedule::WeekList week(schedule::DaysInWeekList);
-    for (std::size_t d = 0; d < week.size(); ++d)
-        for (const auto& [name, group] : groups)
-            week[d].push_back({static_cast<schedule::DayType>(d < 6 ? d + 1 : 0), name, std::vector<schedule::Row>(schedule::SlotsPerDay)});
-    return week;
-}
-
 std::string brokenCell(const planted::CollegeCheck& check) {
     if (check.broken.empty()) return "0";
     std::map<std::string, std::size_t> byName;
@@ -111,7 +102,7 @@ std::string brokenCell(const planted::CollegeCheck& check) {
 }
 
 void repaired(const Options& o, const planted::RuledCollege& college, int groups, int seed, bool afterPlacement) {
-    schedule::WeekList week = emptyWeek(college.groups);
+    schedule::WeekList week = planted::emptyWeek(college.groups);
     double plainTime = 0;
     if (afterPlacement) {
         week.clear();

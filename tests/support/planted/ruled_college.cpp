@@ -480,4 +480,12 @@ RuledCollege ruledCollege(int groups, std::uint64_t seed, double tightness) {
     return Builder(std::max(0, groups), seed, tightness).build();
 }
 
+schedule::WeekList emptyWeek(const schedule::GroupMap& groups) {
+    schedule::WeekList week(schedule::DaysInWeekList);
+    for (std::size_t d = 0; d < week.size(); ++d)
+        for (const auto& [name, group] : groups)
+            week[d].push_back({static_cast<schedule::DayType>(d < Days ? d + 1 : 0), name, std::vector<schedule::Row>(schedule::SlotsPerDay)});
+    return week;
+}
+
 }  // namespace planted

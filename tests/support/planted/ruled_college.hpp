@@ -41,4 +41,8 @@ struct RuledCollege {
 // teachers and rooms for the same kind of load.
 RuledCollege ruledCollege(int groups, std::uint64_t seed, double tightness = 0.5);
 
+// Every group on every day with every row empty: Generate's form of a week with nothing placed,
+// for the repair search to start from.
+schedule::WeekList emptyWeek(const schedule::GroupMap& groups);
+
 }  // namespace planted
