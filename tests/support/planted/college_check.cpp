@@ -116,7 +116,8 @@ public:
         for (const auto& [key, row] : rows_) asked_ += row.asked;
     }
 
-    CollegeCheck run(const std::vector<PlacedLesson>& week) {
+    CollegeCheck run(const std::vector<PlacedLesson>& given) {
+        const std::vector<PlacedLesson> week = joinDoubleStaffed(given);
         week_ = &week;
         for (std::size_t i = 0; i < week.size(); ++i) read(i);
         clashes(teacherUse_, Fault::TeacherClash, "teacher");
@@ -133,6 +134,39 @@ public:
     }
 
 private:
+    bool doubleStaffed(const std::string& group, const std::string& subject) const {
+        const auto g = college_.groups.find(group);
+        if (g == college_.groups.end() || g->second.Quantity <= 20) return false;
+        const auto s = g->second.Subjects.find(subject);
+        return s != g->second.Subjects.end() && !s->second.Teacher2.empty() && s->second.Teacher2 != s->second.Teacher;
+    }
+
+    // A double-staffed subject's lesson is both halves at once, one teacher and one room each, and
+    // the lesson form lists it as the two halves: joined here into the whole group's one lesson,
+    // its second room kept aside for the room clashes.
+    std::vector<PlacedLesson> joinDoubleStaffed(const std::vector<PlacedLesson>& given) {
+        std::vector<PlacedLesson> out;
+        std::vector<bool> joined(given.size(), false);
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            if (joined[i]) continue;
+            const PlacedLesson& a = given[i];
+            out.push_back(a);
+            if (a.part != "A" || !doubleStaffed(a.group, a.subject)) continue;
+            for (std::size_t j = 0; j < given.size(); ++j) {
+                const PlacedLesson& b = given[j];
+                if (joined[j] || b.part != "B" || b.group != a.group || b.subject != a.subject || b.day != a.day || b.slot != a.slot ||
+                    b.length != a.length)
+                    continue;
+                joined[j] = true;
+                out.back().part = "";
+                out.back().teachers.insert(out.back().teachers.end(), b.teachers.begin(), b.teachers.end());
+                secondRoom_[out.size() - 1] = b.room;
+                break;
+            }
+        }
+        return out;
+    }
+
     void add(Fault fault, std::string text) { found_.push_back({fault, std::nullopt, std::move(text)}); }
     void breach(CollegeKind kind, std::string text) { found_.push_back({Fault::CollegeRuleBroken, kind, std::move(text)}); }
 
@@ -161,6 +195,7 @@ private:
         for (int s = l.slot; s < l.slot + l.length; ++s) {
             for (const std::string& t : l.teachers) teacherUse_[{t, l.day, s}].push_back(i);
             if (!l.room.empty()) roomUse_[{l.room, l.day, s}].push_back(i);
+            if (const auto second = secondRoom_.find(i); second != secondRoom_.end()) roomUse_[{second->second, l.day, s}].push_back(i);
             groupUse_[{l.group, l.day, s}].push_back(i);
         }
         const auto shape = shapes_.find(l.group);
@@ -384,6 +419,7 @@ private:
     std::size_t asked_ = 0;
     std::map<SlotKey, std::vector<std::size_t>> teacherUse_, roomUse_, groupUse_;
     std::optional<std::map<std::string, std::map<int, std::set<int>>>> teacherDays_;
+    std::map<std::size_t, std::string> secondRoom_;  // a joined double-staffed lesson's second half's room
     std::vector<Finding> found_;
 };
 

@@ -16,6 +16,9 @@
 //   - no student with a free pair between two lessons of a day, and at most the group's daily limit
 //     of pairs a day (three where no "group-max-per-day" rule is for every group);
 //   - every hard college rule, each kind checked from its wording.
+// A double-staffed subject's lesson (a split group's subject with a second teacher) is listed as
+// its two halves at one time, each with its teacher and room: the check takes the two as the
+// whole group's one lesson.
 // A gap, and a teacher's window, is any slot between two pairs of a day that the students (the
 // teacher) do not sit, a closed one included: Wednesday's slots 3 and 6 stand two apart.
 // With no "group-max-per-day" rule for every group ("") every group keeps three a day, its own

@@ -315,4 +315,31 @@ TEST(CollegeCheck, PartsOfOneDivisionShareNoStudents) {
         EXPECT_TRUE(f.fault == Fault::TeacherClash || f.fault == Fault::RoomClash) << planted::findingName(f) << ": " << f.text;
 }
 
+// A double-staffed lesson comes as its two halves at once, each with its teacher and room: one
+// whole-group lesson to the check, whose two rooms are both taken.
+TEST(CollegeCheck, DoubleStaffedLessonIsTheWholeGroupsOne) {
+    Small small;
+    schedule::Subject duo;
+    duo.Name = "Duo";
+    duo.Teacher = "T3";
+    duo.Teacher2 = "T4";
+    duo.SaveWeek = 1;
+    duo.Lessons.Theory = 1;
+    duo.Lessons.Week = {1, 1};
+    small.college.groups["G2"].Subjects["Duo"] = duo;
+    small.rule(CollegeKind::TeacherMaxDays).figure = 3;  // T4 now teaches on Friday too
+    small.lesson(5, 0, "G2", "A", "Duo", "T3", "R4");
+    small.lesson(5, 0, "G2", "B", "Duo", "T4", "R2");
+    const planted::CollegeCheck check = planted::checkCollegeWeek(small.college, small.week);
+    EXPECT_TRUE(check.broken.empty()) << describe(check.broken);
+    EXPECT_EQ(check.held, 11u);
+
+    // G1's Hist moved from Monday to Friday's slot 0: T3 and R2 (the second half's room) taken twice.
+    small.find("G1", "", "Hist", 1).day = 5;
+    small.find("G1", "", "Hist", 5).slot = 0;
+    std::set<Fault> faults;
+    for (const auto& f : planted::checkCollegeWeek(small.college, small.week).broken) faults.insert(f.fault);
+    EXPECT_EQ(faults, (std::set<Fault>{Fault::TeacherClash, Fault::RoomClash})) << describe(planted::checkCollegeWeek(small.college, small.week).broken);
+}
+
 }  // namespace
