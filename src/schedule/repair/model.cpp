@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "schedule/seats.hpp"
@@ -45,6 +46,35 @@ void addRooms(std::vector<int>& rooms, const std::vector<Cabinet>& cabinets, boo
     }
 }
 
+// The atoms of a group that a part seats: "" all, "A"/"B" a half's, a division's part those with
+// that part; none when the group has no such part.
+std::vector<int> atomsOfPart(const GroupOfWeek& g, const std::string& part) {
+    std::vector<int> atoms;
+    const int all = 2 * g.perHalf;
+    if (part.empty() || part == "A" || part == "B") {
+        const int from = part == "B" ? g.perHalf : 0, to = part == "A" ? g.perHalf : all;
+        for (int a = from; a < to; ++a) atoms.push_back(g.firstAtom + a);
+        return atoms;
+    }
+    int stride = g.perHalf;
+    for (const auto& parts : g.divisions) {
+        const int count = static_cast<int>(parts.size());
+        stride /= count;
+        const auto found = std::find(parts.begin(), parts.end(), part);
+        if (found == parts.end()) continue;
+        const int index = static_cast<int>(found - parts.begin());
+        for (int a = 0; a < all; ++a)
+            if (a / stride % count == index) atoms.push_back(g.firstAtom + a);
+        return atoms;
+    }
+    return atoms;
+}
+
+const std::string& partOfAudience(Audience who) {
+    static const std::string names[] = {"A", "B", ""};
+    return names[static_cast<int>(who)];
+}
+
 struct Built {
     Problem problem;
     Numbering groups, rooms;
@@ -59,7 +89,7 @@ void addUnits(Built& b, int group, const Group& record, const Subject& subject, 
               const std::vector<Cabinet>& pool) {
     Problem& p = b.problem;
     const int number = static_cast<int>(p.subjects.size());
-    p.subjects.push_back({group, subject.Name, {}, {}});
+    p.subjects.push_back({group, subject.Name, {}, {}, {}});
     b.subjectsOf[group].emplace(subject.Name, number);
 
     const Lessons& l = subject.Lessons;
@@ -86,6 +116,7 @@ void addUnits(Built& b, int group, const Group& record, const Subject& subject, 
         unit.subject = number;
         unit.who = who;
         unit.kind = kind;
+        unit.atoms = atomsOfPart(p.groups[group], partOfAudience(who));
         unit.teacher = teacherOf(subject.Teacher);
         const bool needsComputers = kind == LessonKind::Practice && subject.IsComputer;
         if (doubled && who == Audience::WholeGroup) unit.teacher2 = teacherOf(subject.Teacher2);
@@ -152,6 +183,75 @@ void takePlaces(Built& b, std::vector<int>& units, std::vector<Found>& found, co
     }
 }
 
+// A group's entry in the problem, its atoms after those of the groups before it.
+void addGroup(Built& b, const std::string& name, bool split, const std::vector<rules::GroupDivisions>& divisions) {
+    Problem& p = b.problem;
+    GroupOfWeek g{name, split, p.atoms, 1, {}, static_cast<int>(std::min<std::uint64_t>(p.rules.mostADay(), Slots)), None};
+    // A group's atoms are kept to 64 (2 × 32): a division that would pass it is not told apart.
+    for (const rules::GroupDivisions& of : divisions) {
+        if (of.group != name) continue;
+        for (const auto& parts : of.divisions)
+            if (!parts.empty() && g.perHalf * static_cast<int>(parts.size()) <= 32) {
+                g.perHalf *= static_cast<int>(parts.size());
+                g.divisions.push_back(parts);
+            }
+        break;
+    }
+    p.atoms += 2 * g.perHalf;
+    p.atomGroup.insert(p.atomGroup.end(), static_cast<std::size_t>(2 * g.perHalf), static_cast<int>(p.groups.size()));
+    p.groups.push_back(std::move(g));
+    b.subjectsOf.emplace_back();
+    b.unitsLeft.push_back({MostUnitsOfHalf, MostUnitsOfHalf});
+}
+
+// The units of a part lesson, after every unit of the groups' load: its subject is the group's
+// subject of that name (so that the days-apart rule and the crowding see them together), outside
+// its theory and practice.
+void addPartUnits(Built& b, const PartLesson& lesson, int index, const TeacherMap& teachers,
+                  const std::vector<Cabinet>& pool) {
+    Problem& p = b.problem;
+    int group = b.groups.find(lesson.group);
+    if (group == None) {
+        group = b.groups(lesson.group);
+        addGroup(b, lesson.group, false, {});
+    }
+    auto [at, added] = b.subjectsOf[group].try_emplace(lesson.subject, static_cast<int>(p.subjects.size()));
+    if (added) p.subjects.push_back({group, lesson.subject, {}, {}, {}});
+    Unit unit;
+    unit.group = group;
+    unit.subject = at->second;
+    unit.who = lesson.part == "A" ? Audience::SubgroupA : lesson.part == "B" ? Audience::SubgroupB : Audience::WholeGroup;
+    unit.kind = lesson.part.empty() ? LessonKind::Theory : LessonKind::Practice;
+    unit.length = std::clamp(lesson.length, 1, Slots);
+    unit.atoms = atomsOfPart(p.groups[group], lesson.part);
+    unit.part = index;
+    unit.students = lesson.students;
+    const auto teacherOf = [&](const std::string& name) {
+        const auto found = b.teacherNumbers.find(name);
+        return found == b.teacherNumbers.end() ? None : found->second;
+    };
+    const auto roomsOf = [&](const std::string& name, std::vector<int>& rooms, bool& tooSmall) {
+        if (const auto found = teachers.find(name); found != teachers.end()) {
+            addRooms(rooms, found->second.Cabinets, lesson.computerRoom, lesson.students, b.rooms, tooSmall);
+            addRooms(rooms, pool, lesson.computerRoom, lesson.students, b.rooms, tooSmall);
+        }
+    };
+    unit.teacher = teacherOf(lesson.teacher);
+    if (!lesson.teacher2.empty() && lesson.teacher2 != lesson.teacher) unit.teacher2 = teacherOf(lesson.teacher2);
+    if (unit.teacher != None) roomsOf(lesson.teacher, unit.rooms, unit.roomsTooSmall);
+    if (unit.teacher2 != None) roomsOf(lesson.teacher2, unit.rooms2, unit.rooms2TooSmall);
+    // A part of no atoms (the group has no such part) can never be placed: it keeps no rooms.
+    if (unit.atoms.empty()) unit.rooms.clear();
+    // At most a week's worth of its pairs; the rest is only counted.
+    const std::uint64_t most = static_cast<std::uint64_t>(Times / unit.length);
+    const std::uint64_t made = std::min(lesson.lessons, most);
+    if (made < lesson.lessons) p.beyond.push_back({unit, lesson.lessons - made});
+    for (std::uint64_t i = 0; i < made; ++i) {
+        p.subjects[unit.subject].parts.push_back(static_cast<int>(p.units.size()));
+        p.units.push_back(unit);
+    }
+}
+
 }  // namespace
 
 bool allowedTime(const rules::RuleSet& rules, int time) {
@@ -159,8 +259,18 @@ bool allowedTime(const rules::RuleSet& rules, int time) {
     return rules.open(rules::dayNumber(dayOf(time)), static_cast<std::size_t>(slotOf(time)));
 }
 
+const std::string& partOf(const Problem& problem, const Unit& unit) {
+    return unit.part == None ? partOfAudience(unit.who) : problem.parts[unit.part];
+}
+
+bool inTables(const Problem& problem, const Unit& unit) {
+    const std::string& part = partOf(problem, unit);
+    return part.empty() || part == "A" || part == "B";
+}
+
 Problem readProblem(const GroupMap& groups, const TeacherMap& teachers, const CabinetMap& pool, const WeekList& week,
-                    const rules::RuleSet& rules) {
+                    const RepairOptions& options) {
+    const rules::RuleSet& rules = options.rules;
     Built b;
     b.problem.rules = rules;
     // Teachers and pool rooms in byte order of name, so that a seed gives the same numbering
@@ -177,9 +287,7 @@ Problem readProblem(const GroupMap& groups, const TeacherMap& teachers, const Ca
 
     for (const auto& [name, group] : groups) {
         const int number = b.groups(name);
-        b.problem.groups.push_back({name, rules.splits(group.Quantity)});
-        b.subjectsOf.emplace_back();
-        b.unitsLeft.push_back({MostUnitsOfHalf, MostUnitsOfHalf});
+        addGroup(b, name, rules.splits(group.Quantity), options.divisions);
         for (const auto& [subjectName, subject] : group.Subjects) addUnits(b, number, group, subject, teachers, poolRooms);
     }
 
@@ -222,6 +330,7 @@ Problem readProblem(const GroupMap& groups, const TeacherMap& teachers, const Ca
             pattern.group = subject.group;
             pattern.subject = static_cast<int>(s);
             pattern.who = who;
+            pattern.atoms = atomsOfPart(b.problem.groups[subject.group], partOfAudience(who));
             pattern.kind = who == Audience::WholeGroup && subject.practice.empty() ? LessonKind::Theory : LessonKind::Practice;
             if (!whole.empty()) {
                 const Unit& like = b.problem.units[whole.front()];
@@ -240,7 +349,12 @@ Problem readProblem(const GroupMap& groups, const TeacherMap& teachers, const Ca
         for (int h = 0; h < 2; ++h)
             for (std::size_t i = before[h]; i < halves[h].size(); ++i) subject.practice.push_back(halves[h][i]);
     }
+    for (std::size_t i = 0; i < options.partLessons.size(); ++i) {
+        b.problem.parts.push_back(options.partLessons[i].part);
+        addPartUnits(b, options.partLessons[i], static_cast<int>(i), teachers, poolRooms);
+    }
     b.problem.rooms = std::move(b.rooms).names();
+    if (!options.collegeRules.empty()) readCollegeRules(b.problem, options.collegeRules);
     return std::move(b.problem);
 }
 
@@ -262,10 +376,11 @@ void writeWeek(const Problem& problem, WeekList& week) {
         return number == None ? std::string() : names[number];
     };
     for (const Unit& unit : problem.units) {
-        if (unit.time == None) continue;
+        if (unit.time == None || !inTables(problem, unit)) continue;
         Schedule* schedule = tables[unit.group][dayOf(unit.time)];
         if (!schedule) continue;
-        Row& row = schedule->Table[slotOf(unit.time)];
+        for (int pair = 0; pair < unit.length; ++pair) {
+        Row& row = schedule->Table[slotOf(unit.time) + pair];
         const std::string& subject = problem.subjects[unit.subject].name;
         const std::string teacher = nameOf(problem.teachers, unit.teacher), room = nameOf(problem.rooms, unit.room);
         if (unit.who == Audience::WholeGroup) {
@@ -278,7 +393,46 @@ void writeWeek(const Problem& problem, WeekList& week) {
             row.Teacher[half] = teacher;
             row.Cabinet[half] = room;
         }
+        }
     }
+}
+
+std::vector<rules::PlacedLesson> placedLessons(const Problem& problem) {
+    std::vector<rules::PlacedLesson> lessons;
+    const auto nameOf = [](const std::vector<std::string>& names, int number) {
+        return number == None ? std::string() : names[number];
+    };
+    for (const Unit& unit : problem.units) {
+        if (unit.time == None) continue;
+        rules::PlacedLesson lesson;
+        lesson.day = rules::dayNumber(dayOf(unit.time));
+        lesson.slot = slotOf(unit.time);
+        lesson.length = unit.length;
+        lesson.group = problem.groups[unit.group].name;
+        lesson.part = partOf(problem, unit);
+        lesson.subject = problem.subjects[unit.subject].name;
+        lesson.teachers = {nameOf(problem.teachers, unit.teacher)};
+        lesson.room = nameOf(problem.rooms, unit.room);
+        if (unit.teacher2 == None) {
+            lessons.push_back(std::move(lesson));
+        } else if (lesson.part.empty()) {
+            // Two teachers take the halves at once, each in a room of their own, as a saved week keeps it.
+            lesson.part = "A";
+            lessons.push_back(lesson);
+            lesson.part = "B";
+            lesson.teachers = {nameOf(problem.teachers, unit.teacher2)};
+            lesson.room = nameOf(problem.rooms, unit.room2);
+            lessons.push_back(std::move(lesson));
+        } else {
+            // A part's two teachers at once: one lesson of both (its second room is the second teacher's).
+            lesson.teachers.push_back(nameOf(problem.teachers, unit.teacher2));
+            lessons.push_back(std::move(lesson));
+        }
+    }
+    std::stable_sort(lessons.begin(), lessons.end(), [](const rules::PlacedLesson& x, const rules::PlacedLesson& y) {
+        return std::tie(x.day, x.slot, x.group, x.part) < std::tie(y.day, y.slot, y.group, y.part);
+    });
+    return lessons;
 }
 
 }  // namespace schedule::repair

@@ -3,15 +3,19 @@
 // puts it where the fewest lessons stand in the way, counting those already pushed aside often as
 // dearer (the conflict statistics), so that the search does not keep displacing the same lessons;
 // those in the way are taken out and wait their turn. The best week seen (most lessons placed) is
-// kept. Then single moves that need nobody to give way lower the soft scores.
+// kept. With the college's rules, a whole week's breaches of the limits a partial week cannot keep
+// (pairs a day at least, windows a week at most) are then lowered by placing their teachers'
+// lessons again. Then single moves that need nobody to give way lower the soft scores.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <random>
 #include <tuple>
 
+#include "schedule/repair/college_reasons.hpp"
 #include "schedule/repair/model.hpp"
 #include "schedule/repair/search.hpp"
 #include "schedule/repair/state.hpp"
@@ -23,23 +27,72 @@ namespace {
 using namespace repair;
 using Clock = std::chrono::steady_clock;
 
-// Every place a unit may take.
-std::vector<Place> placesOf(const rules::RuleSet& rules, const Unit& unit) {
+// Every place a unit may take: open slots (every pair of it, on one day) that the college's rules
+// leave its teachers, group and rooms.
+std::vector<Place> placesOf(const Problem& problem, const Unit& unit) {
     std::vector<Place> places;
     if (unit.teacher == None || unit.rooms.empty() || (unit.teacher2 != None && unit.rooms2.empty())) return places;
+    const bool college = problem.college.any;
+    if ((unit.length > 1 || college) && unit.length > problem.groups[unit.group].mostADay) return places;
+    if (college)
+        for (const int teacher : {unit.teacher, unit.teacher2})
+            if (teacher != None && (problem.college.teachers[teacher].mostADay < unit.length || problem.college.teachers[teacher].mostDays < 1))
+                return places;
+    const bool rooms = college;  // only then may a room be closed at a time
     for (int time = 0; time < Times; ++time) {
-        if (!allowedTime(rules, time)) continue;
+        if (!openFor(problem, unit, time, None, None)) continue;
         for (int room : unit.rooms) {
+            if (rooms && !openFor(problem, unit, time, room, None)) continue;
             if (unit.teacher2 == None) {
                 places.push_back({time, room, None});
                 continue;
             }
             for (int room2 : unit.rooms2)
-                if (room2 != room) places.push_back({time, room, room2});
+                if (room2 != room && (!rooms || openFor(problem, unit, time, room, room2))) places.push_back({time, room, room2});
         }
     }
     return places;
 }
+
+// What a place costs a unit's teachers in the hard limits the search can only weigh (pairs a day
+// at least, windows a week at most): their breaches with the unit there, less those without it.
+class HeavyLimits {
+public:
+    HeavyLimits(const State& state, const Problem& problem, const Unit& unit, int number) : problem_(problem) {
+        if (!problem.college.any) return;
+        for (const int teacher : {unit.teacher, unit.teacher2}) {
+            if (teacher == None || problem.college.teachers[teacher].heavy.empty()) continue;
+            Teacher t{teacher, state.teacherDays(teacher, number), 0};
+            t.base = State::limitsCost(problem.college.teachers[teacher].heavy, t.days);
+            teachers_[count_++] = t;
+        }
+    }
+    bool any() const { return count_ > 0; }
+    // Breaches gained with `length` pairs from `time`, in breaches (not weighed).
+    double gained(int time, int length) const {
+        double breaches = 0;
+        for (int i = 0; i < count_; ++i) {
+            std::array<unsigned, Days> days = teachers_[i].days;
+            days[dayOf(time)] |= ((1u << length) - 1) << slotOf(time);
+            const auto cost = State::limitsCost(problem_.college.teachers[teachers_[i].number].heavy, days);
+            breaches += (static_cast<double>(cost) - static_cast<double>(teachers_[i].base)) / HeavyWeight;
+        }
+        return breaches;
+    }
+
+private:
+    struct Teacher {
+        int number;
+        std::array<unsigned, Days> days;
+        std::uint64_t base;
+    };
+    const Problem& problem_;
+    std::array<Teacher, 2> teachers_{};
+    int count_ = 0;
+};
+
+// What one breach of those limits costs a place, against a lesson that has to give way (1).
+constexpr double HeavyBreachCost = 0.5;
 
 class Waiting {
 public:
@@ -76,8 +129,9 @@ struct Search {
 
     bool timeLeft() const { return Clock::now() < deadline; }
 
-    // Places `unit` where the fewest (and least often displaced) lessons are in the way.
-    void step(int unit, Waiting& unplaced, std::vector<int>& in, std::vector<int>& best) {
+    // Places `unit` where the fewest (and least often displaced) lessons are in the way; not at
+    // the time `avoid`, where it has just been taken from.
+    void step(int unit, Waiting& unplaced, std::vector<int>& in, std::vector<int>& best, int avoid = None) {
         const std::vector<Place>& options = places[unit];
         if (options.empty()) {
             unplaced.remove(unit);
@@ -91,15 +145,18 @@ struct Search {
             if (u.teacher2 != None) gained += state.windowsGained(unit, u.teacher2, time);
             return gained;
         };
+        const HeavyLimits heavy(state, problem, u, unit);
         double bestCost = 0;
         int bestWindows = 0;
         std::size_t bestAt = options.size(), ties = 0;
         for (std::size_t i = 0; i < options.size(); ++i) {
             const std::size_t at = (start + i) % options.size();
             const Place& place = options[at];
+            if (place.time == avoid) continue;
             state.obstacles(unit, place, in);
             double cost = 0;
             for (int other : in) cost += 1.0 + 0.2 * displaced[other];
+            if (heavy.any()) cost += HeavyBreachCost * heavy.gained(place.time, u.length);
             if (bestAt != options.size() && cost > bestCost) continue;
             const int gained = windows(place.time);
             if (bestAt == options.size() || cost < bestCost || gained < bestWindows) {
@@ -113,6 +170,7 @@ struct Search {
                 best = in;
             }
         }
+        if (bestAt == options.size()) return;  // every place was the one to avoid: it waits
         for (int other : best) {
             state.take(other);
             unplaced.add(other);
@@ -128,12 +186,14 @@ struct Snapshot {
     std::size_t placed = 0;
 };
 
-Snapshot snapshot(const Problem& problem, std::size_t placed) {
-    Snapshot s;
+// Where every unit stands, written over `s` (its memory kept from one week to the next).
+void snapshot(Snapshot& s, const Problem& problem, std::size_t placed) {
     s.placed = placed;
-    s.places.reserve(problem.units.size());
-    for (const Unit& u : problem.units) s.places.push_back({u.time, u.room, u.room2});
-    return s;
+    s.places.resize(problem.units.size());
+    for (std::size_t u = 0; u < problem.units.size(); ++u) {
+        const Unit& unit = problem.units[u];
+        s.places[u] = {unit.time, unit.room, unit.room2};
+    }
 }
 
 void restore(State& state, const Snapshot& s) {
@@ -141,6 +201,60 @@ void restore(State& state, const Snapshot& s) {
     for (std::size_t u = 0; u < problem.units.size(); ++u) state.take(static_cast<int>(u));
     for (std::size_t u = 0; u < problem.units.size(); ++u)
         if (s.places[u].time != None) state.put(static_cast<int>(u), s.places[u]);
+}
+
+// The breaches of the teachers' limits the search can only weigh (pairs a day at least, windows a week at most).
+std::uint64_t heavyBreaches(const State& state, const std::vector<int>& watched) {
+    const CollegeOfWeek& college = state.problem().college;
+    std::uint64_t breaches = 0;
+    for (const int t : watched) breaches += State::limitsCost(college.teachers[t].heavy, state.teacherDays(t)) / HeavyWeight;
+    return breaches;
+}
+
+// With every lesson placed, lowers those breaches where no single free move can: a lesson of a
+// teacher who breaks one is taken out and placed again elsewhere by the search's own step (whose
+// cost weighs the limits), the lessons in its way after it; the week is kept when it is whole and
+// breaks no more than the best, else the best is restored. Bounded by work, so a seed repeats.
+void lowerHeavyBreaches(State& state, Search& search, Waiting& unplaced, std::vector<int>& in, std::vector<int>& best) {
+    const Problem& problem = state.problem();
+    std::vector<int> watched;
+    for (std::size_t t = 0; t < problem.teachers.size(); ++t)
+        if (!problem.college.teachers[t].heavy.empty()) watched.push_back(static_cast<int>(t));
+    std::uint64_t keptBreaches = heavyBreaches(state, watched);
+    if (keptBreaches == 0) return;
+    Snapshot kept;
+    snapshot(kept, problem, state.placedCount());
+    const std::uint64_t rounds = 40 * watched.size() + 400, patience = 10 * watched.size() + 200;
+    std::vector<int> breaking, lessons;
+    for (std::uint64_t round = 0, lastGain = 0; round < rounds && round - lastGain < patience && keptBreaches > 0; ++round) {
+        if ((round & 15) == 0 && !search.timeLeft()) break;
+        breaking.clear();
+        for (const int t : watched)
+            if (State::limitsCost(problem.college.teachers[t].heavy, state.teacherDays(t)) > 0) breaking.push_back(t);
+        if (breaking.empty()) break;
+        const int teacher = breaking[search.random() % breaking.size()];
+        lessons.clear();
+        for (int time = 0; time < Times; ++time)
+            if (const int u = state.inTeacher(teacher, time); u != None && (lessons.empty() || lessons.back() != u)) lessons.push_back(u);
+        const int unit = lessons[search.random() % lessons.size()];
+        const int from = problem.units[unit].time;
+        state.take(unit);
+        unplaced.add(unit);
+        search.step(unit, unplaced, in, best, from);
+        for (int steps = 0; !unplaced.empty() && steps < 200; ++steps) {
+            ++search.iterations;
+            search.step(unplaced.pick(search.random), unplaced, in, best);
+        }
+        const std::uint64_t breaches = unplaced.empty() ? heavyBreaches(state, watched) : UINT64_MAX;
+        if (breaches <= keptBreaches) {
+            if (breaches < keptBreaches) lastGain = round;
+            keptBreaches = breaches;
+            snapshot(kept, problem, state.placedCount());
+        } else {
+            restore(state, kept);
+            for (std::size_t u = 0; u < problem.units.size(); ++u) unplaced.remove(static_cast<int>(u));
+        }
+    }
 }
 
 // The weights of the soft scores, as the week's rules give them.
@@ -153,29 +267,48 @@ struct SoftWeights {
 };
 
 // What a move changes of the soft scores: the unit's teachers' windows on the days it leaves and
-// joins, its halves' balance of days, and its subject's crowding on those days.
-std::uint64_t localSoft(const State& state, const SoftWeights& w, const Unit& unit, int dayA, int dayB) {
+// joins, its atoms' balance of days, and its subject's crowding on those days; and, with the
+// college's weighed rules, its teachers' limits over the week, its atoms' daily limits on those
+// days and its own slots' and days' cost.
+std::uint64_t localSoft(const State& state, const SoftWeights& w, int number, const Unit& unit, int dayA, int dayB) {
     std::uint64_t cost = 0;
     for (int teacher : {unit.teacher, unit.teacher2}) {
         if (teacher == None) continue;
         cost += w.windows * state.teacherWindows(teacher, dayA);
         if (dayB != dayA) cost += w.windows * state.teacherWindows(teacher, dayB);
     }
-    for (int h = firstHalf(unit); h <= lastHalf(unit); ++h) {
-        if (!state.counts(h)) continue;
-        cost += w.balance * state.dayImbalance(h) + w.crowding * state.crowding(h, unit.subject, dayA);
-        if (dayB != dayA) cost += w.crowding * state.crowding(h, unit.subject, dayB);
+    for (const int a : unit.atoms) {
+        if (!state.counts(a)) continue;
+        cost += w.balance * state.dayImbalance(a) + w.crowding * state.crowding(a, unit.subject, dayA);
+        if (dayB != dayA) cost += w.crowding * state.crowding(a, unit.subject, dayB);
     }
-    return cost;
+    const CollegeOfWeek& college = state.problem().college;
+    if (!college.anySoft) return cost;
+    for (int teacher : {unit.teacher, unit.teacher2})
+        if (teacher != None && !college.teachers[teacher].soft.empty())
+            cost += State::limitsCost(college.teachers[teacher].soft, state.teacherDays(teacher));
+    for (const int a : unit.atoms) {
+        cost += state.atomCost(a, dayA);
+        if (dayB != dayA) cost += state.atomCost(a, dayB);
+    }
+    return cost + state.ownCost(number);
 }
 
-// The windows of the teachers of two lessons on their day.
-std::uint64_t windowsOfBoth(const State& state, const Unit& a, const Unit& b) {
+// The windows of the teachers of two lessons on their day; with the college's weighed rules, also
+// what their teachers' limits and the lessons' own slots cost.
+std::uint64_t windowsOfBoth(const State& state, int x, int y) {
+    const Unit &a = state.problem().units[x], &b = state.problem().units[y];
     int teachers[4] = {a.teacher, a.teacher2, b.teacher, b.teacher2};
     std::sort(teachers, teachers + 4);
+    const CollegeOfWeek& college = state.problem().college;
     std::uint64_t windows = 0;
     for (int i = 0; i < 4; ++i)
-        if (teachers[i] != None && (i == 0 || teachers[i] != teachers[i - 1])) windows += state.teacherWindows(teachers[i], dayOf(a.time));
+        if (teachers[i] != None && (i == 0 || teachers[i] != teachers[i - 1])) {
+            windows += state.teacherWindows(teachers[i], dayOf(a.time));
+            if (college.anySoft && !college.teachers[teachers[i]].soft.empty())
+                windows += State::limitsCost(college.teachers[teachers[i]].soft, state.teacherDays(teachers[i]));
+        }
+    if (college.anySoft) windows += state.ownCost(x) + (x == y ? 0 : state.ownCost(y));
     return windows;
 }
 
@@ -188,14 +321,13 @@ bool swapForWindows(State& state, int unit) {
     if (u.time == None) return false;
     const int day = dayOf(u.time);
     int bestOther = None;
-    std::uint64_t bestWindows = windowsOfBoth(state, u, u);
+    std::uint64_t bestWindows = windowsOfBoth(state, unit, unit);
     for (int s = 0; s < Slots; ++s) {
-        const int other = state.inHalf(firstHalf(u), day * Slots + s);
+        const int other = state.inAtom(u.atoms.front(), day * Slots + s);
         if (other == None || !state.swappable(unit, other)) continue;
-        const Unit& o = problem.units[other];
-        const std::uint64_t before = windowsOfBoth(state, u, o);
+        const std::uint64_t before = windowsOfBoth(state, unit, other);
         state.swapSlots(unit, other);
-        const std::uint64_t after = windowsOfBoth(state, u, o);
+        const std::uint64_t after = windowsOfBoth(state, unit, other);
         state.swapSlots(unit, other);
         if (after < before && (bestOther == None || before - after > bestWindows)) {
             bestOther = other;
@@ -228,10 +360,10 @@ void improveSoft(State& state, Search& search, std::vector<int>& in) {
                 state.obstacles(unit, to, in);
                 if (!in.empty()) continue;
                 const int a = dayOf(from.time), b = dayOf(to.time);
-                const auto before = static_cast<std::int64_t>(localSoft(state, weights, u, a, b));
+                const auto before = static_cast<std::int64_t>(localSoft(state, weights, unit, u, a, b));
                 state.take(unit);
                 state.put(unit, to);
-                const auto after = static_cast<std::int64_t>(localSoft(state, weights, u, a, b));
+                const auto after = static_cast<std::int64_t>(localSoft(state, weights, unit, u, a, b));
                 state.take(unit);
                 state.put(unit, from);
                 if (before - after > bestGain) {
@@ -266,37 +398,44 @@ std::string noRoomFor(const Unit& u) { return " нет аудитории на "
 // asked beyond the week's size count as left out as well, with the load they add.
 void explain(const Problem& problem, RepairResult& result) {
     const std::uint64_t slotsAWeek = problem.rules.openSlotsAWeek(), halfAWeek = problem.rules.mostAWeek();
-    std::vector<std::uint64_t> teacherLoad(problem.teachers.size(), 0), halfLoad(problem.groups.size() * 2, 0);
+    // Pairs a week: a lesson of several pairs counts each.
+    std::vector<std::uint64_t> teacherLoad(problem.teachers.size(), 0), atomLoad(static_cast<std::size_t>(problem.atoms), 0);
     const auto load = [&](const Unit& u, std::uint64_t count) {
+        const auto length = static_cast<std::uint64_t>(u.length);
+        const std::uint64_t pairs = count > UINT64_MAX / length ? UINT64_MAX : count * length;
         for (const int teacher : {u.teacher, u.teacher2})
-            if (teacher != None) teacherLoad[teacher] = saturatingSum(teacherLoad[teacher], count);
-        for (int h = firstHalf(u); h <= lastHalf(u); ++h) halfLoad[h] = saturatingSum(halfLoad[h], count);
+            if (teacher != None) teacherLoad[teacher] = saturatingSum(teacherLoad[teacher], pairs);
+        for (const int a : u.atoms) atomLoad[a] = saturatingSum(atomLoad[a], pairs);
     };
     for (const Unit& u : problem.units) load(u, 1);
     for (const Beyond& b : problem.beyond) load(b.like, b.count);
 
     const char* halfNames[] = {"подгруппы А", "подгруппы Б"};
-    std::map<std::tuple<int, int, int>, schedule::Unplaced> out;  // by subject, audience, kind
+    std::map<std::tuple<int, int, int, int>, schedule::Unplaced> out;  // by subject, audience, kind, part lesson
     const auto leaveOut = [&](const Unit& u, std::uint64_t count) {
-        schedule::Unplaced& entry = out[{u.subject, static_cast<int>(u.who), static_cast<int>(u.kind)}];
+        schedule::Unplaced& entry = out[{u.subject, static_cast<int>(u.who), static_cast<int>(u.kind), u.part}];
         entry.count = saturatingSum(entry.count, count);
         if (!entry.reason.empty()) return;
         entry.group = problem.groups[u.group].name;
         entry.subject = problem.subjects[u.subject].name;
         entry.who = u.who;
         entry.kind = u.kind;
+        entry.part = partOf(problem, u);
+        entry.length = u.length;
         entry.impossible = true;
         const auto overloadedTeacher = [&](const Unit& unit) {
             for (const int teacher : {unit.teacher, unit.teacher2})
                 if (teacher != None && teacherLoad[teacher] > slotsAWeek) return teacher;
             return None;
         };
-        const int overloadedHalf = [&] {
-            for (int h = firstHalf(u); h <= lastHalf(u); ++h)
-                if (halfLoad[h] > halfAWeek) return h;
+        const int overloadedAtom = [&] {
+            for (const int a : u.atoms)
+                if (atomLoad[a] > halfAWeek) return a;
             return None;
         }();
-        if (u.teacher == None) {
+        if (u.atoms.empty()) {
+            entry.reason = "у группы " + entry.group + " нет части «" + entry.part + "»";
+        } else if (u.teacher == None) {
             entry.reason = "преподавателя этой дисциплины нет среди преподавателей";
         } else if (u.rooms.empty() && u.roomsTooSmall) {
             entry.reason = "у преподавателя " + problem.teachers[u.teacher] + noRoomFor(u);
@@ -309,14 +448,22 @@ void explain(const Problem& problem, RepairResult& result) {
         } else if (u.teacher2 != None && (u.rooms2.empty() || (u.rooms2.size() == 1 && u.rooms.size() == 1 &&
                                                                u.rooms2[0] == u.rooms[0]))) {
             entry.reason = "у второго преподавателя " + problem.teachers[u.teacher2] + " нет своей аудитории";
+        } else if (u.length > 1 && u.length > problem.groups[u.group].mostADay && problem.groups[u.group].mostADayRule == None) {
+            entry.reason = "занятие в " + countOf(static_cast<std::uint64_t>(u.length), PairNoun) + " длиннее дня группы (по " +
+                           perDay(static_cast<std::uint64_t>(problem.groups[u.group].mostADay)) + " в день)";
         } else if (const int busiest = overloadedTeacher(u); busiest != None) {
             entry.reason = "у преподавателя " + problem.teachers[busiest] + " " + countOf(teacherLoad[busiest], PairNoun) +
                            " в неделю, а в неделе всего " + countOf(slotsAWeek, PairNoun);
-        } else if (overloadedHalf != None) {
-            entry.reason = std::string("у ") + (problem.groups[u.group].split ? halfNames[overloadedHalf % 2] : "группы") +
-                           " " + countOf(halfLoad[overloadedHalf], PairNoun) +
+        } else if (overloadedAtom != None) {
+            entry.reason = std::string("у ") +
+                           (problem.groups[u.group].split ? halfNames[inHalfB(problem, u.group, overloadedAtom) ? 1 : 0] : "группы") +
+                           " " + countOf(atomLoad[overloadedAtom], PairNoun) +
                            " в неделю, а больше " + std::to_string(halfAWeek) + " (по " +
                            perDay(problem.rules.mostADay()) + " в день) не бывает";
+        } else if (const auto why = collegeWhy(problem, u, teacherLoad, atomLoad)) {
+            entry.reason = why->reason;
+            entry.impossible = why->impossible;
+            entry.rule = static_cast<std::size_t>(why->rule);
         } else {
             entry.impossible = false;
             entry.reason = "поиск не нашёл для них места; полная неделя может найтись с другим номером варианта";
@@ -336,7 +483,7 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
     const Clock::time_point started = Clock::now();
     RepairResult result;
     result.before = softScores(groups, week, options.rules);
-    Problem problem = readProblem(groups, teachers, pool, week, options.rules);
+    Problem problem = readProblem(groups, teachers, pool, week, options);
     State state(problem);
     Search search{state, problem, std::mt19937_64(options.seed), started + options.budget, {}, {}, 0};
     search.places.reserve(problem.units.size());
@@ -344,7 +491,7 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
 
     std::vector<int> in, best;
     Waiting unplaced(problem.units.size());
-    for (const Unit& unit : problem.units) search.places.push_back(placesOf(problem.rules, unit));
+    for (const Unit& unit : problem.units) search.places.push_back(placesOf(problem, unit));
     // The day-by-day week is taken over in the order of its slots: a day's lessons then arrive
     // as a run that only grows, and theory before practice, so a week that keeps the rules is taken
     // whole. A lesson that does not fit (none should) waits with the missing ones.
@@ -355,7 +502,7 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
     for (const int u : byTime) {
         const Unit& unit = problem.units[u];
         const Place start{unit.startTime, unit.startRoom, unit.startRoom2};
-        if (start.time != None && allowedTime(problem.rules, start.time) && unit.teacher != None) {
+        if (start.time != None && openFor(problem, unit, start.time, start.room, start.room2) && unit.teacher != None) {
             state.obstacles(u, start, in);
             if (in.empty()) {
                 state.put(u, start);
@@ -369,7 +516,8 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
         result.asked = static_cast<std::size_t>(saturatingSum(result.asked, b.count));
     result.placedBefore = state.placedCount();
 
-    Snapshot kept = snapshot(problem, state.placedCount());
+    Snapshot kept;
+    snapshot(kept, problem, state.placedCount());
     // Bounded by work as well as by time, so that a seed gives the same week on any machine as
     // long as the budget is not what stops it; and given up once the best week has not grown for
     // two steps per unit, which is where lessons no complete week can hold keep it (an overloaded
@@ -382,11 +530,12 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
         ++search.iterations;
         search.step(unplaced.pick(search.random), unplaced, in, best);
         if (state.placedCount() > kept.placed) {
-            kept = snapshot(problem, state.placedCount());
+            snapshot(kept, problem, state.placedCount());
             lastGain = search.iterations;
         }
     }
     if (state.placedCount() < kept.placed) restore(state, kept);
+    if (problem.college.any && unplaced.empty()) lowerHeavyBreaches(state, search, unplaced, in, best);
     if (options.improveSoftScores) improveSoft(state, search, in);
 
     for (const Unit& u : problem.units)
@@ -394,6 +543,7 @@ RepairResult repairWeek(const GroupMap& groups, const TeacherMap& teachers, cons
     result.placed = state.placedCount();
     explain(problem, result);
     writeWeek(problem, week);
+    result.lessons = placedLessons(problem);
     result.after = softScores(groups, week, options.rules);
     result.iterations = search.iterations;
     result.took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);

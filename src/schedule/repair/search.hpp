@@ -11,6 +11,11 @@
 //     (their own list, then the shared pool);
 //   - the weekly quotas: a subgroup gets no more lessons of a subject than the week asks.
 // (The figures are the week's rules, RepairOptions::rules: schedule/rules/week_rules.hpp.)
+// With the college's own rules, divisions and part lessons (RepairOptions::collegeRules, divisions,
+// partLessons) also: lessons of parts that share students never meet in a slot, a lesson of
+// several pairs takes them consecutively in one room, and the hard college rules hold (what a
+// partial week cannot keep at every step, pairs a day at least and windows a week at most, is
+// weighed heavily instead); see the README beside this folder.
 // Then, with every lesson placed that it could place, it lowers the soft scores: windows in
 // teachers' days, a subject's lessons crowded onto one day, unevenly filled days, as the rules weigh them.
 //
