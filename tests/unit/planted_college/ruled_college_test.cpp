@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -106,6 +107,28 @@ TEST(RuledCollege, SameArgumentsSameCollege) {
     EXPECT_EQ(lessons(a), lessons(b));
     EXPECT_NE(lessons(a), lessons(other));
     EXPECT_EQ(a.rules.size(), b.rules.size());
+}
+
+// The repair search, given the college's rules, divisions and part lessons, finds a complete week
+// from nothing that the check finds nothing broken in (the budget is generous for the sanitizers;
+// the search stops once the week is whole and its scores stop improving).
+TEST(RuledCollege, RepairSearchPlacesEverythingUnderEveryRule) {
+    for (const int groups : {12, 40}) {
+        SCOPED_TRACE(testing::Message() << groups << " groups");
+        const planted::RuledCollege college = planted::ruledCollege(groups, 4);
+        schedule::RepairOptions options;
+        options.seed = 4;
+        options.budget = std::chrono::milliseconds(30000);
+        options.improveSoftScores = false;
+        options.collegeRules = college.rules;
+        options.divisions = college.divisions;
+        options.partLessons = college.partLessons;
+        schedule::WeekList week = planted::emptyWeek(college.groups);
+        const schedule::RepairResult result = schedule::repairWeek(college.groups, college.teachers, {}, week, options);
+        const planted::CollegeCheck check = planted::checkCollegeWeek(college, result.lessons);
+        EXPECT_TRUE(check.broken.empty()) << describe(check.broken);
+        EXPECT_EQ(check.held, check.asked);
+    }
 }
 
 // A small college and a week that keeps every rule, to break one at a time:
