@@ -16,8 +16,9 @@ std::string quoted(const std::string& text) {
     return out + "'";
 }
 
-// The text between <name> and </name> at or after `from`; `from` moves past it.
-bool field(const std::string& xml, const char* name, std::size_t& from, std::string& value) {
+}  // namespace
+
+bool xmlField(const std::string& xml, const char* name, std::size_t& from, std::string& value) {
     const std::string open = std::string("<") + name + ">", close = std::string("</") + name + ">";
     const std::size_t a = xml.find(open, from);
     if (a == std::string::npos) return false;
@@ -27,6 +28,8 @@ bool field(const std::string& xml, const char* name, std::size_t& from, std::str
     from = b + close.size();
     return true;
 }
+
+namespace {
 
 // The last "reached N activities placed" of FET's log of its best moments.
 std::size_t mostPlaced(const std::string& log) {
@@ -51,11 +54,11 @@ schedule::WeekList readTimetable(const std::string& xml, const schedule::GroupMa
     }
     std::size_t at = 0;
     std::string block;
-    while (field(xml, "Activity", at, block)) {
+    while (xmlField(xml, "Activity", at, block)) {
         std::size_t in = 0;
         std::string id, day, hour, room;
-        if (!field(block, "Id", in, id) || !field(block, "Day", in, day) || !field(block, "Hour", in, hour)) continue;
-        field(block, "Room", in, room);
+        if (!xmlField(block, "Id", in, id) || !xmlField(block, "Day", in, day) || !xmlField(block, "Hour", in, hour)) continue;
+        xmlField(block, "Room", in, room);
         const std::size_t n = std::strtoull(id.c_str(), nullptr, 10);
         const auto d = days.find(day);
         const std::size_t slot = std::strtoull(hour.c_str(), nullptr, 10);
@@ -76,6 +79,12 @@ schedule::WeekList readTimetable(const std::string& xml, const schedule::GroupMa
 
 FetRun runFet(const std::string& file, const std::string& outputDir, int timeLimitSeconds,
               const schedule::GroupMap& groups, const std::vector<FetActivity>& activities) {
+    FetRun run = runFetCl(file, outputDir, timeLimitSeconds, activities.size());
+    if (run.complete) run.week = readTimetable(run.timetable, groups, activities);
+    return run;
+}
+
+FetRun runFetCl(const std::string& file, const std::string& outputDir, int timeLimitSeconds, std::size_t activities) {
     FetRun run;
     std::error_code ignored;
     std::filesystem::remove_all(outputDir, ignored);
@@ -104,11 +113,10 @@ FetRun runFet(const std::string& file, const std::string& outputDir, int timeLim
     }
     run.ran = true;
     run.complete = said.find("Simulation successful") != std::string::npos;
-    run.placed = run.complete ? activities.size() : mostPlaced(best);
+    run.placed = run.complete ? activities : mostPlaced(best);
     if (run.complete) {
         const std::string base = std::filesystem::path(file).stem().string();
-        const std::string xml = schedule::readFile(outputDir + "/timetables/" + base + "/" + base + "_activities.xml");
-        run.week = readTimetable(xml, groups, activities);
+        run.timetable = schedule::readFile(outputDir + "/timetables/" + base + "/" + base + "_activities.xml");
     }
     return run;
 }

@@ -21,6 +21,7 @@
 #include "schedule/formats/files.hpp"
 #include "schedule/generator.hpp"
 #include "schedule/random.hpp"
+#include "table_text.hpp"
 #include "week_check.hpp"
 #include "week_count.hpp"
 #if TIMETABLE_HAVE_REPAIR
@@ -28,6 +29,11 @@
 #endif
 
 namespace {
+
+using bench::numbers;
+using bench::percent;
+using bench::seconds;
+using bench::since;
 
 struct Options {
     std::vector<int> sizes{40, 300};
@@ -38,16 +44,6 @@ struct Options {
     bool fet = true;
     std::string work = (std::filesystem::temp_directory_path() / "repair_table").string();
 };
-
-std::vector<int> numbers(const std::string& list) {
-    std::vector<int> out;
-    for (std::size_t at = 0; at <= list.size();) {
-        const std::size_t comma = std::min(list.find(',', at), list.size());
-        if (comma > at) out.push_back(std::atoi(list.substr(at, comma - at).c_str()));
-        at = comma + 1;
-    }
-    return out;
-}
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -69,22 +65,6 @@ bool parse(int argc, char** argv, Options& o) {
         }
     }
     return true;
-}
-
-double since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::string percent(std::size_t placed, std::size_t asked) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f %%", asked ? 100.0 * static_cast<double>(placed) / static_cast<double>(asked) : 100.0);
-    return text;
-}
-
-std::string seconds(double s) {
-    char text[32];
-    std::snprintf(text, sizeof text, s < 1 ? "%.1f ms" : "%.2f s", s < 1 ? s * 1000 : s);
-    return text;
 }
 
 long budgetFor(const Options& o, int groups) {
