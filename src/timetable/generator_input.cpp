@@ -155,8 +155,9 @@ outcome::Result<GeneratorInput> generatorInput(const College& college) {
         // placement's rows hold two halves of one pair. It asks what a half is asked, min(pairs a
         // week, what the semester has left), in lessons of `length` pairs.
         if (!part.empty() || length > 1) {
-            const bool twoTeachers = part.empty() ? input.rules.doubleStaffed(scheduled.Quantity, teacherName, secondName)
-                                                  : input.rules.secondTeacher(teacherName, secondName);
+            // The second teacher takes half B of a whole group's lesson; a part's row has no halves
+            // to part, so its lessons are its first teacher's (a saved lesson holds one teacher).
+            const bool twoTeachers = part.empty() && input.rules.doubleStaffed(scheduled.Quantity, teacherName, secondName);
             const std::uint64_t pairs = std::min(figures.lessonsPerWeek, figures.theory + figures.practice);
             input.partLessons.push_back(schedule::PartLesson{
                 groupName, part, subjectNames.at(row->IDSubject), teacherName, twoTeachers ? secondName : std::string(),

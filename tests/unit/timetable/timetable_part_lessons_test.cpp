@@ -72,8 +72,10 @@ TEST(PartLessons, APartsRowOrALongRowIsTheSearchsAndTheRestStaysTheDayPlacements
     EXPECT_EQ(brigade.part, "Б1");
     EXPECT_EQ(brigade.length, 2);
     EXPECT_EQ(brigade.lessons, 2u) << "four pairs a week in lessons of two";
-    EXPECT_EQ(brigade.teacher2, "Т1") << "a second teacher takes the same brigade at once";
-    EXPECT_EQ(brigade.students, 5u) << "a brigade of three of 30, halved between two teachers";
+    // A second teacher takes half B of a whole group's lesson; a brigade has no halves, and a saved
+    // lesson holds one teacher, so the brigade's lessons are its first teacher's, whole.
+    EXPECT_EQ(brigade.teacher2, "") << "a part's row takes no second teacher";
+    EXPECT_EQ(brigade.students, 10u) << "a brigade of three of 30";
     EXPECT_TRUE(brigade.computerRoom);
     const schedule::PartLesson& whole = input->partLessons[1];
     EXPECT_EQ(whole.part, "");
