@@ -31,6 +31,9 @@ constexpr std::string_view DivisionShape = "{\"IDGroup\", \"Name\", \"Parts\"}";
 constexpr std::size_t LeastParts = 2, MostParts = 8, MostDivisions = 3;
 // The columns' widths, in characters: a division's name, and a part's (as a saved lesson keeps it).
 constexpr std::size_t MostNameLength = 64, MostPartLength = 32;
+// The division's column keeps its parts' names comma-separated in 255 characters; eight names of
+// 32 would not fit, and the database would refuse them (or, not strict, cut the last one short).
+constexpr std::size_t MostPartsLength = 255;
 
 std::size_t characters(const std::string& text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
@@ -74,6 +77,8 @@ std::string partsRefusal(const std::vector<std::string>& parts, const std::vecto
             return body::fieldFailure("Parts", "часть «" + part + "» у группы уже есть");
         taken.push_back(part);
     }
+    if (characters(records::partsText(parts)) > MostPartsLength)
+        return body::fieldFailure("Parts", "названия частей вместе, через запятую, — до 255 знаков");
     return {};
 }
 

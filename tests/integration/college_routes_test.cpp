@@ -302,6 +302,15 @@ TEST_F(CollegeRoutes, BadDivisionsAreRefusedNamingTheField) {
         });
     // 32 letters fit the column a saved lesson keeps its part in.
     EXPECT_EQ(server->call({"POST", "/api/divisions/", parts(R"(["X","ЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ"])"), WithToken}).status, 201);
+    // Eight names of 32 letters each are more than the division's column holds together: refused
+    // by name, not left to the database, which answered 503 for them.
+    std::string eight = "[";
+    for (int i = 1; i <= 8; ++i) eight += std::string(i > 1 ? "," : "") + "\"Ч" + std::to_string(i) + std::string(30, 'q') + "\"";
+    const Reply tooLong = server->call(
+        {"POST", "/api/divisions/", R"({"IDGroup":1,"Name":"Звенья","Parts":)" + eight + "]}", WithToken});
+    EXPECT_EQ(tooLong.status, 400);
+    EXPECT_EQ(tooLong.body, failure("поле \\\"Parts\\\": названия частей вместе, через запятую, — до 255 знаков"));
+    EXPECT_EQ(server->database->scalar("SELECT COUNT(*) FROM division WHERE id_group = 1"), "2");
 }
 
 TEST_F(CollegeRoutes, WritesPassTheGateAndOtherMethodsAndPathsAreRefused) {
