@@ -6,6 +6,7 @@
 import { api, getToken, showFailure, showMessage } from "/static/js/api.js";
 import { el } from "/static/js/dom.js";
 import { partText } from "/static/js/glossary.js";
+import { loadDivisionsOf } from "/static/js/cards/group-divisions.js";
 
 const SLOTS = 11;
 const DAY_NAMES = ["понедельник", "вторник", "среда", "четверг", "пятница", "суббота"];
@@ -76,7 +77,8 @@ function openForm(lesson, row) {
   const start = lesson ?? page.newLesson();
   parts.what.textContent = adding ? "Новое занятие встанет в выбранную пару." : `Сейчас: ${lessonText(lesson, page.nameOf)}.`;
   parts.group.value = String(start.IDGroup ?? "");
-  parts.subgroup.value = start.Subgroup ?? "";
+  showParts(start.Subgroup ?? "");
+  fillParts();
   parts.subject.value = String(start.IDSubject ?? "");
   parts.day.value = String(start.Day ?? 1);
   parts.slot.value = String(start.Slot ?? 0);
@@ -86,6 +88,25 @@ function openForm(lesson, row) {
   parts.form.hidden = false;
   parts.form.scrollIntoView({ block: "nearest" });
   (adding ? parts.group : parts.day).focus();
+}
+
+// The parts a lesson of the chosen group may be given: the whole group, its halves (as the form
+// has them), and the parts of the group's divisions. `part` is shown at once, even before the
+// divisions arrive; what the clerk picks meanwhile is kept.
+const HALVES = [...(parts.subgroup?.options ?? [])].map((option) => [option.value, option.text]);
+
+function showParts(part, divided = []) {
+  const names = [...HALVES, ...divided.map((name) => [name, name])];
+  if (!names.some(([value]) => value === part)) names.push([part, partText(part)]);
+  parts.subgroup.replaceChildren(...names.map(([value, text]) => new Option(text, value)));
+  parts.subgroup.value = part;
+}
+
+async function fillParts() {
+  const group = Number(parts.group.value);
+  const divisions = group ? await loadDivisionsOf({ ID: group }) : [];
+  if (Number(parts.group.value) !== group) return;  // another group was picked meanwhile
+  showParts(parts.subgroup.value, (divisions || []).flatMap((d) => d.Parts || []));
 }
 
 function closeForm() {
@@ -227,6 +248,7 @@ export function offerEditing(week) {
 export function startWeekEditing(hooks) {
   page = hooks;
   parts.form.addEventListener("submit", saveForm);
+  parts.group.addEventListener("change", fillParts);
   parts.cancel.addEventListener("click", closeForm);
   parts.form.addEventListener("keydown", (event) => {
     if (event.key === "Escape") closeForm();

@@ -242,6 +242,16 @@ async function generateSaveAndCheck({ base, token, artifacts, page }) {
     await check.locator(".check-hard li").first().waitFor({ state: after.hard.length ? "attached" : "detached" });
     assert.deepEqual(await check.locator(".check-hard li").allTextContents(), after.hard.map((b) => b.text), "read again after the edit");
 
+    // A lesson added by hand may be given to a brigade: the group's parts are offered with its halves.
+    await page.locator("#saved-add").click();
+    await form.locator("#lesson-group").selectOption("3");
+    await form.locator('#lesson-subgroup option[value="Б2"]').waitFor({ state: "attached" });
+    assert.deepEqual(
+      await form.locator("#lesson-subgroup option").evaluateAll((options) => options.map((o) => o.value)),
+      ["", "A", "B", "Б1", "Б2", "Б3"],
+    );
+    await form.getByRole("button", { name: "Отмена" }).click();
+
     // Readable on a phone, and clean for axe at both sizes.
     for (const size of SIZES) {
       await page.setViewportSize(size);
